@@ -1,0 +1,135 @@
+// The toolkit: the event loop and everything screen-wide.
+//
+// One Toolkit per run (or per test): it owns no forms, but knows every loaded
+// form in z-order, the focus, the open menu, the timers, the printer output,
+// the clipboard and the screen settings. Nothing here is a global, so a test
+// builds a fresh Toolkit on a headless backend and throws it away.
+//
+// One turn of the loop: settle (focus off hidden controls, Resize events),
+// draw every visible form into the screen buffer, present it (the backend
+// sends only what changed), wait for the next event or the next timer, and
+// dispatch it. A key goes through fixed phases:
+//   1. an open menu takes it; else Alt, F10, Alt+letter and Ctrl+letter
+//      menu shortcuts, then access keys of the active form's controls;
+//   2. Enter clicks the default button, Esc the cancel button (a pasted line
+//      end never does);
+//   3. Tab and Shift+Tab move the focus;
+//   4. the focused control: KeyDown, KeyPress (for a key with a character),
+//      the control's own editing, Change, KeyUp. When a handler moves the
+//      focus, the rest of the key's phases are skipped except KeyUp, which
+//      goes to the control that has the focus then.
+// Modal forms, message boxes and the input box run nested loops; input to
+// other forms is refused with a beep while one runs.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/forms.h"
+#include "platform/printer/printer.h"
+#include "platform/screen/backend.h"
+
+namespace quorvex::ui {
+
+class Toolkit {
+ public:
+  Toolkit(Backend& backend, Clock& clock);
+  ~Toolkit();
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  // ---- Screen ----------------------------------------------------------
+  int screenCols() const;  // 80
+  int screenRows() const;  // 25, 43 or 50
+  // Sets 80 x `rows` (25, 43 or 50). Raises RuntimeError(5) when the
+  // terminal has fewer rows (the display cannot show the mode) and keeps
+  // the current size.
+  void setScreenRows(int rows);
+  // At least 8 colours and NO_COLOR unset (the backend's judgement).
+  bool colorDisplay() const;
+  // Clears the whole screen to the desktop and removes printed screen text.
+  void clearScreen();
+  // Prints a text straight onto the desktop (under every form), at a row and
+  // column counted from 1 (the loading message).
+  void printAt(int row, int col, std::string_view text);
+  // The desktop behind the forms: fill character and colours.
+  void setDesktop(std::uint8_t fillChar, std::uint8_t foreColor, std::uint8_t backColor);
+  // Screen-wide colour settings by index:
+  //   15 (flag): bright background colours are used as such (not blinking);
+  //   16 (colour): background of highlighted menu entries and list selections;
+  //   17 (colour): text of highlighted menu entries and list selections.
+  void setColorSetting(int index, int value);
+  int colorSetting(int index) const;
+  // The mouse pointer's shape (0 default, 11 hourglass); a terminal shows
+  // its own pointer, so this is kept for the program to read back.
+  void setMousePointer(int shape) { mousePointer_ = shape; }
+  int mousePointer() const { return mousePointer_; }
+
+  // ---- Loop ------------------------------------------------------------
+  // Runs until quit() or until input ends (Backend::kClosed).
+  void run();
+  // Handles the events already waiting, without blocking.
+  void doEvents();
+  // Draws and presents now (for a message shown before a slow step).
+  void refresh();
+  // Ends run() and every nested loop (the program's end).
+  void quit();
+  bool quitting() const { return quitting_; }
+  // The forms in z-order (last is in front), loaded ones only.
+  const std::vector<Form*>& forms() const { return forms_; }
+  Form* activeForm() const;
+  Control* activeControl() const;
+
+  // ---- Devices ---------------------------------------------------------
+  Printer& printer() { return printer_; }
+  // The clipboard: the program's own copy, also handed to the desktop's
+  // clipboard through the terminal where it allows it.
+  void setClipboardText(std::string text);
+  const std::string& clipboardText() const { return clipboard_; }
+  // A tone (Hz, clock ticks of 1/18.2 s) and a beep: the terminal bell.
+  void tone(int hz, int ticks);
+  void beep();
+
+  Clock& clock() { return clock_; }
+  Backend& backend() { return backend_; }
+  // The title a message box shows when it is given none.
+  std::string defaultTitle = "Quorvex";
+
+ private:
+  friend class Form;
+  friend class Control;
+  // ... implementation state (forms, focus, menus, timers, mouse, screen buffer)
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Backend& backend_;
+  Clock& clock_;
+  Printer printer_;
+  std::vector<Form*> forms_;
+  std::string clipboard_;
+  int mousePointer_ = 0;
+  bool quitting_ = false;
+};
+
+// ---- Message box and input box --------------------------------------------
+inline constexpr int kMbOk = 0, kMbOkCancel = 1, kMbYesNo = 4, kMbExclamation = 48;
+inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
+
+// Shows a modal message box and returns the button chosen (kIdOk ...).
+// `style` is a button set (kMbOk, kMbOkCancel, kMbYesNo) plus kMbExclamation.
+// Lines of `text` end at LF CR, CR LF, LF or CR. With no title the box shows
+// Toolkit::defaultTitle; an empty title shows none. Enter picks the first
+// button, Esc the Cancel or No button (OK when it is the only one). When
+// input ends while the box is open it returns Cancel, No or OK in that order.
+int MessageBox(Toolkit& toolkit, std::string_view text, int style = kMbOk,
+               std::optional<std::string> title = std::nullopt);
+
+// Shows a modal prompt with a one-line text field, OK and Cancel; returns the
+// text typed, or the empty text on Cancel, Esc or the end of input.
+std::string InputBox(Toolkit& toolkit, std::string_view prompt, std::optional<std::string> title,
+                     std::string_view initial = {});
+
+}  // namespace quorvex::ui

@@ -1,0 +1,70 @@
+// Printer output: the destination `PrinterDevice`, lines, new page, end of document.
+//
+// The device name is opened when the first text is printed after it was set
+// or after the last end of document:
+// - "LPT1", "LPT2", "LPT3", with or without the colon, and the empty name
+//   (which stands for "LPT1:") are the machine's printers: the setting
+//   QUORVEX_LPTn may name a file or device path to write to; without it the
+//   document is handed to the system print spooler (`lp`, run directly, never
+//   through a shell), one print job per document. When neither can be had the
+//   open fails with error 68 "Device unavailable".
+// - A name of exactly five characters whose fifth is a colon is opened for
+//   writing from its start; any other name (a file path) is opened for
+//   appending and created when missing.
+// Text is code page 437 inside the program and written as UTF-8.
+// Every failure raises RuntimeError with the platform's code (disk full 61,
+// permission denied 70, path not found 76, ...); the output is then closed,
+// so the next print starts a fresh open.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvex {
+
+// Where the printer ports lead: read from the process environment by default;
+// tests give their own.
+struct PrinterEnvironment {
+  // QUORVEX_LPT1 ... QUORVEX_LPT3 and PATH.
+  std::function<std::optional<std::string>(const std::string& name)> getenv;
+  // The spooler command, looked up on PATH when it holds no slash.
+  std::string spooler = "lp";
+  static PrinterEnvironment FromProcess();
+};
+
+class Printer {
+ public:
+  explicit Printer(PrinterEnvironment env = PrinterEnvironment::FromProcess());
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  const std::string& device() const { return device_; }
+  // Sets `PrinterDevice`; closes (and ends) any output still open first.
+  void setDevice(std::string name);
+  // Prints a line and the line end.
+  void print(std::string_view line);
+  // Prints text without a line end.
+  void write(std::string_view text);
+  // A new page: the form feed character, without a line end.
+  void newPage();
+  // Ends the document: flushes and closes the output; for the spooler,
+  // submits the print job. Does nothing when nothing is open.
+  void endDoc();
+  bool isOpen() const;
+
+ private:
+  void open();
+  void put(std::string_view bytes);
+  void closeOutput(bool submit);
+
+  PrinterEnvironment env_;
+  std::string device_;
+  int fd_ = -1;
+  std::string spoolPath_;  // a document gathered for the spooler
+};
+
+}  // namespace quorvex
