@@ -1,0 +1,45 @@
+// The account book's file: QUORVEX.MDB with table People and its two indexes,
+// and the one record buffer through which every read and write passes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "accountbook/account_record.h"
+#include "platform/store/record_store.h"
+
+namespace quorvex {
+
+inline constexpr const char* kAccountFileName = "QUORVEX.MDB";
+inline constexpr const char* kAccountTableName = "People";
+// CusName, State, City.
+inline constexpr const char* kCusNameIndex = "CusNameIndex";
+// DebtorName, DebtorState, DebtorCity.
+inline constexpr const char* kDebtorNameIndex = "DebtorNameIndex";
+
+// The open book: the table People and `RecordBuffer`. The program's state
+// owns one; tests build their own, so nothing survives from one to the next.
+struct AccountBook {
+  // Open from OpenAccountDatabase until the program ends; null before.
+  std::unique_ptr<store::RecordStore> table;
+  // The program's one AccountRecord: every retrieve fills it from the
+  // current record, every insert and update stores its contents.
+  AccountRecord RecordBuffer;
+};
+
+// Opens the book in `directory` (the current directory by default):
+// - QUORVEX.MDB found there (a directory search, not an open): opens table
+//   People; nothing else is tested, the indexes are taken to exist.
+// - not found: creates the file with table People, CusNameIndex and
+//   DebtorNameIndex (duplicates allowed) and one account inserted from
+//   `RecordBuffer` as it stands (empty in a fresh book). The file appears
+//   under its name only when all of this is done, so a crash during creation
+//   never leaves a book that looks valid but holds no account.
+// Then makes CusNameIndex current (83 when the file lacks it) and leaves no
+// record current; the caller shows the first account.
+// Every failure raises RuntimeError (see platform/store/record_store.h);
+// `book.table` is then left null.
+void OpenAccountDatabase(AccountBook& book,
+                         const std::filesystem::path& directory = std::filesystem::path("."));
+
+}  // namespace quorvex
