@@ -1,0 +1,57 @@
+// Program: the one place for the program's forms and program-wide variables.
+//
+// main() builds one on the terminal's Toolkit; a test builds a fresh one on a
+// headless Toolkit and throws it away, so nothing survives from one run to
+// the next. Every module of the account book reaches the main form, the open
+// book and the shared flags through it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "accountbook/account_database.h"
+#include "accountbook/ledger.h"
+#include "accountbook/vemo.h"
+#include "dialogs/common_dialog.h"
+#include "platform/forms/toolkit.h"
+
+namespace quorvex {
+
+struct Program {
+  // Builds the main form in its design state (BuildVemo); nothing is shown and
+  // no file is touched until RunProgram.
+  explicit Program(ui::Toolkit& toolkit, std::string commandTail = {},
+                   std::filesystem::path databaseDir = ".");
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  ui::Toolkit& toolkit;
+
+  // The command tail (the text after the program's name): "25", "43" or "50".
+  std::string commandTail;
+  // Where QUORVEX.MDB is looked for and created.
+  std::filesystem::path databaseDir;
+
+  // The account book: table People and RecordBuffer.
+  AccountBook book;
+  // The Ledger of the last balance computation (read by the report).
+  Ledger ledger;
+
+  // The forms.
+  Vemo vemo;
+  Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
+
+  // Flags of the main form, all false at start.
+  bool RecordChanged = false;   // the shown account was edited
+  bool DateArrowMove = false;   // a receipt date cell was left with Up or Down
+  bool HelpKeyPressed = false;  // F1 went down in a field that shows help on release
+  bool DateEdited = false;      // a deleting or passed key was typed in a date cell
+
+  // The display class found at start-up (GetDisplayAdapter): above 2 is colour.
+  int displayAdapter = 0;
+
+  // The exit status: 0 after the exit sequence, non-zero after a start-up error.
+  int exitStatus = 0;
+};
+
+}  // namespace quorvex

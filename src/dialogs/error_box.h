@@ -1,0 +1,18 @@
+// The common error box: how every error trap reports an unexpected error.
+#pragma once
+
+#include <string_view>
+
+#include "platform/forms/toolkit.h"
+
+namespace quorvex {
+
+// Shows the error's text, `separator`, "Error # " and the code written with a
+// leading blank when positive, under the title "Error   " with an OK button.
+// The separator is eight blanks everywhere but the balance computation (four).
+void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator);
+
+// The usual separator: eight blanks.
+inline constexpr std::string_view kErrorSeparator = "        ";
+
+}  // namespace quorvex
