@@ -1,0 +1,48 @@
+// The account report's text (Part 1.7), without any printer: the lines of
+// one copy, from line 1 to the last (the line holding one blank).
+//
+// report_menu.cpp runs RecomputeTotals, fills an AccountReportInput from the
+// form, writes each line followed by the output's line end, and then the
+// form feed (code 12, without a line end) and the end of the document.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "accountbook/ledger.h"
+
+namespace quorvex {
+
+struct AccountReportInput {
+  // Creditor and debtor texts, as the fields hold them (trailing blanks are
+  // removed by AccountReportLines).
+  std::string CusName, Addr, City, State, Zip;
+  std::string DebtorName, DebtorAddr, DebtorCity, DebtorState, DebtorZip;
+  // The account's terms, as the fields hold them.
+  std::string StartBalance, InterestRate, StartDate;
+  // The receipt cells.
+  std::array<std::string, kLedgerRows> Payment;
+  std::array<std::string, kLedgerRows> CkNum;
+  std::array<std::string, kLedgerRows> Date;
+  // Today's day number (TodayFrom(clock.local())).
+  std::int32_t today = 0;
+};
+
+// The lines of one copy, without line ends and without the form feed.
+// "tab 40" pads to column 40; when the text before it reaches past column 39
+// the rest goes to column 40 of the next line, which is then its own entry
+// of the vector (so a 40-character creditor name gives one line more).
+// The receipt lines are rows 0 to ledger.LastRow. Print masks raise
+// RuntimeError only for NaN/inf (not possible from NumericValue of a field
+// text except for absurd exponents: "1E999" → Overflow 6).
+std::vector<std::string> AccountReportLines(const AccountReportInput& in, const Ledger& ledger);
+
+// BASIC's TAB(column) on a line being built: pads `line` with blanks to put
+// the print position at `column` (1-based); when the position is already past
+// it, the current line is finished into `out` and the new line starts with
+// column - 1 blanks.
+void TabTo(std::vector<std::string>& out, std::string& line, int column);
+
+}  // namespace quorvex
