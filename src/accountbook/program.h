@@ -35,7 +35,7 @@ struct Program {
   // The account book: table People and RecordBuffer.
   AccountBook book;
   // The Ledger of the last balance computation (read by the report).
-  Ledger ledger;
+  quorvex::Ledger Ledger;
 
   // The forms.
   Vemo vemo;
