@@ -15,4 +15,9 @@ void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator);
 // The usual separator: eight blanks.
 inline constexpr std::string_view kErrorSeparator = "        ";
 
+// The error code of the exception being handled; call it only inside a catch
+// block. A RuntimeError gives its code, lack of memory 7 "Out of memory",
+// anything else 255 "Unprintable error".
+int CurrentErrorCode();
+
 }  // namespace quorvex

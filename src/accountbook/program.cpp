@@ -1,0 +1,16 @@
+#include "accountbook/program.h"
+
+#include <utility>
+
+namespace quorvex {
+
+Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
+    : toolkit(tk),
+      commandTail(std::move(tail)),
+      databaseDir(std::move(dir)),
+      vemo(tk),
+      dialogs(tk) {
+  BuildVemo(*this);
+}
+
+}  // namespace quorvex

@@ -1,0 +1,485 @@
+#include "accountbook/vemo.h"
+
+#include <string>
+#include <vector>
+
+#include "accountbook/program.h"
+#include "accountbook/report_menu.h"
+#include "common/day_number.h"
+#include "common/format_mask.h"
+#include "dialogs/about_box.h"
+#include "dialogs/error_box.h"
+#include "dialogs/screen_setup.h"
+#include "platform/errors/errors.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr std::uint8_t kFormBack = kCyan;
+constexpr std::uint8_t kFormText = kBrightWhite;
+// Entry fields: black on the form's cyan, as the receipt cells are.
+constexpr std::uint8_t kFieldText = kBlack;
+constexpr std::uint8_t kStatusText = kBlue;
+constexpr std::uint8_t kBoxRule = 196;  // "─"
+
+constexpr const char* kAboutText = "Quorvex Version 2.0";
+constexpr int kAboutFore = kBrightWhite, kAboutBack = kBlue;
+
+// Column of each receipt column group, per cell kind.
+constexpr int kPaymentCol[3] = {3, 29, 54};
+constexpr int kCkNumCol[3] = {13, 38, 63};
+constexpr int kDateCol[3] = {15, 40, 65};
+constexpr int kRowLabelCol[3] = {0, 27, 52};
+constexpr const char* kRowLabelName[3] = {"Label2", "Label10", "Label11"};
+constexpr const char* kRowLabelCaption[3] = {
+    " &1  2  3  4  5  6  7  8  9 10 11 12  ",
+    "1&3 14 15 16 17 18 19 20 21 22 23 24",
+    "2&5 26 27 28 29 30 31 32 33 34 35 36",
+};
+
+// Builds the controls with the form's look; the caller places them in tab order.
+struct Builder {
+  ui::Label& label(ui::Container& in, std::string name, int top, int left, int width,
+                   std::string caption, std::uint8_t fore = kFormText, int height = 1) {
+    auto& l = in.add<ui::Label>(std::move(name), top, left, height, width);
+    l.caption = std::move(caption);
+    l.backColor = kFormBack;
+    l.foreColor = fore;
+    return l;
+  }
+  ui::TextBox& textBox(ui::Container& in, std::string name, int top, int left, int width,
+                       int height = 1) {
+    auto& t = in.add<ui::TextBox>(std::move(name), top, left, height, width);
+    t.backColor = kFormBack;
+    t.foreColor = kFieldText;
+    return t;
+  }
+  ui::Frame& frame(ui::Container& in, std::string name, int top, int left, int height, int width,
+                   std::string caption) {
+    auto& f = in.add<ui::Frame>(std::move(name), top, left, height, width);
+    f.caption = std::move(caption);
+    f.backColor = kFormBack;
+    f.foreColor = kFormText;
+    return f;
+  }
+  ui::CommandButton& button(ui::Container& in, std::string name, int left, int width,
+                            std::string caption) {
+    auto& b = in.add<ui::CommandButton>(std::move(name), 22, left, 2, width);
+    b.caption = std::move(caption);
+    b.backColor = kFormBack;
+    b.foreColor = kBlack;
+    b.tabStop = false;
+    return b;
+  }
+};
+
+ui::MenuItem Item(std::string name, std::string caption, char shortcut = 0) {
+  ui::MenuItem item;
+  item.name = std::move(name);
+  item.caption = std::move(caption);
+  item.shortcut = shortcut;
+  return item;
+}
+
+ui::MenuItem Separator(std::string name) {
+  ui::MenuItem item;
+  item.name = std::move(name);
+  item.separator = true;
+  return item;
+}
+
+ui::MenuTitle Title(std::string name, std::string caption, std::vector<ui::MenuItem> items) {
+  ui::MenuTitle title;
+  title.name = std::move(name);
+  title.caption = std::move(caption);
+  title.items = std::move(items);
+  return title;
+}
+
+void BuildMenus(Vemo& v) {
+  v.form.menu.titles = {
+      Title("MnuReportTopBar", "Rep&ort  ",
+            {Item("MnuPrintReport", "&Print Report", 'P'), Separator("MnuReportSep2"),
+             Item("MnuUtilitieProjCost", "&Monthly Collection Tables", 'M'),
+             Separator("MnuReportSep1"), Item("MnuQuit", "E&xit", 'X')}),
+      Title("MnuDataBaseTopBar", "&Data Base  ",
+            {Item("MenuIndexCreditorName", "Index on &Creditor Name"), Separator("MenuIndexBar1"),
+             Item("MenuIndexDebtorName", "Index on &Debtor Name"), Separator("MenuIndexBar2"),
+             Item("MnuDataBaseFind", "&Find  Record", 'F'),
+             Item("MnuFirstRecord", "F&irst Record"), Item("MnuLastRecord", "&Last  Record")}),
+      Title("MnuHelpTopBar", "&Help  ",
+            {Item("MnuHelpContents", "&Contents", 'C'), Item("MnuHelpSearch", "&Search", 'S'),
+             Separator("MnuHelpBar1"), Item("MnuHelpKeyboard", "&Navigational Keys "),
+             Item("MunHelpUsingHelp", "&Using Help"), Separator("MnuHelpBar2"),
+             Item("MnuHelpAbout", "&About")}),
+  };
+}
+
+// The controls above the grid and the creditor frame.
+void BuildUpperPart(Vemo& v, Builder& b) {
+  ui::Form& f = v.form;
+  v.Label1 = &b.label(f, "Label1", 1, 1, 14, "Begin &Balance:");
+  v.StartBalance = &b.textBox(f, "StartBalance", 1, 16, 11);
+  v.Label4 = &b.label(f, "Label4", 2, 1, 14, "Interest Rate:");
+  v.InterestRate = &b.textBox(f, "InterestRate", 2, 19, 8);
+  v.Label3 = &b.label(f, "Label3", 3, 1, 14, "Starting Date:");
+  v.StartDate = &b.textBox(f, "StartDate", 3, 16, 12);
+  v.ShowTheIndex = &b.label(f, "ShowTheIndex", 4, 1, 28, "Indexed on creditor name", kBlue);
+
+  // Enter reaches it as the default button; it is never seen.
+  auto& enter = f.add<ui::CommandButton>("CmdEnter", 1, 74, 1, 3);
+  enter.visible = false;
+  enter.tabStop = false;
+  v.CmdEnter = &enter;
+
+  ui::Frame& fr = b.frame(f, "Frame2", 0, 29, 6, 50, "Creditor Information");
+  v.Frame2 = &fr;
+  v.Label20 = &b.label(fr, "Label20", 0, 1, 5, "N&ame:");
+  v.CusName = &b.textBox(fr, "CusName", 0, 7, 40);
+  v.Label21 = &b.label(fr, "Label21", 1, 1, 5, "Addr:");
+  v.Addr = &b.textBox(fr, "Addr", 1, 7, 40);
+  v.Label22 = &b.label(fr, "Label22", 2, 1, 5, "City:");
+  v.City = &b.textBox(fr, "City", 2, 7, 16);
+  v.Label23 = &b.label(fr, "Label23", 2, 24, 6, "State:");
+  v.State = &b.textBox(fr, "State", 2, 31, 4);
+  v.Label24 = &b.label(fr, "Label24", 2, 36, 4, "Zip:");
+  v.Zip = &b.textBox(fr, "Zip", 2, 41, 7);
+  v.LblCheck = &b.label(fr, "LblCheck", 3, 1, 27, "Records", kStatusText);
+  v.DateLabel = &b.label(fr, "DateLabel", 3, 28, 19, "Date:", kStatusText);
+  v.DateLabel->alignment = ui::Alignment::kRight;
+}
+
+// The receipt grid: three column groups of twelve receipts, the rule and the totals.
+void BuildReceiptGrid(Vemo& v, Builder& b) {
+  ui::Frame& fr = b.frame(v.form, "Frame1", 6, 1, 16, 78,
+                          "#   Receipt     Date         Receipt     Date         Receipt     Date");
+  v.Frame1 = &fr;
+  ui::Label** rowLabels[3] = {&v.Label2, &v.Label10, &v.Label11};
+  for (int g = 0; g < 3; ++g)
+    *rowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2, kRowLabelCaption[g],
+                             kFormText, kReceiptRows);
+  auto cell = [&](ui::ControlArray<ui::TextBox>& array, int i, int col, int width,
+                  std::uint8_t back, std::uint8_t fore) -> ui::TextBox& {
+    ui::TextBox& t = array.add(i, fr, i % kReceiptRows, col, 1, width);
+    t.backColor = back;
+    t.foreColor = fore;
+    return t;
+  };
+  for (int i = 0; i < kReceiptSlots; ++i) {
+    const int g = i / kReceiptRows;
+    cell(v.Payment, i, kPaymentCol[g], 9, kFormBack, kBlack);
+    cell(v.Date, i, kDateCol[g], 11, kFormBack, kBlack);
+  }
+  // Added after the date cells, so that a shown reference cell lies over its date.
+  for (int i = 0; i < kReceiptSlots; ++i)
+    cell(v.CkNum, i, kCkNumCol[i / kReceiptRows], 10, kMagenta, kBrightWhite).visible = false;
+
+  v.Label5 = &b.label(fr, "Label5", 12, 0, 76, std::string(76, static_cast<char>(kBoxRule)),
+                      kStatusText);
+  v.CurrentBal = &b.label(fr, "CurrentBal", 13, 0, 25, "Balance:", kStatusText);
+  v.Interest = &b.label(fr, "Interest", 13, 25, 26, "Interest:", kStatusText);
+  v.Principal = &b.label(fr, "Principal", 13, 51, 25, "Principal:", kStatusText);
+}
+
+// The debtor frame, hidden at start; it lies over receipt groups 2 and 3.
+void BuildDebtorFrame(Vemo& v, Builder& b) {
+  ui::Frame& fr = b.frame(v.form, "DebtorFrame", 6, 29, 13, 50, "Debtor Information");
+  fr.visible = false;
+  v.DebtorFrame = &fr;
+  v.Label8 = &b.label(fr, "Label8", 1, 1, 5, "Na&me:");
+  v.DebtorName = &b.textBox(fr, "DebtorName", 1, 7, 40);
+  v.Label9 = &b.label(fr, "Label9", 2, 1, 5, "Addr:");
+  v.DebtorAddr = &b.textBox(fr, "DebtorAddr", 2, 7, 40);
+  v.Label14 = &b.label(fr, "Label14", 3, 1, 5, "City:");
+  v.DebtorCity = &b.textBox(fr, "DebtorCity", 3, 7, 16);
+  v.Label16 = &b.label(fr, "Label16", 3, 24, 6, "State:");
+  v.DebtorState = &b.textBox(fr, "DebtorState", 3, 31, 4);
+  v.Label18 = &b.label(fr, "Label18", 3, 36, 4, "Zip:");
+  v.DebtorZip = &b.textBox(fr, "DebtorZip", 3, 41, 7);
+  v.Label19 = &b.label(fr, "Label19", 5, 1, 7, "Notes: ");
+  v.DebtorNotes = &b.textBox(fr, "DebtorNotes", 6, 1, 46, 5);
+  v.DebtorNotes->multiLine = true;
+  v.DebtorNotes->border = ui::Border::kSingle;
+  v.DebtorNotes->scrollBars = ui::ScrollBars::kVertical;
+}
+
+void BuildButtonRow(Vemo& v, Builder& b) {
+  ui::Form& f = v.form;
+  v.CmdCreate = &b.button(f, "CmdCreate", 0, 9, "New &Rec");
+  v.CmdUpdate = &b.button(f, "CmdUpdate", 9, 8, "&Update");
+  v.CmdDelete = &b.button(f, "CmdDelete", 17, 8, "Dele&te");
+  v.CmdPrev = &b.button(f, "CmdPrev", 25, 8, "&Prev");
+  v.CmdNext = &b.button(f, "CmdNext", 33, 8, "&Next");
+  v.CmdFind = &b.button(f, "CmdFind", 41, 8, "&Find");
+  v.CmdCalc = &b.button(f, "CmdCalc", 49, 8, "&Calc");
+  v.CmdCalendar = &b.button(f, "CmdCalendar", 57, 7, "C&ldr");
+  v.CmdInfo = &b.button(f, "CmdInfo", 64, 8, "&Info");
+  v.Command1 = &b.button(f, "Command1", 72, 8, "&Exit");
+}
+
+// Tab order: the loan fields, each receipt group after its row-number label
+// (amount, reference, date of each receipt), the debtor fields, the creditor
+// fields. A label stands just before the field its access key leads to.
+// Everything else (buttons, plain labels) comes after, out of the Tab order.
+void SetTabOrder(Vemo& v) {
+  int next = 0;
+  auto place = [&next](ui::Control* c) { c->tabIndex = next++; };
+  for (ui::Control* c : {static_cast<ui::Control*>(v.Label1), static_cast<ui::Control*>(v.StartBalance),
+                         static_cast<ui::Control*>(v.InterestRate),
+                         static_cast<ui::Control*>(v.StartDate)})
+    place(c);
+  ui::Label* rowLabels[3] = {v.Label2, v.Label10, v.Label11};
+  for (int i = 0; i < kReceiptSlots; ++i) {
+    if (i % kReceiptRows == 0) place(rowLabels[i / kReceiptRows]);
+    place(&v.Payment[i]);
+    place(&v.CkNum[i]);
+    place(&v.Date[i]);
+  }
+  for (ui::Control* c : {static_cast<ui::Control*>(v.Label8), static_cast<ui::Control*>(v.DebtorName),
+                         static_cast<ui::Control*>(v.DebtorAddr), static_cast<ui::Control*>(v.DebtorCity),
+                         static_cast<ui::Control*>(v.DebtorState), static_cast<ui::Control*>(v.DebtorZip),
+                         static_cast<ui::Control*>(v.DebtorNotes), static_cast<ui::Control*>(v.Label20),
+                         static_cast<ui::Control*>(v.CusName), static_cast<ui::Control*>(v.Addr),
+                         static_cast<ui::Control*>(v.City), static_cast<ui::Control*>(v.State),
+                         static_cast<ui::Control*>(v.Zip)})
+    place(c);
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(v.Label4), static_cast<ui::Control*>(v.Label3),
+        static_cast<ui::Control*>(v.ShowTheIndex), static_cast<ui::Control*>(v.Label21),
+        static_cast<ui::Control*>(v.Label22), static_cast<ui::Control*>(v.Label23),
+        static_cast<ui::Control*>(v.Label24), static_cast<ui::Control*>(v.LblCheck),
+        static_cast<ui::Control*>(v.DateLabel), static_cast<ui::Control*>(v.Label5),
+        static_cast<ui::Control*>(v.CurrentBal), static_cast<ui::Control*>(v.Interest),
+        static_cast<ui::Control*>(v.Principal), static_cast<ui::Control*>(v.Label9),
+        static_cast<ui::Control*>(v.Label14), static_cast<ui::Control*>(v.Label16),
+        static_cast<ui::Control*>(v.Label18), static_cast<ui::Control*>(v.Label19),
+        static_cast<ui::Control*>(v.CmdCreate), static_cast<ui::Control*>(v.CmdUpdate),
+        static_cast<ui::Control*>(v.CmdDelete), static_cast<ui::Control*>(v.CmdPrev),
+        static_cast<ui::Control*>(v.CmdNext), static_cast<ui::Control*>(v.CmdFind),
+        static_cast<ui::Control*>(v.CmdCalc), static_cast<ui::Control*>(v.CmdCalendar),
+        static_cast<ui::Control*>(v.CmdInfo), static_cast<ui::Control*>(v.Command1),
+        static_cast<ui::Control*>(v.CmdEnter)})
+    place(c);
+}
+
+// The About box of the start-up and of the Help menu.
+void ShowAbout(Program& p) {
+  try {
+    FrmCmnDlg(p.dialogs).form.caption = "About";
+  } catch (const std::bad_alloc&) {
+    // ShowAboutBox tries the load again and reports the lack of memory.
+  }
+  ShowAboutBox(p.dialogs, kAboutText, kAboutFore, kAboutBack, 1);
+}
+
+// Runs a handler inside the usual error trap: an unexpected error is shown
+// with the error box and the handler is left.
+template <class F>
+void Trapped(Program& p, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
+  }
+}
+
+void WireVemoHandlers(Program& p) {
+  Vemo& v = p.vemo;
+  v.form.onLoad = [&p] { StartUp(p); };
+  v.form.defaultButton = v.CmdEnter;
+  v.form.cancelButton = v.Command1;
+  v.Command1->onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
+  v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
+  v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
+  v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+
+  v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
+  v.Timer1->interval = 60000;
+  v.Timer1->onTimer = [&p] { Trapped(p, [&p] { p.vemo.DateLabel->caption = TodayText(p); }); };
+}
+
+// Ends the program after a start-up error: Vemo goes and nothing else is tried.
+void EndAfterStartUpError(Program& p) {
+  p.vemo.form.unload();
+  p.exitStatus = 1;
+  p.toolkit.quit();
+}
+
+}  // namespace
+
+void BuildVemo(Program& p) {
+  Vemo& v = p.vemo;
+  ui::Form& f = v.form;
+  f.caption = "Quorvex 2.0";
+  f.border = ui::Border::kNone;
+  f.controlBox = false;
+  f.maxButton = true;
+  f.minButton = false;
+  f.backColor = kFormBack;
+  f.foreColor = kFormText;
+  f.height = 25;
+  f.width = 80;
+  Builder b;
+  BuildMenus(v);
+  BuildUpperPart(v, b);
+  BuildReceiptGrid(v, b);
+  BuildDebtorFrame(v, b);
+  BuildButtonRow(v, b);
+  SetTabOrder(v);
+  WireVemoHandlers(p);
+  WireRecordHandlers(p);
+  WireReportMenu(p);
+}
+
+std::string TodayText(Program& p) {
+  return FormatDate(TodayFrom(p.toolkit.clock().local()), "mmmm d, yyyy");
+}
+
+std::string RecordCountText(Program& p) {
+  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
+  return "Records:  " + std::to_string(p.book.table->recordCount());
+}
+
+void ShowRecord(Program& p) {
+  Vemo& v = p.vemo;
+  const AccountRecord& r = p.book.RecordBuffer;
+  using C = AccountColumn;
+  v.CusName->setText(r.get(C::CusName));
+  v.Addr->setText(r.get(C::Addr));
+  v.City->setText(r.get(C::City));
+  v.State->setText(r.get(C::State));
+  v.Zip->setText(r.get(C::Zip));
+  v.StartBalance->setText(r.get(C::StartBalance));
+  v.InterestRate->setText(r.get(C::InterestRate));
+  v.StartDate->setText(r.get(C::StartDate));
+  for (int i = 0; i < kReceiptSlots; ++i) v.Payment[i].setText(r.getSlot(C::Payment, i));
+  for (int i = 0; i < kReceiptSlots; ++i) v.Date[i].setText(r.getSlot(C::Date, i));
+  v.CurrentBal->caption = r.get(C::CurrentBal);
+  v.Interest->caption = r.get(C::Interest);
+  v.Principal->caption = r.get(C::Principal);
+  v.DebtorName->setText(r.get(C::DebtorName));
+  v.DebtorAddr->setText(r.get(C::DebtorAddr));
+  v.DebtorCity->setText(r.get(C::DebtorCity));
+  v.DebtorState->setText(r.get(C::DebtorState));
+  v.DebtorZip->setText(r.get(C::DebtorZip));
+  v.DebtorNotes->setText(r.get(C::DebtorNotes));
+  for (int i = 0; i < kReceiptSlots; ++i) v.CkNum[i].setText(r.getSlot(C::CkNum, i));
+}
+
+void CollectRecord(Program& p) {
+  Vemo& v = p.vemo;
+  AccountRecord& r = p.book.RecordBuffer;
+  using C = AccountColumn;
+  r.set(C::CusName, v.CusName->text());
+  r.set(C::Addr, v.Addr->text());
+  r.set(C::City, v.City->text());
+  r.set(C::State, v.State->text());
+  r.set(C::Zip, v.Zip->text());
+  r.set(C::StartBalance, v.StartBalance->text());
+  r.set(C::InterestRate, v.InterestRate->text());
+  r.set(C::StartDate, v.StartDate->text());
+  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::Payment, i, v.Payment[i].text());
+  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::Date, i, v.Date[i].text());
+  r.set(C::CurrentBal, v.CurrentBal->caption);
+  r.set(C::Interest, v.Interest->caption);
+  r.set(C::Principal, v.Principal->caption);
+  r.set(C::DebtorName, v.DebtorName->text());
+  r.set(C::DebtorAddr, v.DebtorAddr->text());
+  r.set(C::DebtorCity, v.DebtorCity->text());
+  r.set(C::DebtorState, v.DebtorState->text());
+  r.set(C::DebtorZip, v.DebtorZip->text());
+  r.set(C::DebtorNotes, v.DebtorNotes->text());
+  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::CkNum, i, v.CkNum[i].text());
+}
+
+void ShowFirstRecord(Program& p) {
+  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
+  p.book.table->moveFirst();
+  p.book.table->retrieve(p.book.RecordBuffer.bytes());
+  ShowRecord(p);
+}
+
+void ToggleDebtorInfo(Program& p) {
+  Vemo& v = p.vemo;
+  if (v.DebtorFrame->visible) {
+    v.DebtorFrame->visible = false;
+    v.CusName->setFocus();
+  } else {
+    v.DebtorFrame->visible = true;
+    v.DebtorName->setFocus();
+  }
+  p.DateArrowMove = false;
+}
+
+void StartUp(Program& p) {
+  ui::Toolkit& tk = p.toolkit;
+  Vemo& v = p.vemo;
+  v.DateLabel->caption = TodayText(p);
+  if (!SetTextScreenMode(tk, p.commandTail)) {
+    EndAfterStartUpError(p);
+    return;
+  }
+  p.displayAdapter = GetDisplayAdapter(tk);
+  std::uint8_t desktopFore = kWhite, desktopBack = kBlack;
+  if (p.displayAdapter > 2) {
+    desktopFore = kWhite;
+    desktopBack = kBlue;
+    tk.setColorSetting(15, 1);
+    tk.setColorSetting(16, kMagenta);
+  } else {
+    tk.setColorSetting(16, kBlack);
+  }
+  tk.setDesktop(176, desktopFore, desktopBack);
+  tk.setColorSetting(17, kBrightWhite);
+
+  try {
+    v.form.left = (tk.screenCols() - v.form.width) / 2;
+    v.form.top = (tk.screenRows() - v.form.height) / 2;
+    OpenAccountDatabase(p.book, p.databaseDir);
+    ShowFirstRecord(p);
+    v.LblCheck->caption = RecordCountText(p);
+    v.LblCheck->visible = true;
+    p.RecordChanged = false;
+    p.DateArrowMove = false;
+    p.HelpKeyPressed = false;
+    ShowAbout(p);
+  } catch (...) {
+    ShowErrorBox(tk, CurrentErrorCode(), kErrorSeparator);
+    EndAfterStartUpError(p);
+  }
+}
+
+void ExitProgram(Program& p) {
+  ui::Toolkit& tk = p.toolkit;
+  Vemo& v = p.vemo;
+  MonitorRecordChange(p);
+  if (ui::MessageBox(tk, " Exit program ", ui::kMbOkCancel, std::string(" Confirm ")) != ui::kIdOk) {
+    v.CusName->setFocus();
+    return;
+  }
+  v.form.unload();
+  UnloadCmnDlg(p.dialogs);
+  // The other forms belong to their own modules; they go in this order, then
+  // anything else still loaded.
+  static constexpr const char* kUnloadOrder[] = {"frmCalc",  "Calendar",    "LoanInpt",
+                                                 "LoanOpts", "LoanTabl",    "frmHelpMain",
+                                                 "frmHelpUtils"};
+  for (const char* name : kUnloadOrder) {
+    const std::vector<ui::Form*> loaded = tk.forms();
+    for (ui::Form* f : loaded)
+      if (f->name() == name) f->unload();
+  }
+  const std::vector<ui::Form*> rest = tk.forms();
+  for (ui::Form* f : rest) f->unload();
+  tk.clearScreen();
+  tk.quit();
+}
+
+int RunProgram(Program& p) {
+  p.vemo.form.show();
+  if (!p.toolkit.quitting()) p.toolkit.run();
+  return p.exitStatus;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,28 @@
+#include "dialogs/error_box.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "platform/errors/errors.h"
+
+namespace quorvex {
+
+void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator) {
+  ui::MessageBox(toolkit, ErrorBoxMessage(code, std::string(separator)), ui::kMbOk,
+                 std::string(kErrorBoxTitle));
+}
+
+int CurrentErrorCode() {
+  try {
+    throw;
+  } catch (const RuntimeError& e) {
+    return e.code();
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  } catch (...) {
+    return kErrUnprintable;
+  }
+}
+
+}  // namespace quorvex
