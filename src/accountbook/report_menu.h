@@ -1,5 +1,5 @@
-// The Report menu's "&Print Report" (MnuPrintReport): the account statement
-// printed to the target chosen in the print dialog.
+// The Report menu's "&Print Report" (MnuPrintReport, Ctrl+P): the account
+// statement printed to the target chosen in the print target dialog.
 #pragma once
 
 namespace quorvex {
@@ -8,5 +8,24 @@ struct Program;
 
 // Sets the Click handler of MnuPrintReport. Called while Vemo is built.
 void WireReportMenu(Program& p);
+
+// The Click of MnuPrintReport: asks for the target and the number of copies
+// (ShowPrintTarget, black on white) and, unless the user cancels, prints the
+// statement once per copy. An error outside a copy shows the error box and
+// ends the printing. Never throws.
+void PrintReportClick(Program& p);
+
+// One copy of the statement of the account shown on Vemo: RecomputeTotals,
+// then the lines of AccountReportLines (today's date from the toolkit's
+// clock) through the toolkit's printer output, a form feed and the end of
+// the document.
+//
+// An error in the copy (the port is unavailable, the disk is full ...) shows
+// the error box (eight blanks) and ends the copy. The document it left
+// unfinished is ended where it stopped: what was written stays written (a
+// file keeps the part before the failure), nothing is added to it, and the
+// output is closed, so the next copy opens the target afresh and starts a
+// document of its own. Never throws.
+void PrintAccountReport(Program& p);
 
 }  // namespace quorvex

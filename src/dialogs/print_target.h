@@ -1,0 +1,46 @@
+// The print target dialog: where printed output goes and how many copies.
+//
+// The dialog is the print panel pctFilePrint of frmCmnDlg (common_dialog.h).
+// The user picks LPT1, LPT2, LPT3 or a file (appended to or replaced when it
+// exists) and types a number of copies. OK points the toolkit's printer output
+// (Toolkit::printer(), the setting PrinterDevice) at the choice; Cancel, Esc
+// and the close box change nothing.
+//
+// Callers (the account report, the monthly payment table) do alike:
+//   int copies = 0;
+//   bool cancelled = false;
+//   ShowPrintTarget(p.dialogs, copies, 0, 7, cancelled);
+//   if (!cancelled) for (int i = 0; i < copies; ++i) { ...print one document, endDoc()... }
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dialogs/common_dialog.h"
+
+namespace quorvex {
+
+// Shows the dialog modally and waits for it to close.
+// - copies: on entry the number to propose (0 proposes 1); on return, when
+//   not cancelled, the confirmed number, 1 to 10 (the text of the copies box
+//   read with NumericValue, clamped, and rounded half to even: 2.5 -> 2).
+// - foreColor, backColor: text-mode colours 0 to 15 for the form and its
+//   controls (the buttons take the background only).
+// - cancelled: true unless the user confirmed with OK. When true, copies and
+//   PrinterDevice are unchanged.
+// Loads frmCmnDlg when needed and always unloads it before returning. When
+// the form cannot be loaded for lack of memory it shows "Out of memory.  Can't
+// load dialog." (title "FindPrint") and returns cancelled. Never throws.
+void ShowPrintTarget(Dialogs& d, int& copies, int foreColor, int backColor, bool& cancelled);
+
+// The number of copies a text of the copies box stands for: NumericValue of
+// the text; above 10 gives 10, below 1 gives 1, else the nearest whole number
+// with halves to the even one ("2.5" -> 2, "3.5" -> 4, "7 copies" -> 7).
+int CopiesFromText(std::string_view text);
+
+// The PrinterDevice names of the four target options: "LPT1:", "LPT2:",
+// "LPT3" (no colon, so it is appended to like a file) and, for the File
+// option, the file name as typed.
+std::string PrintTargetName(int option, const std::string& fileName);
+
+}  // namespace quorvex
