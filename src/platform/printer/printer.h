@@ -17,6 +17,7 @@
 // so the next print starts a fresh open.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -32,6 +33,9 @@ struct PrinterEnvironment {
   std::function<std::optional<std::string>(const std::string& name)> getenv;
   // The spooler command, looked up on PATH when it holds no slash.
   std::string spooler = "lp";
+  // How long a device may refuse output, or the spooler may run, before
+  // printing fails with error 24 "Device timeout" instead of hanging.
+  std::chrono::milliseconds timeout{30000};
   static PrinterEnvironment FromProcess();
 };
 
