@@ -350,9 +350,11 @@ void Printer::setDevice(std::string name) {
     closeOutput(true);
   } catch (...) {
     device_ = std::move(name);
+    openedSinceSet_ = false;
     throw;
   }
   device_ = std::move(name);
+  openedSinceSet_ = false;
 }
 
 void Printer::print(std::string_view line) {
@@ -373,11 +375,15 @@ void Printer::open() {
   auto getenv = [this](const std::string& name) -> std::optional<std::string> {
     return env_.getenv ? env_.getenv(name) : std::nullopt;
   };
-  bool fromStart = OpensFromStart(device_);
+  // Only the first document after the device was set starts the target
+  // afresh: the later copies of one print run follow it, as they would on
+  // paper, instead of each wiping out the one before.
+  bool fromStart = OpensFromStart(device_) && !openedSinceSet_;
   if (auto port = PortNumber(device_)) {
     std::string setting = "QUORVEX_LPT" + std::to_string(*port);
     if (auto path = getenv(setting); path && !path->empty()) {
       fd_ = OpenTarget(*path, fromStart);
+      openedSinceSet_ = true;
       return;
     }
     if (!FindProgram(env_.spooler, getenv("PATH"))) {
@@ -402,6 +408,7 @@ void Printer::open() {
     throw RuntimeError(kErrBadFileName, "a file name cannot hold a NUL byte");
   }
   fd_ = OpenTarget(Cp437ToUtf8Text(device_), fromStart);
+  openedSinceSet_ = true;
 }
 
 void Printer::put(std::string_view bytes) {

@@ -9,7 +9,8 @@
 //   through a shell), one print job per document. When neither can be had the
 //   open fails with error 68 "Device unavailable".
 // - A name of exactly five characters whose fifth is a colon is opened for
-//   writing from its start; any other name (a file path) is opened for
+//   writing from its start (the first document after setDevice; the further
+//   copies of the run follow it); any other name (a file path) is opened for
 //   appending and created when missing.
 // Text is code page 437 inside the program and written as UTF-8.
 // Every failure raises RuntimeError with the platform's code (disk full 61,
@@ -68,6 +69,7 @@ class Printer {
   PrinterEnvironment env_;
   std::string device_;
   int fd_ = -1;
+  bool openedSinceSet_ = false;  // a document was opened since setDevice
   std::string spoolPath_;  // a document gathered for the spooler
 };
 

@@ -277,6 +277,22 @@ TEST_F(PrinterTest, PortsWriteToTheirSettingFromTheStartOrAppending) {
   }
 }
 
+// A port written from its start is started afresh once per print run: the
+// later copies of the run follow the first instead of replacing it.
+TEST_F(PrinterTest, CopiesToAPortFromItsStartAllSurvive) {
+  fs::path target = dir_ / "port.out";
+  WriteFile(target, "an earlier run\n");
+  vars_["QUORVEX_LPT1"] = target.string();
+  Printer p(env());
+  p.setDevice("LPT1:");
+  for (int copy = 1; copy <= 3; ++copy) PrintDocument(p, "Copy " + std::to_string(copy));
+  EXPECT_EQ(ReadFile(target),
+            DocumentText("Copy 1") + DocumentText("Copy 2") + DocumentText("Copy 3"));
+  p.setDevice("LPT1:");
+  PrintDocument(p, "Next run");
+  EXPECT_EQ(ReadFile(target), DocumentText("Next run"));
+}
+
 TEST_F(PrinterTest, OtherNamesAreFilesInTheCurrentFolder) {
   // Not ports, so the setting is not used; the five-character colon rule
   // goes by the name alone.
