@@ -31,8 +31,8 @@ struct AccountBook {
 // - QUORVEX.MDB found there (a directory search, not an open): opens table
 //   People; nothing else is tested, the indexes are taken to exist.
 // - not found: creates the file with table People, CusNameIndex and
-//   DebtorNameIndex (duplicates allowed) and one account inserted from
-//   `RecordBuffer` as it stands (empty in a fresh book). The file appears
+//   DebtorNameIndex (duplicates allowed) and one empty account (all blanks:
+//   every field shows empty and it sorts first). The file appears
 //   under its name only when all of this is done, so a crash during creation
 //   never leaves a book that looks valid but holds no account.
 // Then makes CusNameIndex current (83 when the file lacks it) and leaves no

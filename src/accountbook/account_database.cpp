@@ -1,0 +1,41 @@
+#include "accountbook/account_database.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/errors/errors.h"
+
+namespace quorvex {
+
+void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directory) {
+  book.table.reset();
+  const std::filesystem::path file = directory / kAccountFileName;
+  const std::vector<store::Column> columns = AccountStoreColumns();
+
+  // A directory search, not an open: an existing file is never re-created.
+  struct stat st {};
+  bool found = ::stat(file.c_str(), &st) == 0;
+  if (!found && errno != ENOENT) ThrowErrno(errno, "search " + directory.string());
+
+  if (!found) {
+    try {
+      store::RecordStore::Create(file, kAccountTableName, columns, [](store::RecordStore& s) {
+        s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
+        s.createIndex(kDebtorNameIndex, true, {"DebtorName", "DebtorState", "DebtorCity"});
+        // The new book starts with one empty account.
+        AccountRecord empty;
+        s.insert(empty.bytes());
+      });
+    } catch (const RuntimeError& e) {
+      // Another start made it in the meantime: open that one.
+      if (e.code() != kErrFileAlreadyExists) throw;
+    }
+  }
+
+  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, columns);
+  table->setCurrentIndex(kCusNameIndex);
+  book.table = std::move(table);
+}
+
+}  // namespace quorvex

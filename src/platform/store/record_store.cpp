@@ -1,0 +1,1133 @@
+// The record store on SQLite.
+//
+// File layout (application_id kApplicationId, user_version kSchemaVersion):
+//   <table>        the records: one CHAR(width) column per record column,
+//                  UTF-8 text without trailing blanks. Nothing else lives in
+//                  it, so the stock sqlite3 client reads it as it is.
+//   QvxTable       one row per table: its record count and two edit counters,
+//                  all kept by triggers on <table> (see below).
+//   QvxIndex       one row per index: table, name, unique or not, key columns.
+//   QvxKeys<id>    the sort keys of index <id>: one row per record,
+//                  (k1, ..., kn, rid), WITHOUT ROWID with that primary key.
+//
+// Why stored sort keys rather than a collation: a registered collation lives
+// in our program only, and the stock client would then fail on any statement
+// that touches an index using it. A sort key is a BLOB built so that memcmp
+// order is key order (see SortKey); SQLite compares BLOBs with memcmp and
+// puts a shorter prefix first, exactly the order we want, with no code of
+// ours needed to read or even to check the file (PRAGMA integrity_check).
+// Keeping the keys in a table of their own leaves <table> with exactly its
+// columns. The key table's primary key ends in the record's rowid, so every
+// record has a distinct position even among equal keys, and a move is one
+// row-value seek on that key: (k1,...,kn,rid) > (?,...,?) LIMIT 1.
+//
+// Record count: SQLite's count(*) walks the whole table, so the count is
+// kept in QvxTable by AFTER INSERT / AFTER DELETE triggers on <table>. The
+// triggers also count every edit; each of our own writes marks the key
+// tables as matching that count (keyed_edits = edits) in the same
+// transaction. Rows changed behind our back (the stock client) leave the two
+// apart, and the next open rebuilds the sort keys instead of showing a
+// wrong order.
+//
+// Durability: rollback journal in DELETE mode, synchronous=EXTRA. The
+// journal mode keeps the book one file (the journal exists only during a
+// write); WAL would leave -wal and -shm files beside it while open and needs
+// the folder writable even for readers. EXTRA is FULL plus a sync of the
+// folder after the journal is deleted: in DELETE mode that unlink is the
+// commit point, and without the folder sync a power cut right after a write
+// returned could bring the journal back and roll the write back.
+#include "platform/store/record_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "common/cp437.h"
+#include "platform/errors/errors.h"
+
+namespace quorvex::store {
+
+namespace {
+
+constexpr std::int32_t kApplicationId = 0x51564231;  // "QVB1"
+constexpr std::int32_t kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+
+// ---------------------------------------------------------------------------
+// Key order.
+
+constexpr bool IsAsciiLetter(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// The sort weight of each byte: the 204 non-letters keep their code order
+// (0 to 203), the letters follow, a capital and its small letter alike.
+constexpr std::array<std::uint8_t, 256> MakeWeights() {
+  std::array<std::uint8_t, 256> w{};
+  int next = 0;
+  for (int b = 0; b < 256; ++b)
+    if (!IsAsciiLetter(b)) w[b] = static_cast<std::uint8_t>(next++);
+  for (int b = 'A'; b <= 'Z'; ++b) {
+    w[b] = static_cast<std::uint8_t>(next + (b - 'A'));
+    w[b + ('a' - 'A')] = w[b];
+  }
+  return w;
+}
+constexpr std::array<std::uint8_t, 256> kWeights = MakeWeights();
+static_assert(kWeights['z'] == 229 && kWeights['~'] < kWeights['A'] && kWeights[255] < kWeights['a']);
+
+// A zero byte is stored (and read back) as a blank: the UTF-8 form has no
+// zero, and a blank is what an untouched field holds.
+char StoredByte(char c) { return c == '\0' ? ' ' : c; }
+
+std::size_t TrimmedLength(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && StoredByte(text[n - 1]) == ' ') --n;
+  return n;
+}
+
+// The memcmp-ordered form of a key text: trailing blanks dropped, each byte
+// replaced by its weight.
+std::string SortKey(std::string_view text) {
+  std::size_t n = TrimmedLength(text);
+  std::string key(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    key[i] = static_cast<char>(kWeights[static_cast<unsigned char>(StoredByte(text[i]))]);
+  return key;
+}
+
+// ---------------------------------------------------------------------------
+// Errors.
+
+bool IsErrnoDiskFull(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
+bool IsErrnoPermission(int e) { return e == EACCES || e == EPERM || e == EROFS; }
+
+// The platform code of an SQLite failure; `sysErrno` is the errno behind it.
+int CodeFromSqlite(int rc, int sysErrno) {
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_ERROR:  // a statement on our own tables fails only when they are damaged
+      return kErrDatabaseNeedsRepair;
+    case SQLITE_FULL:
+      return kErrDiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_BUSY:  // another program holds the file
+    case SQLITE_LOCKED:
+      return kErrPermissionDenied;
+    case SQLITE_NOMEM:
+    case SQLITE_TOOBIG:
+      return kErrOutOfMemory;
+    case SQLITE_CONSTRAINT:
+      return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY
+                 ? kErrDuplicateValue
+                 : kErrDatabaseNeedsRepair;
+    case SQLITE_IOERR:
+      if (rc == SQLITE_IOERR_NOMEM) return kErrOutOfMemory;
+      if (rc == SQLITE_IOERR_SHORT_READ) return kErrDatabaseNeedsRepair;
+      [[fallthrough]];
+    case SQLITE_CANTOPEN:
+      if (IsErrnoDiskFull(sysErrno)) return kErrDiskFull;
+      if (IsErrnoPermission(sysErrno)) return kErrPermissionDenied;
+      if (sysErrno == ENOENT || sysErrno == ENOTDIR) return kErrPathNotFound;
+      return kErrDeviceIO;
+    default:
+      return kErrDeviceIO;
+  }
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
+  int sys = db ? sqlite3_system_errno(db) : 0;
+  std::string detail = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  if (sys != 0) detail += std::string(" (") + std::strerror(sys) + ")";
+  throw RuntimeError(CodeFromSqlite(rc, sys), detail);
+}
+
+[[noreturn]] void FailErrno(int err, const std::string& what) {
+  int code = IsErrnoDiskFull(err) ? kErrDiskFull : ErrorCodeFromErrno(err);
+  throw RuntimeError(code, what + ": " + std::strerror(err));
+}
+
+[[noreturn]] void NeedsRepair(const std::string& why) {
+  throw RuntimeError(kErrDatabaseNeedsRepair, why);
+}
+
+// ---------------------------------------------------------------------------
+// Names. Table, column and index names become SQL identifiers, so they are
+// limited to letters, digits and '_' and always quoted.
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || !IsAsciiLetter(static_cast<unsigned char>(name[0])))
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return IsAsciiLetter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x | 0x20) == (y | 0x20);
+         });
+}
+
+void CheckTableLayout(const std::string& table, const std::vector<Column>& columns) {
+  // Our own tables and SQLite's are not to be shadowed.
+  if (!IsPlainName(table) || EqualNoCase(table.substr(0, 3), "Qvx") ||
+      EqualNoCase(table.substr(0, 6), "sqlite"))
+    throw RuntimeError(kErrIllegalFunctionCall, "bad table name");
+  if (columns.empty()) throw RuntimeError(kErrIllegalFunctionCall, "a table needs columns");
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!IsPlainName(columns[i].name) || columns[i].width == 0 || columns[i].width > 65536)
+      throw RuntimeError(kErrIllegalFunctionCall, "bad column " + columns[i].name);
+    for (std::size_t j = 0; j < i; ++j)
+      if (EqualNoCase(columns[i].name, columns[j].name))
+        throw RuntimeError(kErrIllegalFunctionCall, "column named twice: " + columns[i].name);
+  }
+}
+
+std::string Quote(const std::string& name) { return '"' + name + '"'; }
+
+std::string DeclaredType(std::size_t width) { return "CHAR(" + std::to_string(width) + ")"; }
+
+std::string JournalPath(const std::filesystem::path& file) { return file.string() + "-journal"; }
+
+// ---------------------------------------------------------------------------
+// The file's first page, read before SQLite sees the file, so that a file
+// that is not ours is refused without SQLite ever writing to it (it would
+// turn an empty file into a database, or roll back a stray journal).
+
+std::uint32_t BigEndian(const unsigned char* p, int n) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+void CheckFileHeader(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailErrno(errno, "open " + name);
+  struct stat st {};
+  unsigned char h[100];
+  ssize_t got = -1;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISREG(st.st_mode)) {
+    got = ::pread(fd, h, sizeof h, 0);
+    if (got < 0) err = errno;
+  }
+  ::close(fd);
+  if (err != 0) FailErrno(err, "read " + name);
+  if (!S_ISREG(st.st_mode)) throw RuntimeError(kErrPathFileAccess, name + " is not a file");
+  if (st.st_size == 0) NeedsRepair(name + " is empty");
+  if (got < static_cast<ssize_t>(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0)
+    NeedsRepair(name + " is not a database");
+  if (static_cast<std::int32_t>(BigEndian(h + 68, 4)) != kApplicationId)
+    NeedsRepair(name + " belongs to another program");
+  if (static_cast<std::int32_t>(BigEndian(h + 60, 4)) != kSchemaVersion)
+    NeedsRepair(name + " was made by another version of this program");
+  std::uint32_t pageSize = BigEndian(h + 16, 2);
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+    NeedsRepair(name + " has a damaged header");
+  // The page count in the header is valid when the change counter matches
+  // the version-valid-for number. A file shorter than that count has been
+  // cut off; SQLite would only notice on reading the missing pages. While a
+  // journal is there, the journal (not the header) knows the right size.
+  std::uint32_t pages = BigEndian(h + 28, 4);
+  struct stat js {};
+  bool journal = ::stat(JournalPath(file).c_str(), &js) == 0 && js.st_size > 0;
+  if (!journal && pages != 0 && BigEndian(h + 92, 4) == BigEndian(h + 24, 4) &&
+      static_cast<std::uint64_t>(st.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
+    NeedsRepair(name + " is cut short");
+}
+
+void CheckWritable(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(file.c_str(), W_OK) != 0) FailErrno(errno, "write " + file.string());
+  // The journal is made beside the file, so the folder must be writable too.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) FailErrno(errno, "write in " + dir.string());
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) FailErrno(errno, "open " + dir.string());
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL) FailErrno(err, "sync " + dir.string());
+}
+
+// ---------------------------------------------------------------------------
+// Statements.
+
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Resets a statement and drops its bindings when the scope ends, so a
+// statement prepared once is ready for the next use whatever happened.
+class Use {
+ public:
+  explicit Use(const Stmt& s) : s_(s.get()) {}
+  ~Use() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+  sqlite3_stmt* operator*() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
+  // A null pointer would bind NULL, not an empty key.
+  sqlite3_bind_blob(s, i, v.empty() ? "" : v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+
+void BindText(sqlite3_stmt* s, int i, const std::string& v) {
+  sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+
+std::string ColumnBlob(sqlite3_stmt* s, int i) {
+  const void* p = sqlite3_column_blob(s, i);
+  int n = sqlite3_column_bytes(s, i);
+  return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string ColumnText(sqlite3_stmt* s, int i) {
+  const unsigned char* p = sqlite3_column_text(s, i);
+  int n = sqlite3_column_bytes(s, i);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
+           : std::string();
+}
+
+std::string Join(const std::vector<std::string>& items, const std::string& sep,
+                 const std::string& suffix = "") {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? sep : "") + items[i] + suffix;
+  return out;
+}
+
+std::string Params(int from, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i ? ",?" : "?") + std::to_string(from + i);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct RecordStore::Impl {
+  // Where a record stands in an order: its sort keys and rowid.
+  struct Position {
+    std::vector<std::string> keys;
+    std::int64_t rid = 0;
+  };
+
+  // The statements that walk one order: an index's key table, or the table
+  // itself by rowid (no keys) before an index is made current.
+  struct Order {
+    Stmt first, last, next, previous, seek, keysOf;
+  };
+
+  struct Index {
+    std::int64_t id = 0;
+    std::string name;
+    bool unique = false;
+    std::vector<std::size_t> keyColumns;  // positions in `columns`
+    std::string keyTable;
+    Stmt insertKeys, updateKeys, deleteKeys;
+    std::optional<Order> order;  // prepared when first made current
+  };
+
+  enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
+
+  sqlite3* db = nullptr;
+  std::filesystem::path file;
+  std::string table;
+  std::vector<Column> columns;
+  std::vector<std::size_t> offsets;
+  std::size_t recordSize = 0;
+  bool inBuild = false;  // inside Create's one transaction
+
+  Stmt savepoint, release, rollbackTo;
+  Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed,
+      tableExists, findIndex;
+  std::map<std::string, Index> indexes;
+  Order rowidOrder;
+  Index* current = nullptr;
+  std::string currentName;
+
+  State state = State::kUnpositioned;
+  Position pos;
+  bool eof = false, bof = false;
+
+  Impl(sqlite3* handle, std::filesystem::path f, std::string t, std::vector<Column> c)
+      : db(handle), file(std::move(f)), table(std::move(t)), columns(std::move(c)) {
+    for (const Column& col : columns) {
+      offsets.push_back(recordSize);
+      recordSize += col.width;
+    }
+  }
+
+  ~Impl() {
+    // Statements first: a connection with live statements does not close.
+    indexes.clear();
+    rowidOrder = Order{};
+    for (Stmt* s : {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord,
+                    &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists,
+                    &findIndex})
+      s->reset();
+    sqlite3_close_v2(db);
+  }
+
+  [[noreturn]] void fail(int rc, const std::string& what) const {
+    Fail(db, rc, what + " (" + file.string() + ")");
+  }
+
+  Stmt prepare(const std::string& sql) const {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) fail(rc, "prepare " + sql);
+    return Stmt(s);
+  }
+
+  void exec(const std::string& sql) const {
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, sql);
+  }
+
+  // Steps a statement: true with a row, false when done.
+  bool step(sqlite3_stmt* s, const char* what) const {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(rc, what);
+  }
+
+  std::int64_t queryInt(const std::string& sql) const {
+    Stmt s = prepare(sql);
+    Use u(s);
+    if (!step(*u, sql.c_str())) NeedsRepair("no answer to " + sql);
+    return sqlite3_column_int64(*u, 0);
+  }
+
+  // One write: a savepoint, which outside Create's transaction is a
+  // transaction of its own and commits (durably) on release.
+  class Write {
+   public:
+    explicit Write(Impl& s) : s_(s) {
+      Use u(s_.savepoint);
+      s_.step(*u, "begin");
+    }
+    void commit() {
+      Use u(s_.release);
+      s_.step(*u, "commit");
+      done_ = true;
+    }
+    ~Write() {
+      if (done_) return;
+      {
+        Use u(s_.rollbackTo);
+        sqlite3_step(*u);
+      }
+      {
+        Use u(s_.release);
+        sqlite3_step(*u);
+      }
+      if (!s_.inBuild && !sqlite3_get_autocommit(s_.db))
+        sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+
+   private:
+    Impl& s_;
+    bool done_ = false;
+  };
+
+  // --- set-up --------------------------------------------------------------
+
+  void configure() {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The file may come from anywhere: its schema gets no trust.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    exec("PRAGMA synchronous=EXTRA");
+    exec("PRAGMA cell_size_check=ON");
+    exec("PRAGMA journal_mode=DELETE");
+    savepoint = prepare("SAVEPOINT qvx_write");
+    release = prepare("RELEASE qvx_write");
+    rollbackTo = prepare("ROLLBACK TO qvx_write");
+  }
+
+  void prepareTableStatements() {
+    std::vector<std::string> names;
+    for (const Column& c : columns) names.push_back(Quote(c.name));
+    const std::string t = Quote(table);
+    const int n = static_cast<int>(columns.size());
+    selectRecord = prepare("SELECT " + Join(names, ",") + " FROM " + t + " WHERE rowid=?1");
+    insertRecord = prepare("INSERT INTO " + t + "(" + Join(names, ",") + ") VALUES(" +
+                           Params(1, n) + ")");
+    std::vector<std::string> sets;
+    for (int i = 0; i < n; ++i) sets.push_back(names[i] + "=?" + std::to_string(i + 1));
+    updateRecord = prepare("UPDATE " + t + " SET " + Join(sets, ",") + " WHERE rowid=?" +
+                           std::to_string(n + 1));
+    deleteRecord = prepare("DELETE FROM " + t + " WHERE rowid=?1");
+    countRecords = prepare("SELECT record_count FROM QvxTable WHERE name=?1");
+    markKeyed = prepare("UPDATE QvxTable SET keyed_edits=edits WHERE name=?1");
+    tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
+    findIndex =
+        prepare("SELECT id, is_unique, key_columns FROM QvxIndex WHERE tbl=?1 AND name=?2");
+    rowidOrder = prepareOrder(t, {}, "rowid");
+  }
+
+  // The file's own tables, in a new file.
+  void createMetaTables() {
+    exec("PRAGMA application_id=" + std::to_string(kApplicationId));
+    exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+    exec("CREATE TABLE QvxTable(name TEXT PRIMARY KEY NOT NULL, record_count INTEGER NOT NULL,"
+         " edits INTEGER NOT NULL, keyed_edits INTEGER NOT NULL)");
+    exec("CREATE TABLE QvxIndex(id INTEGER PRIMARY KEY, tbl TEXT NOT NULL, name TEXT NOT NULL,"
+         " is_unique INTEGER NOT NULL, key_columns TEXT NOT NULL, UNIQUE(tbl, name))");
+  }
+
+  void createTable() {
+    std::vector<std::string> defs;
+    for (const Column& c : columns)
+      defs.push_back(Quote(c.name) + " " + DeclaredType(c.width) + " NOT NULL DEFAULT ''");
+    const std::string t = Quote(table);
+    // The table name is a plain name (CheckTableLayout), safe as a literal.
+    const std::string where = " WHERE name='" + table + "'; END";
+    exec("CREATE TABLE " + t + "(" + Join(defs, ", ") + ")");
+    exec("CREATE TRIGGER " + Quote("Qvx" + table + "_insert") + " AFTER INSERT ON " + t +
+         " BEGIN UPDATE QvxTable SET record_count=record_count+1, edits=edits+1" + where);
+    exec("CREATE TRIGGER " + Quote("Qvx" + table + "_delete") + " AFTER DELETE ON " + t +
+         " BEGIN UPDATE QvxTable SET record_count=record_count-1, edits=edits+1" + where);
+    exec("CREATE TRIGGER " + Quote("Qvx" + table + "_update") + " AFTER UPDATE ON " + t +
+         " BEGIN UPDATE QvxTable SET edits=edits+1" + where);
+    Stmt s = prepare("INSERT INTO QvxTable(name, record_count, edits, keyed_edits)"
+                     " VALUES(?1, 0, 0, 0)");
+    Use u(s);
+    BindText(*u, 1, table);
+    step(*u, "register table");
+  }
+
+  bool hasTable() {
+    Use u(tableExists);
+    BindText(*u, 1, table);
+    return step(*u, "find table");
+  }
+
+  void checkColumns() {
+    Stmt s = prepare("SELECT name, type FROM pragma_table_info(?1)");
+    Use u(s);
+    BindText(*u, 1, table);
+    std::size_t i = 0;
+    for (; step(*u, "read columns"); ++i) {
+      if (i >= columns.size() || ColumnText(*u, 0) != columns[i].name ||
+          !EqualNoCase(ColumnText(*u, 1), DeclaredType(columns[i].width)))
+        NeedsRepair("table " + table + " has another layout");
+    }
+    if (i != columns.size()) NeedsRepair("table " + table + " has another layout");
+  }
+
+  // Opens the table in a file that passed CheckFileHeader.
+  void openTable() {
+    if (queryInt("PRAGMA application_id") != kApplicationId ||
+        queryInt("PRAGMA user_version") != kSchemaVersion)
+      NeedsRepair(file.string() + " is not a book of this program");
+    Stmt meta = prepare("SELECT edits, keyed_edits FROM QvxTable WHERE name=?1");
+    std::optional<std::pair<std::int64_t, std::int64_t>> edits;
+    {
+      Use u(meta);
+      BindText(*u, 1, table);
+      if (step(*u, "read table"))
+        edits.emplace(sqlite3_column_int64(*u, 0), sqlite3_column_int64(*u, 1));
+    }
+    tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
+    if (!edits) {
+      if (hasTable()) NeedsRepair("table " + table + " is not registered");
+      Write w(*this);
+      createTable();
+      w.commit();
+    } else {
+      if (!hasTable()) throw RuntimeError(kErrTableNotFound, table);
+      checkColumns();
+    }
+    prepareTableStatements();
+    loadIndexes();
+    if (edits && edits->first != edits->second) {
+      // Rows were changed by another program: the sort keys no longer match.
+      Write w(*this);
+      rebuildKeys();
+      w.commit();
+    }
+  }
+
+  // --- indexes ---------------------------------------------------------------
+
+  std::vector<std::string> keyNames(std::size_t n) const {
+    std::vector<std::string> k;
+    for (std::size_t i = 1; i <= n; ++i) k.push_back("k" + std::to_string(i));
+    return k;
+  }
+
+  Order prepareOrder(const std::string& from, std::vector<std::string> keys,
+                     const std::string& rid) const {
+    const int n = static_cast<int>(keys.size());
+    std::vector<std::string> all = keys;
+    all.push_back(rid);
+    const std::string cols = Join(all, ",");
+    const std::string asc = " ORDER BY " + cols + " LIMIT 1";
+    const std::string desc = " ORDER BY " + Join(all, " DESC,") + " DESC LIMIT 1";
+    const std::string select = "SELECT " + rid + (n ? "," + Join(keys, ",") : "") + " FROM " + from;
+    Order o;
+    o.first = prepare(select + asc);
+    o.last = prepare(select + desc);
+    o.next = prepare(select + " WHERE (" + cols + ")>(" + Params(1, n + 1) + ")" + asc);
+    o.previous = prepare(select + " WHERE (" + cols + ")<(" + Params(1, n + 1) + ")" + desc);
+    if (n > 0) {
+      o.seek = prepare(select + " WHERE k1>=?1" + asc);
+      o.keysOf = prepare("SELECT " + Join(keys, ",") + " FROM " + from + " WHERE rid=?1");
+    }
+    return o;
+  }
+
+  void prepareIndexWrites(Index& ix) const {
+    const std::size_t n = ix.keyColumns.size();
+    const int ni = static_cast<int>(n);
+    std::vector<std::string> k = keyNames(n);
+    const std::string t = Quote(ix.keyTable);
+    ix.insertKeys = prepare("INSERT INTO " + t + "(" + Join(k, ",") + ",rid) VALUES(" +
+                            Params(1, ni + 1) + ")");
+    std::vector<std::string> sets;
+    for (int i = 0; i < ni; ++i) sets.push_back(k[i] + "=?" + std::to_string(i + 1));
+    ix.updateKeys =
+        prepare("UPDATE " + t + " SET " + Join(sets, ",") + " WHERE rid=?" + std::to_string(ni + 1));
+    ix.deleteKeys = prepare("DELETE FROM " + t + " WHERE rid=?1");
+  }
+
+  std::vector<std::size_t> columnPositions(const std::vector<std::string>& names) const {
+    std::vector<std::size_t> out;
+    for (const std::string& name : names) {
+      auto it = std::find_if(columns.begin(), columns.end(),
+                             [&](const Column& c) { return c.name == name; });
+      if (it == columns.end()) return {};
+      out.push_back(static_cast<std::size_t>(it - columns.begin()));
+    }
+    return out;
+  }
+
+  // Makes the in-memory index from its QvxIndex row.
+  Index& addIndex(std::int64_t id, const std::string& name, bool unique,
+                  const std::string& keyList) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= keyList.size();) {
+      std::size_t comma = std::min(keyList.find(',', start), keyList.size());
+      names.push_back(keyList.substr(start, comma - start));
+      start = comma + 1;
+    }
+    Index ix;
+    ix.id = id;
+    ix.name = name;
+    ix.unique = unique;
+    ix.keyColumns = columnPositions(names);
+    if (ix.keyColumns.empty()) NeedsRepair("index " + name + " names unknown columns");
+    ix.keyTable = "QvxKeys" + std::to_string(id);
+    prepareIndexWrites(ix);
+    return indexes.insert_or_assign(name, std::move(ix)).first->second;
+  }
+
+  void loadIndexes() {
+    Stmt s = prepare("SELECT id, name, is_unique, key_columns FROM QvxIndex WHERE tbl=?1");
+    Use u(s);
+    BindText(*u, 1, table);
+    while (step(*u, "read indexes"))
+      addIndex(sqlite3_column_int64(*u, 0), ColumnText(*u, 1), sqlite3_column_int(*u, 2) != 0,
+               ColumnText(*u, 3));
+  }
+
+  std::vector<std::string> keysFor(const Index& ix, std::span<const char> record) const {
+    std::vector<std::string> keys;
+    for (std::size_t c : ix.keyColumns)
+      keys.push_back(SortKey(std::string_view(record.data() + offsets[c], columns[c].width)));
+    return keys;
+  }
+
+  void bindKeys(sqlite3_stmt* s, const std::vector<std::string>& keys, std::int64_t rid) const {
+    int i = 1;
+    for (const std::string& k : keys) BindBlob(s, i++, k);
+    sqlite3_bind_int64(s, i, rid);
+  }
+
+  void writeKeys(const Stmt& stmt, const Index& ix, std::span<const char> record,
+                 std::int64_t rid) const {
+    std::vector<std::string> keys = keysFor(ix, record);
+    Use u(stmt);
+    bindKeys(*u, keys, rid);
+    step(*u, "write keys");
+  }
+
+  // Fills every key table afresh from the records.
+  void rebuildKeys() {
+    for (auto& [name, ix] : indexes) exec("DELETE FROM " + Quote(ix.keyTable));
+    fillKeys(nullptr);
+    Stmt recount = prepare("UPDATE QvxTable SET record_count=(SELECT count(*) FROM " +
+                           Quote(table) + ") WHERE name=?1");
+    {
+      Use u(recount);
+      BindText(*u, 1, table);
+      step(*u, "count records");
+    }
+    markKeysCurrent();
+  }
+
+  // Writes the keys of every record into one index, or into all (null).
+  void fillKeys(const Index* only) {
+    std::vector<std::string> names;
+    for (const Column& c : columns) names.push_back(Quote(c.name));
+    Stmt all = prepare("SELECT rowid," + Join(names, ",") + " FROM " + Quote(table));
+    Use u(all);
+    std::vector<char> record(recordSize);
+    while (step(*u, "read records")) {
+      rowToRecord(*u, 1, record);
+      std::int64_t rid = sqlite3_column_int64(*u, 0);
+      for (auto& [name, ix] : indexes)
+        if (!only || &ix == only) writeKeys(ix.insertKeys, ix, record, rid);
+    }
+  }
+
+  void markKeysCurrent() {
+    Use u(markKeyed);
+    BindText(*u, 1, table);
+    step(*u, "mark keys");
+  }
+
+  void createIndex(const std::string& name, bool duplicatesAllowed,
+                   const std::vector<std::string>& keyColumns) {
+    if (!IsPlainName(name) || indexes.count(name))
+      throw RuntimeError(kErrIllegalFunctionCall, "bad or existing index name " + name);
+    if (keyColumns.empty() || columnPositions(keyColumns).size() != keyColumns.size())
+      throw RuntimeError(kErrIllegalFunctionCall, "bad key columns for " + name);
+    std::string keyList = Join(keyColumns, ",");
+    std::vector<std::string> k = keyNames(keyColumns.size());
+    Write w(*this);
+    std::int64_t id = 0;
+    {
+      Stmt s = prepare("INSERT INTO QvxIndex(tbl, name, is_unique, key_columns)"
+                       " VALUES(?1, ?2, ?3, ?4)");
+      Use u(s);
+      BindText(*u, 1, table);
+      BindText(*u, 2, name);
+      sqlite3_bind_int(*u, 3, duplicatesAllowed ? 0 : 1);
+      BindText(*u, 4, keyList);
+      step(*u, "register index");
+      id = sqlite3_last_insert_rowid(db);
+    }
+    const std::string t = Quote("QvxKeys" + std::to_string(id));
+    exec("CREATE TABLE " + t + "(" + Join(k, " BLOB NOT NULL,") +
+         " BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(" + Join(k, ",") +
+         ",rid)) WITHOUT ROWID");
+    exec("CREATE UNIQUE INDEX " + Quote("QvxKeys" + std::to_string(id) + "_rid") + " ON " + t +
+         "(rid)");
+    if (!duplicatesAllowed)
+      exec("CREATE UNIQUE INDEX " + Quote("QvxKeys" + std::to_string(id) + "_unique") + " ON " +
+           t + "(" + Join(k, ",") + ")");
+    try {
+      Index& ix = addIndex(id, name, !duplicatesAllowed, keyList);
+      fillKeys(&ix);
+      w.commit();
+    } catch (...) {
+      indexes.erase(name);
+      throw;
+    }
+  }
+
+  void setCurrentIndex(const std::string& name) {
+    if (!hasTable()) throw RuntimeError(kErrTableNotFound, table);
+    auto it = indexes.find(name);
+    if (it == indexes.end()) {
+      // Another handle on the same file may have made it since we opened.
+      Use u(findIndex);
+      BindText(*u, 1, table);
+      BindText(*u, 2, name);
+      if (!step(*u, "find index")) throw RuntimeError(kErrIndexNotFound, name);
+      Index& ix = addIndex(sqlite3_column_int64(*u, 0), name, sqlite3_column_int(*u, 1) != 0,
+                           ColumnText(*u, 2));
+      it = indexes.find(ix.name);
+    }
+    Index& ix = it->second;
+    if (!ix.order) ix.order = prepareOrder(Quote(ix.keyTable), keyNames(ix.keyColumns.size()), "rid");
+    if (state == State::kOnRecord) {
+      Use u(ix.order->keysOf);
+      sqlite3_bind_int64(*u, 1, pos.rid);
+      if (!step(*u, "find record in index")) NeedsRepair("index " + name + " lacks a record");
+      std::vector<std::string> keys;
+      for (std::size_t i = 0; i < ix.keyColumns.size(); ++i)
+        keys.push_back(ColumnBlob(*u, static_cast<int>(i)));
+      pos.keys = std::move(keys);
+    } else if (state == State::kGap) {
+      state = State::kUnpositioned;
+    }
+    current = &ix;
+    currentName = name;
+  }
+
+  // --- moves -------------------------------------------------------------------
+
+  Order& order() { return current ? *current->order : rowidOrder; }
+  std::size_t keyCount() const { return current ? current->keyColumns.size() : 0; }
+
+  // Runs a move statement; on a row, the record becomes current.
+  bool land(const Stmt& stmt, bool bindPosition, const std::string* seekKey = nullptr) {
+    Position found;
+    {
+      Use u(stmt);
+      if (bindPosition) bindKeys(*u, pos.keys, pos.rid);
+      if (seekKey) BindBlob(*u, 1, *seekKey);
+      if (!step(*u, "move")) return false;
+      found.rid = sqlite3_column_int64(*u, 0);
+      for (std::size_t i = 0; i < keyCount(); ++i)
+        found.keys.push_back(ColumnBlob(*u, static_cast<int>(i + 1)));
+    }
+    pos = std::move(found);
+    state = State::kOnRecord;
+    eof = bof = false;
+    return true;
+  }
+
+  // Leaves the table past its end (forward) or before its start.
+  void runOff(bool forward) {
+    state = forward ? State::kAfterEnd : State::kBeforeStart;
+    eof = forward;
+    bof = !forward;
+  }
+
+  void moveToEnd(bool first) {
+    if (!land(first ? order().first : order().last, false)) {
+      state = State::kUnpositioned;
+      eof = bof = true;  // the table is empty
+    }
+  }
+
+  void moveBy(bool forward) {
+    if (state == (forward ? State::kAfterEnd : State::kBeforeStart)) {
+      runOff(forward);
+    } else if (state == State::kOnRecord || state == State::kGap) {
+      if (!land(forward ? order().next : order().previous, true)) runOff(forward);
+    } else {
+      // Unpositioned, or off the other end: come in from that end.
+      moveToEnd(forward);
+    }
+  }
+
+  void seekGreaterOrEqual(std::string_view value) {
+    if (!current) throw RuntimeError(kErrIndexNotFound, "no current index");
+    std::string key = SortKey(value);
+    if (!land(order().seek, false, &key)) runOff(true);
+  }
+
+  // --- records -----------------------------------------------------------------
+
+  void checkSize(std::size_t size) const {
+    if (size != recordSize)
+      throw RuntimeError(kErrIllegalFunctionCall, "record of " + std::to_string(size) +
+                                                      " bytes, table has " +
+                                                      std::to_string(recordSize));
+  }
+
+  void rowToRecord(sqlite3_stmt* s, int first, std::span<char> out) const {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      std::string text = Utf8ToCp437(ColumnText(s, first + static_cast<int>(c)));
+      std::size_t w = columns[c].width;
+      std::size_t n = std::min(w, text.size());
+      std::copy_n(text.begin(), n, out.begin() + offsets[c]);
+      std::fill_n(out.begin() + offsets[c] + n, w - n, ' ');
+    }
+  }
+
+  // The stored (UTF-8, trailing blanks dropped) texts of a record's columns.
+  std::vector<std::string> storedTexts(std::span<const char> record) const {
+    std::vector<std::string> out;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      std::string bytes(record.data() + offsets[c], columns[c].width);
+      bytes.resize(TrimmedLength(bytes));
+      std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+      out.push_back(Cp437ToUtf8Text(bytes));
+    }
+    return out;
+  }
+
+  void bindTexts(sqlite3_stmt* s, const std::vector<std::string>& texts) const {
+    for (std::size_t i = 0; i < texts.size(); ++i) BindText(s, static_cast<int>(i + 1), texts[i]);
+  }
+
+  void requireCurrent() const {
+    if (state != State::kOnRecord) throw RuntimeError(kErrNoCurrentRecord);
+  }
+
+  void retrieve(std::span<char> buffer) {
+    checkSize(buffer.size());
+    requireCurrent();
+    Use u(selectRecord);
+    sqlite3_bind_int64(*u, 1, pos.rid);
+    if (!step(*u, "read record")) throw RuntimeError(kErrNoCurrentRecord, "record has gone");
+    rowToRecord(*u, 0, buffer);
+  }
+
+  std::int32_t recordCount() {
+    Use u(countRecords);
+    BindText(*u, 1, table);
+    if (!step(*u, "count records")) NeedsRepair("table " + table + " is not registered");
+    std::int64_t n = sqlite3_column_int64(*u, 0);
+    if (n < 0) NeedsRepair("record count of " + table + " is wrong");
+    return static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
+  }
+
+  std::vector<std::string> currentKeys(std::span<const char> record) const {
+    return current ? keysFor(*current, record) : std::vector<std::string>{};
+  }
+
+  void insert(std::span<const char> record) {
+    checkSize(record.size());
+    if (recordCount() == INT32_MAX) throw RuntimeError(kErrOverflow, "table is full");
+    std::vector<std::string> texts = storedTexts(record);
+    Write w(*this);
+    {
+      Use u(insertRecord);
+      bindTexts(*u, texts);
+      step(*u, "insert record");
+    }
+    std::int64_t rid = sqlite3_last_insert_rowid(db);
+    for (auto& [name, ix] : indexes) writeKeys(ix.insertKeys, ix, record, rid);
+    markKeysCurrent();
+    w.commit();
+    pos = Position{currentKeys(record), rid};
+    state = State::kOnRecord;
+    eof = bof = false;
+  }
+
+  void update(std::span<const char> record) {
+    checkSize(record.size());
+    requireCurrent();
+    std::vector<std::string> texts = storedTexts(record);
+    Write w(*this);
+    {
+      Use u(updateRecord);
+      bindTexts(*u, texts);
+      sqlite3_bind_int64(*u, static_cast<int>(texts.size() + 1), pos.rid);
+      step(*u, "update record");
+      if (sqlite3_changes(db) != 1) throw RuntimeError(kErrNoCurrentRecord, "record has gone");
+    }
+    for (auto& [name, ix] : indexes) writeKeys(ix.updateKeys, ix, record, pos.rid);
+    markKeysCurrent();
+    w.commit();
+    pos.keys = currentKeys(record);
+    eof = bof = false;
+  }
+
+  void deleteCurrent() {
+    requireCurrent();
+    Write w(*this);
+    {
+      Use u(deleteRecord);
+      sqlite3_bind_int64(*u, 1, pos.rid);
+      step(*u, "delete record");
+      if (sqlite3_changes(db) != 1) throw RuntimeError(kErrNoCurrentRecord, "record has gone");
+    }
+    for (auto& [name, ix] : indexes) {
+      Use u(ix.deleteKeys);
+      sqlite3_bind_int64(*u, 1, pos.rid);
+      step(*u, "delete keys");
+    }
+    markKeysCurrent();
+    w.commit();
+    state = State::kGap;
+    eof = bof = false;
+  }
+};
+
+namespace {
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// Opens an SQLite connection on an existing file.
+std::unique_ptr<sqlite3, DbCloser> Connect(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
+                           nullptr);
+  std::unique_ptr<sqlite3, DbCloser> owner(db);
+  if (rc != SQLITE_OK) Fail(db, rc, "open " + file.string());
+  return owner;
+}
+
+// Removes a half-built file and its journal unless released.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  ~TempFile() {
+    if (path_.empty()) return;
+    ::unlink(path_.c_str());
+    ::unlink((path_ + "-journal").c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  void release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
+                         std::vector<Column> columns) {
+  CheckTableLayout(table, columns);
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) FailErrno(errno, "find " + file.string());
+    try {
+      Create(file, table, columns, nullptr);
+    } catch (const RuntimeError& e) {
+      // Made in the meantime by someone else: open theirs.
+      if (e.code() != kErrFileAlreadyExists) throw;
+    }
+  }
+  CheckFileHeader(file);
+  CheckWritable(file);
+  auto db = Connect(file);
+  auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
+  impl->configure();
+  if (sqlite3_db_readonly(impl->db, "main") == 1)
+    throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");
+  impl->openTable();
+  impl_ = std::move(impl);
+}
+
+void RecordStore::Create(const std::filesystem::path& file, std::string table,
+                         std::vector<Column> columns,
+                         const std::function<void(RecordStore&)>& build) {
+  CheckTableLayout(table, columns);
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0)
+    throw RuntimeError(kErrFileAlreadyExists, file.string());
+  if (errno != ENOENT) FailErrno(errno, "find " + file.string());
+
+  // Built beside the file, so the rename that puts it in place is atomic.
+  std::string pattern = file.string() + ".XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    if (errno == ENOENT) throw RuntimeError(kErrPathNotFound, file.parent_path().string());
+    FailErrno(errno, "create " + file.string());
+  }
+  TempFile temp(pattern);
+  int chmodRc = ::fchmod(fd, 0666 & ~CurrentUmask());
+  int chmodErr = errno;
+  ::close(fd);
+  if (chmodRc != 0) FailErrno(chmodErr, "create " + file.string());
+
+  {
+    auto db = Connect(temp.path());
+    RecordStore store(
+        std::make_unique<Impl>(db.release(), temp.path(), std::move(table), std::move(columns)));
+    Impl& s = *store.impl_;
+    s.configure();
+    // One transaction for the whole build: nobody sees the file until it is
+    // renamed, so only its final state has to reach the disk (at COMMIT).
+    s.exec("PRAGMA cache_size=-65536");
+    s.exec("BEGIN IMMEDIATE");
+    s.inBuild = true;
+    s.createMetaTables();
+    s.createTable();
+    s.prepareTableStatements();
+    if (build) build(store);
+    s.exec("COMMIT");
+    s.inBuild = false;
+  }
+  if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+    int err = errno;
+    if (err == EEXIST) throw RuntimeError(kErrFileAlreadyExists, file.string());
+    if (err != EINVAL && err != ENOSYS) FailErrno(err, "rename to " + file.string());
+    // A file system without renameat2: a hard link never replaces either.
+    if (::link(temp.path().c_str(), file.c_str()) != 0) {
+      err = errno;
+      if (err == EEXIST) throw RuntimeError(kErrFileAlreadyExists, file.string());
+      FailErrno(err, "link to " + file.string());
+    }
+    ::unlink(temp.path().c_str());
+  }
+  temp.release();
+  std::filesystem::path dir = file.parent_path();
+  SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir);
+}
+
+RecordStore::~RecordStore() = default;
+RecordStore::RecordStore(RecordStore&&) noexcept = default;
+RecordStore& RecordStore::operator=(RecordStore&&) noexcept = default;
+
+const std::string& RecordStore::table() const { return impl_->table; }
+const std::vector<Column>& RecordStore::columns() const { return impl_->columns; }
+std::size_t RecordStore::recordSize() const { return impl_->recordSize; }
+
+void RecordStore::createIndex(const std::string& name, bool duplicatesAllowed,
+                              const std::vector<std::string>& keyColumns) {
+  impl_->createIndex(name, duplicatesAllowed, keyColumns);
+}
+
+void RecordStore::setCurrentIndex(const std::string& name) { impl_->setCurrentIndex(name); }
+const std::string& RecordStore::currentIndex() const { return impl_->currentName; }
+
+void RecordStore::moveFirst() { impl_->moveToEnd(true); }
+void RecordStore::moveLast() { impl_->moveToEnd(false); }
+void RecordStore::moveNext() { impl_->moveBy(true); }
+void RecordStore::movePrevious() { impl_->moveBy(false); }
+void RecordStore::seekGreaterOrEqual(std::string_view value) { impl_->seekGreaterOrEqual(value); }
+
+bool RecordStore::endOfTable() const { return impl_->eof; }
+bool RecordStore::beginningOfTable() const { return impl_->bof; }
+bool RecordStore::hasCurrentRecord() const { return impl_->state == Impl::State::kOnRecord; }
+
+void RecordStore::retrieve(std::span<char> buffer) { impl_->retrieve(buffer); }
+void RecordStore::insert(std::span<const char> record) { impl_->insert(record); }
+void RecordStore::update(std::span<const char> record) { impl_->update(record); }
+void RecordStore::deleteCurrent() { impl_->deleteCurrent(); }
+std::int32_t RecordStore::recordCount() { return impl_->recordCount(); }
+
+int RecordStore::compareKeys(std::string_view a, std::string_view b) {
+  return SortKey(a).compare(SortKey(b));
+}
+
+}  // namespace quorvex::store

@@ -1,0 +1,212 @@
+// OpenAccountDatabase and the book file QUORVEX.MDB: first and later starts,
+// the two name orders, the stored widths, and the file as the stock sqlite3
+// client sees it.
+#include "accountbook/account_database.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/errors/errors.h"
+#include "platform/store/store_test_support.h"
+
+namespace quorvex {
+namespace {
+
+using testing::TempDir;
+
+AccountRecord Account(const std::string& cusName, const std::string& state = "",
+                      const std::string& city = "", const std::string& debtor = "") {
+  AccountRecord r;
+  r.set(AccountColumn::CusName, cusName);
+  r.set(AccountColumn::State, state);
+  r.set(AccountColumn::City, city);
+  r.set(AccountColumn::DebtorName, debtor);
+  return r;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t n = s.find_last_not_of(' ');
+  return n == std::string::npos ? "" : s.substr(0, n + 1);
+}
+
+// "CusName/State/City" of every account, in the current order, read through
+// RecordBuffer as the main form reads them.
+std::vector<std::string> Walk(AccountBook& book) {
+  std::vector<std::string> out;
+  for (book.table->moveFirst(); !book.table->endOfTable(); book.table->moveNext()) {
+    book.table->retrieve(book.RecordBuffer.bytes());
+    const AccountRecord& r = book.RecordBuffer;
+    out.push_back(Trim(r.get(AccountColumn::CusName)) + "/" + Trim(r.get(AccountColumn::State)) +
+                  "/" + Trim(r.get(AccountColumn::City)));
+  }
+  return out;
+}
+
+void Add(AccountBook& book, const AccountRecord& r) {
+  book.RecordBuffer = r;
+  book.table->insert(book.RecordBuffer.bytes());
+}
+
+std::string Sqlite(const std::filesystem::path& file, const std::string& sql) {
+  auto r = testing::RunCommand({testing::kSqliteClient, file.string(), sql});
+  EXPECT_EQ(r.status, 0) << sql;
+  return r.out;
+}
+
+TEST(AccountDatabase, FirstStartMakesABookWithOneEmptyAccount) {
+  TempDir dir;
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  ASSERT_TRUE(book.table);
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
+  EXPECT_EQ(book.table->recordCount(), 1);
+  EXPECT_EQ(book.table->currentIndex(), kCusNameIndex);
+  book.table->moveFirst();
+  book.RecordBuffer.set(AccountColumn::CusName, "leftover");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(book.RecordBuffer, AccountRecord()) << "the first account is not empty";
+  book.table->moveNext();
+  EXPECT_TRUE(book.table->endOfTable());
+  book.table->setCurrentIndex(kDebtorNameIndex);
+  EXPECT_EQ(Walk(book), std::vector<std::string>{"//"});
+}
+
+TEST(AccountDatabase, StockClientSeesTablePeopleWithItsTwentyColumns) {
+  TempDir dir;
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    AccountRecord r = Account("Jos\x82 N\xA4\x65z", "CA", "San Jos\x82", "D\x81rer");
+    r.setSlot(AccountColumn::Payment, 1, "250.00");
+    Add(book, r);
+  }
+  const auto file = dir / "QUORVEX.MDB";
+  EXPECT_EQ(Sqlite(file, "SELECT group_concat(name, ',') FROM pragma_table_info('People')"),
+            "CusName,Addr,City,State,Zip,StartBalance,InterestRate,StartDate,Payment,Date,"
+            "CurrentBal,Interest,Principal,DebtorName,DebtorAddr,DebtorCity,DebtorState,"
+            "DebtorZip,DebtorNotes,CkNum\n");
+  EXPECT_EQ(Sqlite(file, "select CusName from People"), "\nJosé Nñez\n");
+  EXPECT_EQ(Sqlite(file, "SELECT City, DebtorName, Payment FROM People WHERE State='CA'"),
+            "San José|Dürer|            250.00\n");
+  EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check"), "ok\n");
+}
+
+TEST(AccountDatabase, LaterStartOpensTheBookInCreditorOrder) {
+  TempDir dir;
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    Add(book, Account("Walker", "TX", "Waco", "Zane"));
+    Add(book, Account("adams", "OH", "Akron", "Young"));
+    Add(book, Account("Baker", "NY", "Albany", "Xavier"));
+  }
+  const std::string before = testing::ReadBytes(dir / "QUORVEX.MDB");
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(book.table->recordCount(), 4);
+  EXPECT_FALSE(book.table->hasCurrentRecord());
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "adams/OH/Akron", "Baker/NY/Albany",
+                                                  "Walker/TX/Waco"}));
+  book.table->setCurrentIndex(kDebtorNameIndex);
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Baker/NY/Albany", "adams/OH/Akron",
+                                                  "Walker/TX/Waco"}));
+  EXPECT_EQ(testing::ReadBytes(dir / "QUORVEX.MDB"), before) << "opening wrote to the book";
+}
+
+TEST(AccountDatabase, CreditorNameOf41CharactersIsStoredAs40) {
+  TempDir dir;
+  const std::string name41 = "Amalgamated Consolidated Holdings of Ohi!";
+  ASSERT_EQ(name41.size(), 41u);
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    Add(book, Account(name41));
+  }
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  book.table->seekGreaterOrEqual("Amalgamated");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(book.RecordBuffer.get(AccountColumn::CusName), name41.substr(0, 40));
+  EXPECT_EQ(Sqlite(dir / "QUORVEX.MDB", "SELECT length(CusName) FROM People WHERE CusName<>''"),
+            "40\n");
+}
+
+TEST(AccountDatabase, NamesEqualButForCaseOrBlanksAreOrderedByStateThenCity) {
+  TempDir dir;
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  Add(book, Account("SMITH   ", "OH", "Dayton"));
+  Add(book, Account("smith", "NY", "Utica"));
+  Add(book, Account("Smith", "OH", "akron"));
+  Add(book, Account("Smith ", "ny", "Albany"));
+  Add(book, Account("Smit", "ZZ", "Zoo"));
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Smit/ZZ/Zoo", "Smith/ny/Albany",
+                                                  "smith/NY/Utica", "Smith/OH/akron",
+                                                  "SMITH/OH/Dayton"}));
+}
+
+TEST(AccountDatabase, StoringAfterASwitchOfOrderReplacesTheShownAccount) {
+  TempDir dir;
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  Add(book, Account("Alpha", "", "", "Zulu"));
+  Add(book, Account("Bravo", "", "", "Alpha"));
+  book.table->seekGreaterOrEqual("Bravo");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  book.table->setCurrentIndex(kDebtorNameIndex);
+  book.RecordBuffer.set(AccountColumn::Addr, "1 Main St");
+  book.table->update(book.RecordBuffer.bytes());
+  book.table->setCurrentIndex(kCusNameIndex);
+  book.table->seekGreaterOrEqual("Alpha");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::Addr)), "");
+  book.table->moveNext();
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::CusName)), "Bravo");
+  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::Addr)), "1 Main St");
+}
+
+TEST(AccountDatabase, BookMovedAwayGivesAFreshBookNextStart) {
+  TempDir dir;
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    Add(book, Account("Old"));
+  }
+  std::filesystem::rename(dir / "QUORVEX.MDB", dir / "saved.mdb");
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(book.table->recordCount(), 1);
+  EXPECT_EQ(Walk(book), std::vector<std::string>{"//"});
+}
+
+TEST(AccountDatabase, BookWithoutCusNameIndexOrDamagedFailsTheStart) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+  }
+  Sqlite(file, "DELETE FROM QvxIndex WHERE name='CusNameIndex'");
+  AccountBook book;
+  try {
+    OpenAccountDatabase(book, dir.path());
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrIndexNotFound);
+  }
+  EXPECT_FALSE(book.table);
+
+  testing::WriteBytes(file, "");
+  try {
+    OpenAccountDatabase(book, dir.path());
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrDatabaseNeedsRepair);
+  }
+  EXPECT_FALSE(book.table);
+  EXPECT_EQ(std::filesystem::file_size(file), 0u) << "the empty file was made into a book";
+}
+
+}  // namespace
+}  // namespace quorvex
