@@ -36,6 +36,10 @@ Money Money::FromDouble(double x) {
 Money Money::FromLongDouble(long double x) { return RoundScaled(x * 10000.0L); }
 
 double Money::toDouble() const noexcept {
+  // Up to 2^53 units the count is exact in a double and one division gives
+  // the nearest double; beyond, go through long double.
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  if (units_ >= -kExact && units_ <= kExact) return static_cast<double>(units_) / 10000.0;
   return static_cast<double>(static_cast<long double>(units_) / 10000.0L);
 }
 

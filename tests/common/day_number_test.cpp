@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/errors/errors.h"
 
 namespace quorvex {
@@ -79,7 +81,7 @@ TEST(DayNumber, SurroundingBlanksAndShortParts) {
 TEST(DayNumber, EveryDayOfTheRangeRoundTrips) {
   int count = 0;
   for (std::int32_t n = kFirstDayNumber; n <= kLastDayNumber; ++n) {
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", MonthOf(n), DayOf(n), YearOf(n));
     ASSERT_EQ(DayNumber(text), n) << text;
     ++count;

@@ -92,7 +92,11 @@ TEST(Money, ArithmeticOverflowIsError6) {
 }
 
 TEST(Money, Conversions) {
-  EXPECT_DOUBLE_EQ(Money::FromUnits(84900).toDouble(), 8.49);
+  EXPECT_EQ(Money::FromUnits(84900).toDouble(), 8.49);
+  EXPECT_EQ(Money::FromUnits(-8154600).toDouble(), -815.46);
+  // Round trip for many amounts.
+  for (std::int64_t u = -2000000; u <= 2000000; u += 37)
+    ASSERT_EQ(Money::FromDouble(Money::FromUnits(u).toDouble()).units(), u);
   EXPECT_EQ(Money::FromUnits(84900).toLongDouble(), 84900.0L / 10000.0L);
   EXPECT_EQ(Money::FromUnits(8154600).ToDecimalString(), "815.4600");
   EXPECT_EQ(Money::FromUnits(-845400).ToDecimalString(), "-84.5400");
