@@ -33,9 +33,13 @@ namespace quorvex {
 //    it is, in its place;
 //  - a negative value gets "-" in front of the whole result (-25
 //    "$#,###,###.00" → -$25.00), unless it rounds to zero (-0.001 "#.00" → ".00");
-//  - a mask without any digit character gives the value in general form
-//    (15 significant digits, no exponent below 1e15: 1.5 → "1.5").
-// No sections (";"), no scaling commas, no scientific notation.
+//  - the empty mask gives the value in general form (up to 15 significant
+//    digits, never an exponent: 1.5 → "1.5", 0 → "0"); a mask with neither a
+//    digit character nor a point prints its literals ("-" in front for a
+//    negative value).
+// Not supported: sections (";"), scaling commas ("#," dividing by 1000),
+// scientific notation ("E+"), "@"/"&" text placeholders; they print as
+// literals.
 // A NaN or infinite value raises RuntimeError(kErrOverflow).
 std::string FormatNumber(double value, std::string_view mask);
 

@@ -11,7 +11,8 @@
 
 namespace quorvex {
 
-// A value for a field: a number (double or exact Money) or a text.
+// A value for a field: a number (double or exact Money) or a text. Write
+// whole numbers as doubles (5.0): an int does not convert to the variant.
 using PrintValue = std::variant<double, Money, std::string>;
 
 // The mask printed character for character, each field replaced by the next
