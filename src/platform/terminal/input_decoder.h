@@ -1,0 +1,83 @@
+// The terminal's input bytes turned into input events.
+//
+// A pure state machine: no I/O, no clock. The backend feeds it whatever
+// read() returned and asks it whether bytes are held back; a lone Esc looks
+// like the start of a sequence, so when nothing follows within kEscapeDelay
+// the backend calls flush() and the held bytes count as what they are alone.
+//
+// What it understands:
+// - UTF-8 characters, as key strokes of their code page 437 byte (letters
+//   with key codes 65..90, Shift for capitals; digits 48..57). A character
+//   with no byte, or whose byte is a control byte (it would read as Enter,
+//   Esc or Backspace to a key handler), is refused: dropped and counted.
+// - Enter (CR, LF), Tab, Shift+Tab (ESC [ Z), Backspace (127 and 8), Esc,
+//   Ctrl+letter (bytes 1..26 but for 8, 9, 10 and 13; ch is the control
+//   byte), Ctrl+Space (byte 0), Alt+key (ESC and the key; ch 0).
+// - Cursor and editing keys and F1..F12 in their CSI and SS3 forms, with
+//   xterm modifier parameters (ESC [ 1 ; 5 A is Ctrl+Up).
+// - SGR mouse reports (ESC [ < b ; x ; y M or m) and the older X10 form
+//   (ESC [ M b x y), with 1-based terminal cells turned 0-based.
+// - Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~): every character inside
+//   comes out as a key stroke with pasted = true, a line end (CR, LF or
+//   CR LF) as Enter with pasted = true; other control bytes and escape
+//   sequences inside a paste are dropped, so a paste cannot act as keys.
+// Unknown or malformed sequences are dropped whole. However long the input,
+// the decoder never holds more than kMaxHeld bytes.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen/input_event.h"
+
+namespace quorvex {
+
+class InputDecoder {
+ public:
+  // How long a lone Esc waits for the rest of a sequence.
+  static constexpr std::chrono::milliseconds kEscapeDelay{25};
+  // The most bytes ever held back between calls.
+  static constexpr std::size_t kMaxHeld = 48;
+
+  // Decodes `bytes`, appending each complete event to `out`. Bytes that may
+  // start a longer sequence are held until more come or flush() is called.
+  void feed(std::string_view bytes, std::vector<InputEvent>& out);
+  // True when bytes are held back: if nothing more arrives within
+  // kEscapeDelay, call flush().
+  bool pending() const { return !held_.empty() || skipping_; }
+  // The delay passed: a held Esc is the Esc key, Esc and one key is Alt and
+  // that key, and an unfinished sequence is dropped (an over-long one
+  // being skipped ends here too).
+  void flush(std::vector<InputEvent>& out);
+  // The number of characters refused since the last call (the backend
+  // beeps for them), and resets it.
+  int takeRefused();
+  // Inside a bracketed paste.
+  bool inPaste() const { return paste_; }
+  std::size_t heldBytes() const { return held_.size(); }
+
+ private:
+  // How a parse of the held bytes ended: `used` bytes were taken (0: more
+  // bytes are needed to decide).
+  struct Step {
+    std::size_t used = 0;
+  };
+  void drain(std::vector<InputEvent>& out, bool final);
+  Step parse(std::string_view in, bool final, std::vector<InputEvent>& out);
+  Step parsePaste(std::string_view in, bool final, std::vector<InputEvent>& out);
+  Step parseEscape(std::string_view in, bool final, std::vector<InputEvent>& out);
+  Step parseCsi(std::string_view in, bool final, std::vector<InputEvent>& out);
+  Step parseSs3(std::string_view in, bool final, std::vector<InputEvent>& out);
+  // A key that is one byte or one UTF-8 character; `alt` adds Alt.
+  Step parsePlain(std::string_view in, bool final, bool alt, std::vector<InputEvent>& out);
+
+  std::string held_;
+  bool paste_ = false;
+  bool skipping_ = false;  // inside an over-long CSI sequence, dropping it to its end
+  int refused_ = 0;
+};
+
+}  // namespace quorvex

@@ -1,0 +1,596 @@
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <exception>
+#include <stdexcept>
+
+#include "common/cp437.h"
+#include "platform/terminal/terminfo.h"
+
+// Last, and without its function-like macros (refresh(), clear(), timeout()).
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace quorvex {
+
+namespace {
+
+// Mouse reports with drags, in SGR form, and bracketed paste; and their undoing.
+constexpr std::string_view kModesOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h";
+constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// ---- Process-wide state for signal handlers -------------------------------
+// Signal handlers only write a byte to the wake pipe, or (a second
+// termination signal, a crash) put the terminal back with write() and
+// tcsetattr(), both async-signal-safe, from what was prepared here.
+int g_wake[2] = {-1, -1};
+volatile sig_atomic_t g_termSignal = 0;
+volatile sig_atomic_t g_emergencyArmed = 0;
+int g_emergencyInFd = -1, g_emergencyOutFd = -1;
+termios g_emergencyTermios{};
+bool g_emergencyTermiosValid = false;
+char g_emergencyLeave[256];
+std::size_t g_emergencyLeaveLength = 0;
+
+TerminalBackend* g_live = nullptr;  // for std::terminate and atexit
+std::terminate_handler g_previousTerminate = nullptr;
+bool g_exitHandlersInstalled = false;
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+struct sigaction g_previousFatal[std::size(kFatalSignals)];
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) <= 0) return;  // a terminal that takes nothing: give up
+    } else {
+      return;  // the terminal is gone; nothing to report to
+    }
+  }
+}
+
+void Wake(char reason) {
+  const int saved = errno;
+  if (g_wake[1] >= 0) {
+    const ssize_t n = ::write(g_wake[1], &reason, 1);
+    (void)n;  // a full pipe already holds a wake-up
+  }
+  errno = saved;
+}
+
+void EmergencyRestore() {
+  if (!g_emergencyArmed) return;
+  g_emergencyArmed = 0;
+  if (g_emergencyOutFd >= 0) WriteAll(g_emergencyOutFd, g_emergencyLeave, g_emergencyLeaveLength);
+  if (g_emergencyTermiosValid) ::tcsetattr(g_emergencyInFd, TCSAFLUSH, &g_emergencyTermios);
+}
+
+extern "C" void OnResizeSignal(int) { Wake('W'); }
+
+extern "C" void OnTerminationSignal(int sig) {
+  if (g_termSignal == 0) {
+    g_termSignal = sig;
+    Wake('Q');
+    return;
+  }
+  // The program did not end after the first one.
+  EmergencyRestore();
+  ::_exit(128 + sig);
+}
+
+extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  EmergencyRestore();
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (kFatalSignals[i] == sig) ::sigaction(sig, &g_previousFatal[i], nullptr);
+  }
+  // A real fault happens again when the handler returns, now with its old
+  // handling (a core dump, a sanitizer's report); a sent signal is re-sent.
+  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT) ::raise(sig);
+}
+
+void EnsureWakePipe() {
+  if (g_wake[0] >= 0) return;
+  if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
+}
+
+void InstallHandler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void RestoreLive() {
+  if (g_live != nullptr) g_live->restore();
+}
+
+[[noreturn]] void OnTerminate() {
+  RestoreLive();
+  if (g_previousTerminate != nullptr) g_previousTerminate();
+  std::abort();
+}
+
+std::string Base64(std::string_view data) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(data[i]) << 16 |
+                       static_cast<unsigned char>(data[i + 1]) << 8 |
+                       static_cast<unsigned char>(data[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < data.size()) {
+    unsigned v = static_cast<unsigned char>(data[i]) << 16;
+    if (i + 1 < data.size()) v |= static_cast<unsigned char>(data[i + 1]) << 8;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < data.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// A terminfo string capability, empty when the terminal has none.
+std::string_view Capability(const char* name) {
+  char* s = ::tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+// Our own descriptor for reading the terminal, non-blocking without
+// touching the flags of a descriptor the shell shares: a fresh open of the
+// same file. Where that is impossible, a duplicate read only after poll().
+int OpenInput(int fd) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return own;
+}
+
+int ClampMs(std::chrono::steady_clock::duration d) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+  return static_cast<int>(std::clamp<long long>(ms, 0, 60 * 60 * 1000));
+}
+
+}  // namespace
+
+// ---- Set-up and restore -----------------------------------------------------
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open() {
+  Endpoints e;
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0) {
+    e.inFd = e.outFd = tty;
+    try {
+      auto backend = std::make_unique<TerminalBackend>(e);
+      ::close(tty);
+      return backend;
+    } catch (...) {
+      ::close(tty);
+      throw;
+    }
+  }
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    e.inFd = STDIN_FILENO;
+    e.outFd = STDOUT_FILENO;
+    return std::make_unique<TerminalBackend>(e);
+  }
+  throw std::runtime_error("Quorvex runs in a terminal, and there is none here.");
+}
+
+TerminalBackend::TerminalBackend(const Endpoints& endpoints) {
+  try {
+    setUp(endpoints);
+  } catch (...) {
+    if (screen_ != nullptr) {
+      ::endwin();
+      ::delscreen(screen_);
+    }
+    if (termiosSaved_) ::tcsetattr(inFd_, TCSANOW, &savedTermios_);
+    if (outFile_ != nullptr) std::fclose(outFile_);
+    if (inFile_ != nullptr) std::fclose(inFile_);
+    if (inFd_ >= 0) ::close(inFd_);
+    if (outFd_ >= 0) ::close(outFd_);
+    throw;
+  }
+}
+
+void TerminalBackend::setUp(const Endpoints& endpoints) {
+  // ncursesw draws the glyphs in the locale's character set: it must be
+  // UTF-8. Only the character type is set, so that numbers are still read
+  // and written the C way.
+  if (std::setlocale(LC_CTYPE, "") == nullptr ||
+      std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+
+  inFd_ = OpenInput(endpoints.inFd);
+  outFd_ = ::fcntl(endpoints.outFd, F_DUPFD_CLOEXEC, 0);
+  if (inFd_ < 0 || outFd_ < 0) throw std::runtime_error("Quorvex cannot use the terminal.");
+  outputIsTerminal_ = ::isatty(outFd_) != 0;
+  termiosSaved_ = ::tcgetattr(inFd_, &savedTermios_) == 0;
+
+  EnsureWakePipe();
+  // Ours before newterm: ncurses leaves alone a signal that has a handler.
+  struct sigaction current {};
+  if (::sigaction(SIGWINCH, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    InstallHandler(SIGWINCH, OnResizeSignal);
+  }
+
+  outFile_ = ::fdopen(::fcntl(outFd_, F_DUPFD_CLOEXEC, 0), "w");
+  inFile_ = ::fdopen(::fcntl(inFd_, F_DUPFD_CLOEXEC, 0), "r");
+  if (outFile_ == nullptr || inFile_ == nullptr) {
+    throw std::runtime_error("Quorvex cannot use the terminal.");
+  }
+  const char* term = endpoints.term.empty() ? std::getenv("TERM") : endpoints.term.c_str();
+  if (term == nullptr || *term == '\0') {
+    throw std::runtime_error("TERM is not set: Quorvex does not know the terminal.");
+  }
+  if (TerminalTypeKnown(term, outFd_)) screen_ = ::newterm(term, outFile_, inFile_);
+  if (screen_ == nullptr) {
+    throw std::runtime_error(std::string("Quorvex does not know the terminal type \"") + term +
+                             "\".");
+  }
+  ::set_term(screen_);
+  ::raw();
+  ::noecho();
+  ::nonl();
+  ::typeahead(-1);  // draw every frame whole, even with keys waiting
+  ::keypad(stdscr, FALSE);
+  ::leaveok(stdscr, FALSE);
+  ::scrollok(stdscr, FALSE);
+  if (termiosSaved_) {
+    // Every byte as it comes: no signals from keys, no flow control, no
+    // line-end translation.
+    termios t{};
+    if (::tcgetattr(inFd_, &t) == 0) {
+      t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+      t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+      t.c_cc[VMIN] = 1;
+      t.c_cc[VTIME] = 0;
+      ::tcsetattr(inFd_, TCSANOW, &t);
+      ::def_prog_mode();
+    }
+  }
+  if (!outputIsTerminal_ && endpoints.cols > 0 && endpoints.rows > 0) {
+    ::resizeterm(endpoints.rows, endpoints.cols);
+  }
+
+  const char* noColor = std::getenv("NO_COLOR");
+  if ((noColor == nullptr || *noColor == '\0') && ::has_colors() && ::start_color() == OK) {
+    ::use_default_colors();
+    mode_ = COLORS >= 16 ? ColorMode::kColor16
+                         : COLORS >= 8 ? ColorMode::kColor8 : ColorMode::kMonochrome;
+  }
+
+  // A glyph the locale cannot draw in one cell would shift the row.
+  for (int b = 0; b < 256; ++b) {
+    const auto g = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+    glyphs_[b] = ::wcwidth(g) == 1 ? g : (b == 0 ? L' ' : L'?');
+  }
+
+  // What a signal handler writes when it must put the terminal back alone.
+  g_emergencyArmed = 0;
+  std::string leave(kModesOff);
+  leave += Capability("sgr0");
+  leave += Capability("cnorm");
+  leave += Capability("rmcup");
+  g_emergencyLeaveLength = std::min(leave.size(), sizeof g_emergencyLeave);
+  std::memcpy(g_emergencyLeave, leave.data(), g_emergencyLeaveLength);
+  g_emergencyInFd = inFd_;
+  g_emergencyOutFd = outFd_;
+  g_emergencyTermios = savedTermios_;
+  g_emergencyTermiosValid = termiosSaved_;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_emergencyArmed = 1;
+  g_live = this;
+
+  writeOut(kModesOn);
+}
+
+TerminalBackend::~TerminalBackend() {
+  restore();
+  ::delscreen(screen_);
+  std::fclose(outFile_);
+  std::fclose(inFile_);
+  ::close(inFd_);
+  ::close(outFd_);
+}
+
+void TerminalBackend::restore() {
+  if (restored_) return;
+  restored_ = true;
+  if (g_live == this) {
+    g_emergencyArmed = 0;
+    g_live = nullptr;
+  }
+  ::set_term(screen_);
+  writeOut(kModesOff);
+  ::endwin();  // leaves the alternate screen and shows the cursor
+  // Unread input (a mouse report half read) must not reach the shell.
+  if (termiosSaved_) ::tcsetattr(inFd_, TCSAFLUSH, &savedTermios_);
+}
+
+void TerminalBackend::installExitHandlers() {
+  if (g_exitHandlersInstalled) return;
+  g_exitHandlersInstalled = true;
+  EnsureWakePipe();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) InstallHandler(sig, OnTerminationSignal);
+  InstallHandler(SIGWINCH, OnResizeSignal);
+  InstallHandler(SIGPIPE, SIG_IGN);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    struct sigaction sa {};
+    sa.sa_sigaction = OnFatalSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    ::sigaction(kFatalSignals[i], &sa, &g_previousFatal[i]);
+  }
+  g_previousTerminate = std::set_terminate(OnTerminate);
+  std::atexit(RestoreLive);
+}
+
+int TerminalBackend::terminationSignal() { return g_termSignal; }
+
+void TerminalBackend::writeOut(std::string_view bytes) { WriteAll(outFd_, bytes.data(), bytes.size()); }
+
+// ---- Output -----------------------------------------------------------------
+
+int TerminalBackend::terminalCols() const {
+  if (restored_) return 0;
+  ::set_term(screen_);
+  return COLS;
+}
+
+int TerminalBackend::terminalRows() const {
+  if (restored_) return 0;
+  ::set_term(screen_);
+  return LINES;
+}
+
+short TerminalBackend::pairFor(int fg, int bg) {
+  short& pair = pairs_[fg & 15][bg & 15];
+  if (pair == 0) {
+    // Pairs are made as colours are first used; a terminal with too few
+    // pairs shows the rest in its own colours.
+    if (nextPair_ >= COLOR_PAIRS || ::init_pair(nextPair_, static_cast<short>(fg),
+                                                static_cast<short>(bg)) != OK) {
+      return 0;
+    }
+    pair = nextPair_++;
+  }
+  return pair;
+}
+
+void TerminalBackend::drawNotice(int needCols, int needRows) {
+  const std::string text = " Quorvex needs a terminal of " + std::to_string(needCols) + " x " +
+                           std::to_string(needRows) + "; this one is " + std::to_string(COLS) +
+                           " x " + std::to_string(LINES) + ". ";
+  std::string line = text.substr(0, static_cast<std::size_t>(COLS));
+  line.resize(static_cast<std::size_t>(COLS), ' ');
+  ::wattr_set(stdscr, A_REVERSE, 0, nullptr);
+  ::mvwaddnstr(stdscr, LINES - 1, 0, line.c_str(), COLS);
+  ::wattr_set(stdscr, A_NORMAL, 0, nullptr);
+}
+
+void TerminalBackend::present(const CellBuffer& screen, CursorState cursor) {
+  if (restored_) return;
+  ::set_term(screen_);
+  const int cols = screen.cols(), rows = screen.rows();
+  const int termCols = COLS, termRows = LINES;
+  const bool small = termCols < cols || termRows < rows;
+  // What fits is shown from the top left; the notice takes the last row.
+  const int room = small ? termRows - 1 : termRows;
+  visibleCols_ = std::clamp(termCols, 0, cols);
+  visibleRows_ = std::clamp(room, 0, rows);
+  const int originCol = termCols >= cols ? (termCols - cols) / 2 : 0;
+  const int originRow = room >= rows ? (room - rows) / 2 : 0;
+
+  const bool all = redrawAll_ || originCol != originCol_ || originRow != originRow_ ||
+                   cols != shown_.cols() || rows != shown_.rows() || small != small_;
+  if (all) {
+    ::werase(stdscr);
+    shown_.resize(cols, rows);
+    originCol_ = originCol;
+    originRow_ = originRow;
+    small_ = small;
+    redrawAll_ = false;
+    if (small && termRows > 0) drawNotice(cols, rows);
+  }
+  for (int r = 0; r < visibleRows_; ++r) {
+    for (int c = 0; c < visibleCols_; ++c) {
+      const Cell& cell = screen.at(c, r);
+      Cell& was = shown_.at(c, r);
+      if (!all && was == cell) continue;
+      was = cell;
+      const CellStyle style = StyleOf(cell.fg, cell.bg, mode_);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.reverse) attrs |= A_REVERSE;
+      const short pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
+      const wchar_t text[2] = {style.blank ? L' ' : glyphs_[cell.ch], L'\0'};
+      cchar_t cc;
+      ::setcchar(&cc, text, attrs, pair, nullptr);
+      ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + c, &cc);
+    }
+  }
+
+  const bool showCursor = cursor.visible && cursor.col >= 0 && cursor.col < visibleCols_ &&
+                          cursor.row >= 0 && cursor.row < visibleRows_;
+  if (showCursor) {
+    ::wmove(stdscr, originRow_ + cursor.row, originCol_ + cursor.col);
+  } else if (termRows > 0 && termCols > 0) {
+    ::wmove(stdscr, termRows - 1, termCols - 1);  // out of the way, should it stay visible
+  }
+  ::wnoutrefresh(stdscr);
+  if (cursorVisibility_ != (showCursor ? 1 : 0)) {
+    cursorVisibility_ = showCursor ? 1 : 0;
+    ::curs_set(cursorVisibility_);
+  }
+  ::doupdate();
+}
+
+std::string TerminalBackend::shownRow(int row) const {
+  std::string out;
+  if (restored_) return out;
+  ::set_term(screen_);
+  if (row < 0 || row >= LINES) return out;
+  int y, x;
+  getyx(curscr, y, x);
+  for (int c = 0; c < COLS; ++c) {
+    cchar_t cc;
+    if (::mvwin_wch(curscr, row, c, &cc) != OK) break;
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t attrs;
+    short pair;
+    if (::getcchar(&cc, text, &attrs, &pair, nullptr) == ERR) continue;
+    for (wchar_t* p = text; *p != L'\0'; ++p) AppendUtf8(out, static_cast<char32_t>(*p));
+  }
+  ::wmove(curscr, y, x);  // curscr's cursor is where ncurses thinks the terminal's is
+  return out;
+}
+
+void TerminalBackend::bell() {
+  if (restored_) return;
+  ::set_term(screen_);
+  ::beep();
+}
+
+void TerminalBackend::setClipboard(std::string_view cp437) {
+  if (restored_) return;
+  writeOut("\x1b]52;c;" + Base64(Cp437ToUtf8Text(cp437)) + "\x07");
+}
+
+// ---- Input ------------------------------------------------------------------
+
+Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::milliseconds> timeout,
+                                          InputEvent& out) {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> deadline;
+  if (timeout) deadline = Clock::now() + std::max(*timeout, std::chrono::milliseconds(0));
+  for (;;) {
+    if (g_termSignal != 0 || restored_) closed_ = true;
+    if (closed_) return WaitResult::kClosed;
+    if (!queue_.empty()) {
+      out = std::move(queue_.front());
+      queue_.pop_front();
+      return WaitResult::kEvent;
+    }
+    const auto now = Clock::now();
+    const auto escapeDue = lastInput_ + InputDecoder::kEscapeDelay;
+    if (decoder_.pending() && now >= escapeDue) {
+      decoder_.flush(decoded_);
+      queueDecoded();
+      continue;
+    }
+    if (deadline && now >= *deadline) return WaitResult::kTimeout;
+
+    int waitMs = deadline ? ClampMs(*deadline - now) : -1;
+    if (decoder_.pending()) waitMs = waitMs < 0 ? ClampMs(escapeDue - now)
+                                                : std::min(waitMs, ClampMs(escapeDue - now));
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    const int ready = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, waitMs);
+    if (ready < 0) {
+      if (errno != EINTR && errno != EAGAIN) closed_ = true;
+      continue;
+    }
+    if (ready == 0) continue;
+    if (g_wake[0] >= 0 && (fds[1].revents & POLLIN)) handleWake();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) readInput();
+  }
+}
+
+void TerminalBackend::readInput() {
+  char buffer[4096];
+  const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+  if (n > 0) {
+    lastInput_ = std::chrono::steady_clock::now();
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
+    queueDecoded();
+    if (decoder_.takeRefused() > 0) bell();
+  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    closed_ = true;  // the terminal went away
+  }
+}
+
+void TerminalBackend::queueDecoded() {
+  for (auto& e : decoded_) {
+    if (e.kind == InputEvent::Kind::kMouse) {
+      // From the terminal's cells to the program's screen. A press outside
+      // it belongs to nothing; a drag or release outside is held at the edge
+      // so that a drag in progress still ends.
+      e.col -= originCol_;
+      e.row -= originRow_;
+      const bool inside =
+          e.col >= 0 && e.col < visibleCols_ && e.row >= 0 && e.row < visibleRows_;
+      if (!inside) {
+        if (e.mouse != MouseAction::kMove && e.mouse != MouseAction::kRelease) continue;
+        if (visibleCols_ <= 0 || visibleRows_ <= 0) continue;
+        e.col = std::clamp(e.col, 0, visibleCols_ - 1);
+        e.row = std::clamp(e.row, 0, visibleRows_ - 1);
+      }
+    }
+    queue_.push_back(std::move(e));
+  }
+  decoded_.clear();
+}
+
+void TerminalBackend::handleWake() {
+  char reasons[64];
+  bool resized = false;
+  ssize_t n;
+  while ((n = ::read(g_wake[0], reasons, sizeof reasons)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (reasons[i] == 'W') resized = true;
+      if (reasons[i] == 'Q') closed_ = true;
+    }
+  }
+  if (resized) {
+    applySize();
+    InputEvent e;
+    e.kind = InputEvent::Kind::kResize;
+    queue_.push_back(std::move(e));
+  }
+}
+
+void TerminalBackend::applySize() {
+  ::set_term(screen_);
+  winsize ws{};
+  if (outputIsTerminal_ && ::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
+      ws.ws_col > 0) {
+    ::resizeterm(ws.ws_row, ws.ws_col);
+  }
+  // The terminal may have rewrapped or cleared what it showed.
+  ::clearok(curscr, TRUE);
+  redrawAll_ = true;
+}
+
+}  // namespace quorvex

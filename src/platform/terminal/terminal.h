@@ -1,0 +1,153 @@
+// The real backend: a terminal driven through ncursesw.
+//
+// Output: the program's screen (80 x 25, 43 or 50) is drawn in the middle of
+// the terminal, the rest left blank. Each cell's code page 437 byte goes out
+// as its Unicode glyph, control bytes included, so no text can ever send a
+// control sequence. Colours are the terminal's 16 colours where it has them,
+// else 8 colours with bold for bright text, else plain, bold and reverse video
+// (see cell_style.h). Only what changed since the last present() is sent
+// (ncurses' refresh makes the difference), in one write per present().
+// A terminal smaller than the screen shows what fits and, on its last row, a
+// notice of the size needed.
+//
+// Input: the backend reads the terminal's bytes itself (ncurses never reads
+// keys) and decodes them with InputDecoder; it asks the terminal for SGR
+// mouse reports and bracketed paste, and turns both off again on restore().
+// wait() blocks in poll() on the terminal and on a self-pipe that signals
+// write to: SIGWINCH becomes a kResize event; SIGTERM, SIGHUP and SIGINT make
+// wait() answer kClosed from then on, so every loop ends and the program
+// leaves normally. The terminal closing (end of input) does the same.
+//
+// Use from main():
+//
+//   int main(int argc, char** argv) {
+//     quorvex::TerminalBackend::installExitHandlers();  // first, before the backend
+//     auto terminal = quorvex::TerminalBackend::open(); // throws std::runtime_error
+//     ... build the toolkit on *terminal, run it ...
+//     terminal->restore();                              // or let the destructor do it
+//   }
+//
+// installExitHandlers() makes sure the terminal is restored on every way
+// out: normal exit (atexit), SIGTERM, SIGHUP and SIGINT (clean shutdown as
+// above; a second such signal while the program does not react restores
+// the terminal at once, async-signal-safely, and ends the process), an
+// uncaught exception (std::terminate), and a crash (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGQUIT: restored, then the signal takes its
+// usual course). It also ignores SIGPIPE, so that a closed pipe shows up as
+// a write error instead of killing the program.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <termios.h>
+
+#include "platform/screen/backend.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/input_decoder.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace quorvex {
+
+class TerminalBackend : public Backend {
+ public:
+  // Where the terminal is. The backend works on its own duplicates of the
+  // descriptors; the caller keeps (and closes) the ones it passed.
+  struct Endpoints {
+    int inFd = -1;   // the terminal's input (key and mouse bytes)
+    int outFd = -1;  // the terminal's output
+    // The terminal type; empty for $TERM.
+    std::string term;
+    // The size to assume when the output is not a terminal that knows its
+    // size (a file or a pipe): 0 takes the terminal type's default.
+    int cols = 0, rows = 0;
+  };
+
+  // Opens the controlling terminal (/dev/tty, else standard input and output
+  // when they are a terminal). Throws std::runtime_error with a message for
+  // the user when there is no terminal or its type is unknown.
+  static std::unique_ptr<TerminalBackend> open();
+
+  // Sets up the terminal at `endpoints` (for tests: a pseudo-terminal or
+  // pipes). Throws std::runtime_error like open().
+  explicit TerminalBackend(const Endpoints& endpoints);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Installs the signal, terminate and exit handlers described above, for
+  // whichever backend is live at the time. Call once, early in main().
+  // Safe to call more than once.
+  static void installExitHandlers();
+  // The termination signal that closed the input (SIGTERM, SIGHUP, SIGINT),
+  // 0 when none came. A program may exit with 128 + this number.
+  static int terminationSignal();
+
+  // ---- Backend ---------------------------------------------------------
+  int terminalCols() const override;
+  int terminalRows() const override;
+  bool hasColor() const override { return mode_ != ColorMode::kMonochrome; }
+  void present(const CellBuffer& screen, CursorState cursor) override;
+  WaitResult wait(std::optional<std::chrono::milliseconds> timeout, InputEvent& out) override;
+  void bell() override;
+  // OSC 52 with the text as base64 of its UTF-8 form.
+  void setClipboard(std::string_view cp437) override;
+  void restore() override;
+
+  ColorMode colorMode() const { return mode_; }
+  // What the terminal shows on a row now (ncurses' picture of the screen),
+  // as UTF-8; for tests.
+  std::string shownRow(int row) const;
+  // Where the program's screen starts on the terminal (the centring).
+  int originCol() const { return originCol_; }
+  int originRow() const { return originRow_; }
+
+ private:
+  void setUp(const Endpoints& endpoints);
+  void writeOut(std::string_view bytes);
+  void readInput();
+  void handleWake();
+  // Moves decoded_ to the queue, mouse cells made the program screen's.
+  void queueDecoded();
+  // Takes the terminal's new size after SIGWINCH.
+  void applySize();
+  short pairFor(int fg, int bg);
+  void drawNotice(int needCols, int needRows);
+
+  int inFd_ = -1, outFd_ = -1;
+  FILE* inFile_ = nullptr;
+  FILE* outFile_ = nullptr;
+  struct screen* screen_ = nullptr;
+  termios savedTermios_{};
+  bool termiosSaved_ = false;
+  bool restored_ = false;
+  bool closed_ = false;
+  bool outputIsTerminal_ = false;
+  ColorMode mode_ = ColorMode::kMonochrome;
+
+  InputDecoder decoder_;
+  std::chrono::steady_clock::time_point lastInput_{};
+  std::deque<InputEvent> queue_;
+  std::vector<InputEvent> decoded_;
+
+  // What was last drawn, so that present() touches only changed cells.
+  CellBuffer shown_{0, 0};
+  bool redrawAll_ = true;
+  int originCol_ = 0, originRow_ = 0;
+  // The part of the program's screen the terminal shows (all of it, unless small).
+  int visibleCols_ = 80, visibleRows_ = 25;
+  bool small_ = false;
+  int cursorVisibility_ = -1;             // as last set with curs_set
+  short pairs_[16][16] = {};              // colour pair per curses fg, bg; 0: none yet
+  short nextPair_ = 1;
+  wchar_t glyphs_[256] = {};
+};
+
+}  // namespace quorvex
