@@ -15,6 +15,7 @@ constexpr AccountColumnInfo Slots(const char* name, std::size_t offset, std::siz
   return {name, offset, kReceiptSlots * slotWidth, kReceiptSlots, slotWidth};
 }
 
+// clang-format off
 constexpr std::array<AccountColumnInfo, kAccountColumnCount> kColumns = {{
     Plain("CusName", 0, 40),
     Plain("Addr", 40, 40),
@@ -37,6 +38,7 @@ constexpr std::array<AccountColumnInfo, kAccountColumnCount> kColumns = {{
     Plain("DebtorNotes", 1208, 128),
     Slots("CkNum", 1336, 10),
 }};
+// clang-format on
 
 // The offsets above are the file's layout; they must follow from the widths.
 constexpr bool LayoutIsContiguous() {

@@ -140,9 +140,9 @@ TEST(AccountDatabase, NamesEqualButForCaseOrBlanksAreOrderedByStateThenCity) {
   Add(book, Account("Smith", "OH", "akron"));
   Add(book, Account("Smith ", "ny", "Albany"));
   Add(book, Account("Smit", "ZZ", "Zoo"));
-  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Smit/ZZ/Zoo", "Smith/ny/Albany",
-                                                  "smith/NY/Utica", "Smith/OH/akron",
-                                                  "SMITH/OH/Dayton"}));
+  EXPECT_EQ(Walk(book),
+            (std::vector<std::string>{"//", "Smit/ZZ/Zoo", "Smith/ny/Albany", "smith/NY/Utica",
+                                      "Smith/OH/akron", "SMITH/OH/Dayton"}));
 }
 
 TEST(AccountDatabase, StoringAfterASwitchOfOrderReplacesTheShownAccount) {

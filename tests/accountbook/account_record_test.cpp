@@ -18,16 +18,26 @@ TEST(AccountRecord, LayoutIsTheBookFormat) {
   };
   using C = AccountColumn;
   const std::vector<Expected> table = {
-      {C::CusName, "CusName", 0, 40, 1},         {C::Addr, "Addr", 40, 40, 1},
-      {C::City, "City", 80, 30, 1},              {C::State, "State", 110, 4, 1},
-      {C::Zip, "Zip", 114, 6, 1},                {C::StartBalance, "StartBalance", 120, 12, 1},
-      {C::InterestRate, "InterestRate", 132, 8, 1}, {C::StartDate, "StartDate", 140, 12, 1},
-      {C::Payment, "Payment", 152, 432, 36},     {C::Date, "Date", 584, 432, 36},
-      {C::CurrentBal, "CurrentBal", 1016, 26, 1}, {C::Interest, "Interest", 1042, 23, 1},
-      {C::Principal, "Principal", 1065, 23, 1},  {C::DebtorName, "DebtorName", 1088, 40, 1},
-      {C::DebtorAddr, "DebtorAddr", 1128, 40, 1}, {C::DebtorCity, "DebtorCity", 1168, 30, 1},
-      {C::DebtorState, "DebtorState", 1198, 4, 1}, {C::DebtorZip, "DebtorZip", 1202, 6, 1},
-      {C::DebtorNotes, "DebtorNotes", 1208, 128, 1}, {C::CkNum, "CkNum", 1336, 360, 36},
+      {C::CusName, "CusName", 0, 40, 1},
+      {C::Addr, "Addr", 40, 40, 1},
+      {C::City, "City", 80, 30, 1},
+      {C::State, "State", 110, 4, 1},
+      {C::Zip, "Zip", 114, 6, 1},
+      {C::StartBalance, "StartBalance", 120, 12, 1},
+      {C::InterestRate, "InterestRate", 132, 8, 1},
+      {C::StartDate, "StartDate", 140, 12, 1},
+      {C::Payment, "Payment", 152, 432, 36},
+      {C::Date, "Date", 584, 432, 36},
+      {C::CurrentBal, "CurrentBal", 1016, 26, 1},
+      {C::Interest, "Interest", 1042, 23, 1},
+      {C::Principal, "Principal", 1065, 23, 1},
+      {C::DebtorName, "DebtorName", 1088, 40, 1},
+      {C::DebtorAddr, "DebtorAddr", 1128, 40, 1},
+      {C::DebtorCity, "DebtorCity", 1168, 30, 1},
+      {C::DebtorState, "DebtorState", 1198, 4, 1},
+      {C::DebtorZip, "DebtorZip", 1202, 6, 1},
+      {C::DebtorNotes, "DebtorNotes", 1208, 128, 1},
+      {C::CkNum, "CkNum", 1336, 360, 36},
   };
   ASSERT_EQ(table.size(), kAccountColumnCount);
   auto storeColumns = AccountStoreColumns();
@@ -87,9 +97,11 @@ TEST(AccountRecord, SlotsAreReceiptsBackToBack) {
 
 TEST(AccountRecord, SlotOutsideTheReceiptsIsASubscriptError) {
   AccountRecord r;
-  const std::vector<std::pair<AccountColumn, int>> bad = {
-      {AccountColumn::Payment, -1}, {AccountColumn::Payment, 36}, {AccountColumn::CkNum, 99},
-      {AccountColumn::CusName, 0},  {AccountColumn::DebtorNotes, 1}};
+  const std::vector<std::pair<AccountColumn, int>> bad = {{AccountColumn::Payment, -1},
+                                                          {AccountColumn::Payment, 36},
+                                                          {AccountColumn::CkNum, 99},
+                                                          {AccountColumn::CusName, 0},
+                                                          {AccountColumn::DebtorNotes, 1}};
   for (auto [column, slot] : bad) {
     try {
       r.setSlot(column, slot, "x");

@@ -83,7 +83,8 @@ constexpr std::array<std::uint8_t, 256> MakeWeights() {
   return w;
 }
 constexpr std::array<std::uint8_t, 256> kWeights = MakeWeights();
-static_assert(kWeights['z'] == 229 && kWeights['~'] < kWeights['A'] && kWeights[255] < kWeights['a']);
+static_assert(kWeights['z'] == 229 && kWeights['~'] < kWeights['A'] &&
+              kWeights[255] < kWeights['a']);
 
 // A zero byte is stored (and read back) as a blank: the UTF-8 form has no
 // zero, and a blank is what an untouched field holds.
@@ -371,8 +372,8 @@ struct RecordStore::Impl {
   bool inBuild = false;  // inside Create's one transaction
 
   Stmt savepoint, release, rollbackTo;
-  Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed,
-      tableExists, findIndex;
+  Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed, tableExists,
+      findIndex;
   std::map<std::string, Index> indexes;
   Order rowidOrder;
   Index* current = nullptr;
@@ -394,9 +395,8 @@ struct RecordStore::Impl {
     // Statements first: a connection with live statements does not close.
     indexes.clear();
     rowidOrder = Order{};
-    for (Stmt* s : {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord,
-                    &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists,
-                    &findIndex})
+    for (Stmt* s : {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord, &updateRecord,
+                    &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex})
       s->reset();
     sqlite3_close_v2(db);
   }
@@ -488,8 +488,8 @@ struct RecordStore::Impl {
     const std::string t = Quote(table);
     const int n = static_cast<int>(columns.size());
     selectRecord = prepare("SELECT " + Join(names, ",") + " FROM " + t + " WHERE rowid=?1");
-    insertRecord = prepare("INSERT INTO " + t + "(" + Join(names, ",") + ") VALUES(" +
-                           Params(1, n) + ")");
+    insertRecord =
+        prepare("INSERT INTO " + t + "(" + Join(names, ",") + ") VALUES(" + Params(1, n) + ")");
     std::vector<std::string> sets;
     for (int i = 0; i < n; ++i) sets.push_back(names[i] + "=?" + std::to_string(i + 1));
     updateRecord = prepare("UPDATE " + t + " SET " + Join(sets, ",") + " WHERE rowid=?" +
@@ -498,8 +498,7 @@ struct RecordStore::Impl {
     countRecords = prepare("SELECT record_count FROM QvxTable WHERE name=?1");
     markKeyed = prepare("UPDATE QvxTable SET keyed_edits=edits WHERE name=?1");
     tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
-    findIndex =
-        prepare("SELECT id, is_unique, key_columns FROM QvxIndex WHERE tbl=?1 AND name=?2");
+    findIndex = prepare("SELECT id, is_unique, key_columns FROM QvxIndex WHERE tbl=?1 AND name=?2");
     rowidOrder = prepareOrder(t, {}, "rowid");
   }
 
@@ -507,10 +506,12 @@ struct RecordStore::Impl {
   void createMetaTables() {
     exec("PRAGMA application_id=" + std::to_string(kApplicationId));
     exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
-    exec("CREATE TABLE QvxTable(name TEXT PRIMARY KEY NOT NULL, record_count INTEGER NOT NULL,"
-         " edits INTEGER NOT NULL, keyed_edits INTEGER NOT NULL)");
-    exec("CREATE TABLE QvxIndex(id INTEGER PRIMARY KEY, tbl TEXT NOT NULL, name TEXT NOT NULL,"
-         " is_unique INTEGER NOT NULL, key_columns TEXT NOT NULL, UNIQUE(tbl, name))");
+    exec(
+        "CREATE TABLE QvxTable(name TEXT PRIMARY KEY NOT NULL, record_count INTEGER NOT NULL,"
+        " edits INTEGER NOT NULL, keyed_edits INTEGER NOT NULL)");
+    exec(
+        "CREATE TABLE QvxIndex(id INTEGER PRIMARY KEY, tbl TEXT NOT NULL, name TEXT NOT NULL,"
+        " is_unique INTEGER NOT NULL, key_columns TEXT NOT NULL, UNIQUE(tbl, name))");
   }
 
   void createTable() {
@@ -527,8 +528,9 @@ struct RecordStore::Impl {
          " BEGIN UPDATE QvxTable SET record_count=record_count-1, edits=edits+1" + where);
     exec("CREATE TRIGGER " + Quote("Qvx" + table + "_update") + " AFTER UPDATE ON " + t +
          " BEGIN UPDATE QvxTable SET edits=edits+1" + where);
-    Stmt s = prepare("INSERT INTO QvxTable(name, record_count, edits, keyed_edits)"
-                     " VALUES(?1, 0, 0, 0)");
+    Stmt s = prepare(
+        "INSERT INTO QvxTable(name, record_count, edits, keyed_edits)"
+        " VALUES(?1, 0, 0, 0)");
     Use u(s);
     BindText(*u, 1, table);
     step(*u, "register table");
@@ -590,7 +592,8 @@ struct RecordStore::Impl {
 
   std::vector<std::string> keyNames(std::size_t n) const {
     std::vector<std::string> k;
-    for (std::size_t i = 1; i <= n; ++i) k.push_back("k" + std::to_string(i));
+    // Appended rather than "k" + ...: g++ 12 -O3 warns falsely (-Wrestrict) on the latter.
+    for (std::size_t i = 1; i <= n; ++i) k.push_back(std::string("k").append(std::to_string(i)));
     return k;
   }
 
@@ -624,8 +627,8 @@ struct RecordStore::Impl {
                             Params(1, ni + 1) + ")");
     std::vector<std::string> sets;
     for (int i = 0; i < ni; ++i) sets.push_back(k[i] + "=?" + std::to_string(i + 1));
-    ix.updateKeys =
-        prepare("UPDATE " + t + " SET " + Join(sets, ",") + " WHERE rid=?" + std::to_string(ni + 1));
+    ix.updateKeys = prepare("UPDATE " + t + " SET " + Join(sets, ",") + " WHERE rid=?" +
+                            std::to_string(ni + 1));
     ix.deleteKeys = prepare("DELETE FROM " + t + " WHERE rid=?1");
   }
 
@@ -736,8 +739,9 @@ struct RecordStore::Impl {
     Write w(*this);
     std::int64_t id = 0;
     {
-      Stmt s = prepare("INSERT INTO QvxIndex(tbl, name, is_unique, key_columns)"
-                       " VALUES(?1, ?2, ?3, ?4)");
+      Stmt s = prepare(
+          "INSERT INTO QvxIndex(tbl, name, is_unique, key_columns)"
+          " VALUES(?1, ?2, ?3, ?4)");
       Use u(s);
       BindText(*u, 1, table);
       BindText(*u, 2, name);
@@ -753,8 +757,8 @@ struct RecordStore::Impl {
     exec("CREATE UNIQUE INDEX " + Quote("QvxKeys" + std::to_string(id) + "_rid") + " ON " + t +
          "(rid)");
     if (!duplicatesAllowed)
-      exec("CREATE UNIQUE INDEX " + Quote("QvxKeys" + std::to_string(id) + "_unique") + " ON " +
-           t + "(" + Join(k, ",") + ")");
+      exec("CREATE UNIQUE INDEX " + Quote("QvxKeys" + std::to_string(id) + "_unique") + " ON " + t +
+           "(" + Join(k, ",") + ")");
     try {
       Index& ix = addIndex(id, name, !duplicatesAllowed, keyList);
       fillKeys(&ix);
@@ -779,7 +783,8 @@ struct RecordStore::Impl {
       it = indexes.find(ix.name);
     }
     Index& ix = it->second;
-    if (!ix.order) ix.order = prepareOrder(Quote(ix.keyTable), keyNames(ix.keyColumns.size()), "rid");
+    if (!ix.order)
+      ix.order = prepareOrder(Quote(ix.keyTable), keyNames(ix.keyColumns.size()), "rid");
     if (state == State::kOnRecord) {
       Use u(ix.order->keysOf);
       sqlite3_bind_int64(*u, 1, pos.rid);
@@ -853,9 +858,9 @@ struct RecordStore::Impl {
 
   void checkSize(std::size_t size) const {
     if (size != recordSize)
-      throw RuntimeError(kErrIllegalFunctionCall, "record of " + std::to_string(size) +
-                                                      " bytes, table has " +
-                                                      std::to_string(recordSize));
+      throw RuntimeError(
+          kErrIllegalFunctionCall,
+          "record of " + std::to_string(size) + " bytes, table has " + std::to_string(recordSize));
   }
 
   void rowToRecord(sqlite3_stmt* s, int first, std::span<char> out) const {
@@ -978,8 +983,8 @@ struct DbCloser {
 // Opens an SQLite connection on an existing file.
 std::unique_ptr<sqlite3, DbCloser> Connect(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
   std::unique_ptr<sqlite3, DbCloser> owner(db);
   if (rc != SQLITE_OK) Fail(db, rc, "open " + file.string());
   return owner;
@@ -1042,8 +1047,7 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
                          const std::function<void(RecordStore&)>& build) {
   CheckTableLayout(table, columns);
   struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0)
-    throw RuntimeError(kErrFileAlreadyExists, file.string());
+  if (::lstat(file.c_str(), &st) == 0) throw RuntimeError(kErrFileAlreadyExists, file.string());
   if (errno != ENOENT) FailErrno(errno, "find " + file.string());
 
   // Built beside the file, so the rename that puts it in place is atomic.
@@ -1129,5 +1133,7 @@ std::int32_t RecordStore::recordCount() { return impl_->recordCount(); }
 int RecordStore::compareKeys(std::string_view a, std::string_view b) {
   return SortKey(a).compare(SortKey(b));
 }
+
+std::string RecordStore::sortKey(std::string_view text) { return SortKey(text); }
 
 }  // namespace quorvex::store

@@ -138,6 +138,11 @@ class RecordStore {
   // Compares two code page 437 texts in key order: <0, 0 or >0.
   static int compareKeys(std::string_view a, std::string_view b);
 
+  // The sort key of a code page 437 text as the file keeps it: bytes whose
+  // memcmp order (a shorter prefix first) is key order. For tools that read
+  // the key tables with plain SQLite.
+  static std::string sortKey(std::string_view text);
+
  private:
   struct Impl;
   explicit RecordStore(std::unique_ptr<Impl> impl);

@@ -60,10 +60,10 @@ TEST(KeyOrder, ComparesAsTheIndexesOrder) {
 // second key, then the third, then by the order the records were added.
 TEST(KeyOrder, WalkFollowsKeyOrderWithTiesByLaterKeys) {
   const std::vector<std::string> expected = {
-      "//AA/1",          "/AA/AA/2",     "-dash/AA/AA/",  "1st/AA/AA/",   "{brace/AA/AA/",
-      "~tilde/AA/AA/",   "\x82t\x82/AA/AA/", "adams/AA/AA/",  "Adams/TX/AA/",  "ADAMS/TX/Dallas/",
-      "adams/tx/Plano/1", "Adams/TX/plano/2", "Adams/TX/Plano/3", "b/AA/AA/", "Baker/AA/AA/",
-      "Zed/AA/AA/",
+      "//AA/1",           "/AA/AA/2",         "-dash/AA/AA/",     "1st/AA/AA/",
+      "{brace/AA/AA/",    "~tilde/AA/AA/",    "\x82t\x82/AA/AA/", "adams/AA/AA/",
+      "Adams/TX/AA/",     "ADAMS/TX/Dallas/", "adams/tx/Plano/1", "Adams/TX/plano/2",
+      "Adams/TX/Plano/3", "b/AA/AA/",         "Baker/AA/AA/",     "Zed/AA/AA/",
   };
   // Build each record from its expected text.
   std::vector<std::string> records;

@@ -101,7 +101,8 @@ TEST(RecordStoreCrash, KilledWriterLosesNoReturnedWriteAndLeavesASoundFile) {
     EXPECT_LE(counter, lastReported + 2);
 
     std::set<std::string> names;
-    for (const std::string& line : testing::WalkForward(s)) names.insert(line.substr(0, line.find('/')));
+    for (const std::string& line : testing::WalkForward(s))
+      names.insert(line.substr(0, line.find('/')));
     for (const std::string& name : inserted) EXPECT_TRUE(names.count(name)) << name;
     EXPECT_LE(names.size(), inserted.size() + 3);  // Counter, Other, one insert in flight
     EXPECT_EQ(static_cast<std::size_t>(s.recordCount()), testing::WalkForward(s).size());

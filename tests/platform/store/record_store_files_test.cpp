@@ -155,9 +155,9 @@ TEST(RecordStoreFiles, PlainSqliteDatabaseOfAnotherProgramIsRefused) {
 // Gives body's result, or -2 when that user cannot even reach the folder.
 int RunUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body) {
   if (::geteuid() != 0) return body();
-  std::filesystem::permissions(dir, std::filesystem::perms::others_read |
-                                        std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(
+      dir, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
   return testing::RunInChild([&] {
     if (::setgid(testing::kNobody) != 0 || ::setuid(testing::kNobody) != 0) return 97;
     if (::access(dir.c_str(), R_OK | X_OK) != 0) return 96;

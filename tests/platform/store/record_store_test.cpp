@@ -101,15 +101,15 @@ TEST_F(RecordStoreTest, SeekFindsFirstRecordAtOrAfterTheFirstKeyColumn) {
     std::string value, found;  // empty found: end of table
   };
   const std::vector<SeekCase> cases = {
-      {"", "Adams/OH/Akron/a-oh"},        // every key is at or after blank
-      {"adams", "Adams/OH/Akron/a-oh"},   // the first of equal names (lowest state)
+      {"", "Adams/OH/Akron/a-oh"},          // every key is at or after blank
+      {"adams", "Adams/OH/Akron/a-oh"},     // the first of equal names (lowest state)
       {"ADAMS   ", "Adams/OH/Akron/a-oh"},  // case and trailing blanks ignored
-      {"Ad", "Adams/OH/Akron/a-oh"},      // a beginning of a name
-      {"Adamz", "Baker/NY/Albany/b"},     // between names
+      {"Ad", "Adams/OH/Akron/a-oh"},        // a beginning of a name
+      {"Adamz", "Baker/NY/Albany/b"},       // between names
       {"b", "Baker/NY/Albany/b"},
-      {"{", "Adams/OH/Akron/a-oh"},       // non-letters before every letter
+      {"{", "Adams/OH/Akron/a-oh"},  // non-letters before every letter
       {"Clark", "Clark/MA/Boston/c"},
-      {"Clarke", ""},                     // after the last
+      {"Clarke", ""},  // after the last
       {"zz", ""},
   };
   for (const SeekCase& c : cases) {
@@ -241,8 +241,7 @@ TEST_F(RecordStoreTest, WrongCallsGiveTheirErrors) {
   EXPECT_EQ(s().currentIndex(), "ByName");
   EXPECT_EQ(ErrorOf([&] { s().createIndex("ByName", true, {"Name"}); }), kErrIllegalFunctionCall);
   EXPECT_EQ(ErrorOf([&] { s().createIndex("X", true, {"Nope"}); }), kErrIllegalFunctionCall);
-  EXPECT_EQ(ErrorOf([&] { s().createIndex("Bad name", true, {"Name"}); }),
-            kErrIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { s().createIndex("Bad name", true, {"Name"}); }), kErrIllegalFunctionCall);
   EXPECT_EQ(ErrorOf([&] { s().insert(std::string(41, ' ')); }), kErrIllegalFunctionCall);
   s().moveFirst();
   std::string small(10, ' ');
@@ -276,7 +275,8 @@ TEST_F(RecordStoreTest, MovesBeforeAnIndexIsSetFollowTheOrderOfAdding) {
   RecordStore fresh(file_, "Sample", SampleColumns());
   EXPECT_EQ(fresh.currentIndex(), "");
   std::vector<std::string> names;
-  for (fresh.moveFirst(); !fresh.endOfTable(); fresh.moveNext()) names.push_back(CurrentName(fresh));
+  for (fresh.moveFirst(); !fresh.endOfTable(); fresh.moveNext())
+    names.push_back(CurrentName(fresh));
   EXPECT_EQ(names, (std::vector<std::string>{"Baker", "Adams", "Clark", "Adams"}));
   EXPECT_EQ(ErrorOf([&] { fresh.seekGreaterOrEqual("A"); }), kErrIndexNotFound);
   // The record found that way stays current when an index is set.
@@ -302,9 +302,10 @@ TEST_F(RecordStoreTest, TextsSurviveByteForByteAndCutToTheirWidth) {
 }
 
 TEST_F(RecordStoreTest, RecordsChangedByAnotherProgramAreKeyedOnReopen) {
-  RawSql(file_, "INSERT INTO Sample(Name, State, City) VALUES('aaron', 'KS', 'Topeka');"
-                "DELETE FROM Sample WHERE Name='Clark';"
-                "UPDATE Sample SET Name='Zorn' WHERE Name='Baker';");
+  RawSql(file_,
+         "INSERT INTO Sample(Name, State, City) VALUES('aaron', 'KS', 'Topeka');"
+         "DELETE FROM Sample WHERE Name='Clark';"
+         "UPDATE Sample SET Name='Zorn' WHERE Name='Baker';");
   Reopen();
   EXPECT_EQ(WalkForward(s()),
             (std::vector<std::string>{"aaron/KS/Topeka/", "Adams/OH/Akron/a-oh",
