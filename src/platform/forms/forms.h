@@ -10,26 +10,39 @@
 // - Geometry is in character cells: `top` and `left` are relative to the
 //   inner area of the container (inside its border and, on a form, below its
 //   menu bar); `height` and `width` are the outer size. Creating a control
-//   takes them in the order row, column, height, width.
+//   takes them in the order row, column, height, width. A child is clipped to
+//   its container's inner area; later children are drawn over earlier ones.
 // - Plain data properties are public fields (geometry, colours, caption, tag,
 //   tab index, visible, enabled ...). Assigning one has no side effect beyond
 //   what the next drawing shows; the toolkit settles the consequences after
 //   each event (a hidden or disabled control loses the focus, a form whose size
-//   changed gets its Resize event).
+//   changed gets its Resize event, a scroll bar whose limits changed clamps its
+//   value and fires Change).
 // - Properties whose change is an event (a text box's text, an option
 //   button's or scroll bar's value, a list's selection) are methods: setting
 //   them from code fires the same Change or Click event as the user's action,
 //   and only when the value really changes.
 // - Events are std::function slots named on...; an empty slot is no handler.
 //   Key handlers get the key code or character by reference: setting the key
-//   code of KeyDown, or the character of KeyPress, to 0 discards the key.
+//   code of KeyDown to 0 discards the whole key (no KeyPress, no editing),
+//   setting the character of KeyPress to 0 discards the character, and
+//   changing it makes the control take the new character instead.
+// - Mouse handlers get the cell relative to the control (to the inner area of
+//   a picture box or a form). A new control takes its container's colours. Click fires on a left-button release over the
+//   control that got the press; two presses within 500 ms on the same cell
+//   are a double click (MouseDown, MouseUp, Click, DblClick, MouseUp).
 // - "&" in a caption marks the access key (the next character); "&&" is a
-//   literal "&". Alt+letter reaches the access key; on a label or a frame it
-//   moves the focus to the next control in tab order.
-// - Texts are code page 437 bytes.
+//   literal "&". Alt+letter reaches the access key: a button is focused and
+//   clicked, an option button focused and selected, a check box focused and
+//   toggled; on a label it moves the focus to the next control in tab order,
+//   on a frame to its first tab stop (or the next control after it).
+// - Texts are code page 437 bytes; every byte, control bytes included, is
+//   drawn as its glyph.
+// - Disabled controls draw their text in gray (8) and ignore keys and mouse.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +69,17 @@ using KeyHandler = std::function<void(int& keyCode, int shift)>;
 using KeyPressHandler = std::function<void(int& keyAscii)>;
 using MouseHandler = std::function<void(int button, int shift, int col, int row)>;
 
+namespace detail {
+// The editing state of a one-line text: the text, the caret and the other end
+// of the selection (the selection runs between anchor and caret).
+struct EditState {
+  std::string text;
+  int anchor = 0, caret = 0;
+  int selStart() const { return anchor < caret ? anchor : caret; }
+  int selLength() const { return anchor < caret ? caret - anchor : anchor - caret; }
+};
+}  // namespace detail
+
 class Control {
  public:
   virtual ~Control();
@@ -70,7 +94,9 @@ class Control {
   bool visible = true;
   bool enabled = true;
   // Tab order: Tab and Shift+Tab visit the visible, enabled tab stops of a
-  // form in rising tab index, across frames and picture boxes.
+  // form in rising tab index (ties in the order the controls were made),
+  // across frames and picture boxes. The option buttons of one container are
+  // one stop: Tab reaches the selected one, the arrow keys move in the group.
   int tabIndex = 0;
   bool tabStop = true;
   std::uint8_t foreColor = kBlack;
@@ -84,12 +110,17 @@ class Control {
   MouseHandler onMouseDown, onMouseUp;
 
   // Moves the focus here (LostFocus of the old control runs first, then
-  // GotFocus here). Brings the control's form to the front. Ignored for a
-  // control that cannot take the focus (hidden, disabled, on a hidden form).
+  // GotFocus here; a focus change made inside LostFocus replaces this one).
+  // Brings the control's form to the front; while a modal form runs, a
+  // control of a form below it is only remembered as that form's focus.
+  // Ignored for a control that cannot take the focus (hidden, disabled, on a
+  // hidden form, a label, a frame or a timer).
   void setFocus();
   bool hasFocus() const;
   // Visible and enabled here and in every container up to the form.
   bool shownAndEnabled() const;
+  // Enabled here and in every container up to the form (visible or not).
+  bool enabledInChain() const;
 
   Container* parent() const { return parent_; }
   Form* form() const;
@@ -109,16 +140,24 @@ class Control {
   // to the control and its container.
   virtual void draw(Painter& p) const = 0;
   // The control's own handling of a key after KeyDown and KeyPress; true when
-  // used. `ch` is 0 for a key without a character or a discarded one.
+  // used. A whole key stroke comes as one call; a key down alone comes with
+  // `ch` 0, a character alone with `keyCode` 0. `ch` is 0 for a key without a
+  // character or a discarded one.
   virtual bool editKey(int keyCode, int shift, int ch);
-  // The control's own handling of a mouse event at a cell relative to it.
+  // The control's own handling of a mouse event at a cell relative to it
+  // (press, move while pressed, release, wheel). The default fires Click on a
+  // left release inside the control.
   virtual void mouse(MouseAction action, int button, int shift, int col, int row);
+  // The second press of a double click; the default fires DblClick.
+  virtual void doubleClick(int button, int shift, int col, int row);
   // The text caret when the control has the focus (relative cell), if any.
   virtual std::optional<std::pair<int, int>> caret() const { return std::nullopt; }
   // A fresh control with the same design properties (no handlers, no children),
   // for ControlArray::load.
   virtual std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const = 0;
   void copyDesign(const Control& from);
+  // Text colour for the control's state: gray when not enabled in its chain.
+  std::uint8_t textColor() const;
 
   std::string name_;
   int index_ = -1;
@@ -151,6 +190,8 @@ class Container : public Control {
  protected:
   using Control::Control;
   void adopt(std::unique_ptr<Control> child);
+  // Destroys a child (a control array element unloaded at run time).
+  void removeChild(const Control* child);
   void drawChildren(Painter& p) const;  // p: origin at the container's top left
   std::vector<std::unique_ptr<Control>> children_;
   friend class Toolkit;
@@ -158,30 +199,47 @@ class Container : public Control {
 };
 
 // Text drawn where the program prints it: kept between redraws ("keeps its
-// drawing"), cleared by cls(). Forms and picture boxes have one.
+// drawing"), cleared by cls(). Forms and picture boxes have one. Each printed
+// cell keeps the colours its owner had when it was printed; cells never
+// printed show the owner's current background.
 class Canvas {
  public:
+  virtual ~Canvas() = default;
   // Prints `text` at the current position (currentX, currentY, inner cells),
-  // then moves to the start of the next line when `newline`.
+  // then moves to the start of the next line when `newline`. A CR, LF or CR LF
+  // inside the text also starts a new line; a tab advances to the next
+  // multiple of 8. What falls outside the canvas (256 x 256 cells) is dropped.
   void print(std::string_view text, bool newline = true);
-  // Moves the print position to column `col` (1-based, as a print tab); when
-  // the position is already past it, to that column of the next line.
+  // Moves the print position to column `col` (1-based, as a print tab; 0 is
+  // the first column too); when the position is already past it, to that
+  // column of the next line.
   void tab(int col);
+  // Clears the drawing and moves the print position to the top left.
   void cls();
   int currentX = 0, currentY = 0;
 
  protected:
-  void drawCanvas(Painter& p, std::uint8_t fg, std::uint8_t bg) const;
-  void resizeCanvas(int width, int height);
-  std::vector<std::string> lines_;
-  int canvasWidth_ = 0, canvasHeight_ = 0;
+  // The owner's colours for new prints and for cells never printed.
+  virtual std::uint8_t canvasForeColor() const = 0;
+  virtual std::uint8_t canvasBackColor() const = 0;
+  // Draws the drawing; `p` has its origin at the canvas's top left.
+  void drawCanvas(Painter& p) const;
+
+ private:
+  struct CanvasCell {
+    std::uint8_t ch = ' ', fg = 0, bg = 0;
+    bool printed = false;
+  };
+  void putCell(int col, int row, std::uint8_t ch);
+  std::vector<std::vector<CanvasCell>> rows_;
 };
 
 class Label : public Control {
  public:
   Alignment alignment = Alignment::kLeft;
-  // Wrapped to the width at blanks (the blank at a break is dropped); a
-  // carriage return or line feed in the caption always ends a line.
+  // Wrapped to the width at blanks (the blank at a break is dropped; a word
+  // wider than the label is cut at the width); a carriage return or line feed
+  // in the caption always ends a line. Without wordWrap each line is clipped.
   bool wordWrap = true;
   Border border = Border::kNone;
 
@@ -193,38 +251,66 @@ class Label : public Control {
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
+// A text box. One line: the text scrolls sideways to keep the caret in view.
+// Multi-line: Enter (Ctrl+Enter when the form has a default button) breaks
+// the line with CR LF; CR, LF and CR LF all end a line; the text wraps at the
+// width unless a horizontal scroll bar is asked for, when it scrolls sideways.
+// Keys: arrows, Home/End (Ctrl: start and end of the text), Page Up/Down,
+// Shift with any of them selects; Backspace, Delete; Ctrl+A selects all;
+// Ctrl+C or Ctrl+Insert copies, Ctrl+X or Shift+Delete cuts, Ctrl+V or
+// Shift+Insert pastes (the toolkit's clipboard). A key the box refuses (past
+// maxLength, or any change to a locked box) beeps.
 class TextBox : public Control {
  public:
-  const std::string& text() const { return text_; }
-  // Replaces the text (selection collapses to the end... see implementation)
-  // and fires Change when it differs.
+  const std::string& text() const { return edit_.text; }
+  // Replaces the text, puts the caret at the start with nothing selected and
+  // fires Change when the text differs. maxLength does not apply.
   void setText(std::string text);
-  int selStart() const;
-  int selLength() const;
+  int selStart() const { return edit_.selStart(); }
+  int selLength() const { return edit_.selLength(); }
   std::string selText() const;
-  void setSelStart(int start);    // clamps; collapses the selection
-  void setSelLength(int length);  // clamps
-  void setSelText(std::string_view text);  // replaces the selection, fires Change
+  void setSelStart(int start);    // clamps to the text; collapses the selection
+  void setSelLength(int length);  // clamps; the caret goes to the selection's end
+  // Replaces the selection (or inserts at the caret), puts the caret after the
+  // new text and fires Change when the text differs.
+  void setSelText(std::string_view text);
 
   bool multiLine = false;
-  ScrollBars scrollBars = ScrollBars::kNone;
-  Border border = Border::kNone;  // a bordered box draws its frame in its outer cells
-  Alignment alignment = Alignment::kLeft;
+  ScrollBars scrollBars = ScrollBars::kNone;  // drawn only on a multi-line box
+  // A bordered box draws its frame in its outer cells (on a box one row high,
+  // brackets at both ends); its scroll bars stand on the frame.
+  Border border = Border::kNone;
+  Alignment alignment = Alignment::kLeft;  // one-line boxes
   int maxLength = 0;  // 0: no limit
   bool locked = false;  // read only
 
  protected:
   using Control::Control;
   friend class Container;
+  friend class Toolkit;
   void draw(Painter& p) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 
-  std::string text_;
-  int selStart_ = 0, selLength_ = 0, caretAtStart_ = 0;
+ private:
+  struct Line {
+    int start, end;   // bytes of the text shown on the line (no line break)
+    int next;         // where the following line starts
+  };
+  struct Layout;
+  Layout layout() const;
+  std::vector<Line> lines(int wrapWidth) const;
+  void scrollToCaret();
+  // The cell where a line's text starts; `from` gets its first byte shown.
+  int shownFrom(const Layout& l, const Line& line, int* from) const;
+  void changed(const std::string& before);
+  bool moveVertically(int rows, bool extend);
+
+  detail::EditState edit_;
   int scrollCol_ = 0, scrollRow_ = 0;
+  int goalCol_ = -1;  // the column Up and Down keep to
 };
 
 class CommandButton : public Control {
@@ -235,6 +321,10 @@ class CommandButton : public Control {
  protected:
   using Control::Control;
   friend class Container;
+  friend class Toolkit;
+  // One row: the caption on the face. Two rows: a face and its shadow.
+  // Three rows or more: a box with the caption in its middle row. The focused
+  // button shows its caption between the triangles 16 and 17.
   void draw(Painter& p) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
@@ -255,40 +345,49 @@ class Frame : public Container {
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
-// One choice among the option buttons of the same container.
+// One choice among the option buttons of the same container. Drawn as "(•)"
+// or "( )" and the caption. The arrow keys move to the next or previous
+// option of the group and select it; Space selects.
 class OptionButton : public Control {
  public:
   bool value() const { return value_; }
-  // Selecting one clears the others of its container and fires Click.
+  // Selecting one clears the others of its container and fires Click;
+  // clearing one fires nothing.
   void setValue(bool value);
 
  protected:
   using Control::Control;
   friend class Container;
+  friend class Toolkit;
   void draw(Painter& p) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   bool value_ = false;
 };
 
+// A check box: "[X]" or "[ ]" and the caption; Space or a click toggles it.
 class CheckBox : public Control {
  public:
   int value() const { return value_; }  // 0 unchecked, 1 checked
-  void setValue(int value);              // fires Click when it changes
+  void setValue(int value);              // non-zero checks; fires Click when it changes
 
  protected:
   using Control::Control;
   friend class Container;
+  friend class Toolkit;
   void draw(Painter& p) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   int value_ = 0;
 };
 
 // A picture box: a container with a canvas to print into. It can take the
-// focus and receive keys (tabStop decides whether Tab reaches it).
+// focus and receive keys (tabStop decides whether Tab reaches it). Its inner
+// area is inside the border, the whole box without one.
 class PictureBox : public Container, public Canvas {
  public:
   Border border = Border::kNone;
@@ -298,54 +397,73 @@ class PictureBox : public Container, public Canvas {
   using Container::Container;
   friend class Container;
   void draw(Painter& p) const override;
-  void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+  std::uint8_t canvasForeColor() const override { return foreColor; }
+  std::uint8_t canvasBackColor() const override { return backColor; }
 };
 
+// A list box. Keys: Up/Down, Page Up/Down, Home/End; a typed letter or digit
+// selects the next item starting with it. A click selects, a double click
+// also fires DblClick; the wheel scrolls. The selection is drawn in the
+// colour settings 16 (background) and 17 (text); a vertical scroll bar stands
+// on the right edge when the items do not fit.
 class ListBox : public Control {
  public:
   bool sorted = false;
   Border border = Border::kSingle;
-  // Adds an item (in sorted place when `sorted`, case-insensitive), or at
-  // `index` when given.
+  // Adds an item (in sorted place when `sorted`, case-insensitive, after equal
+  // items), or at `index` when given (0 to listCount(); RuntimeError(5) else).
   void addItem(std::string item, std::optional<int> index = std::nullopt);
-  void removeItem(int index);
+  void removeItem(int index);  // RuntimeError(5) when out of range
   void clear();
   int listCount() const { return static_cast<int>(items_.size()); }
   const std::string& list(int index) const { return items_.at(static_cast<std::size_t>(index)); }
   int listIndex() const { return listIndex_; }  // -1: none
-  void setListIndex(int index);  // fires Click when it changes
+  // Fires Click when it changes; -1 clears; RuntimeError(5) outside -1 to listCount()-1.
+  void setListIndex(int index);
   int topIndex() const { return topIndex_; }
-  void setTopIndex(int index);
+  void setTopIndex(int index);  // clamps
 
  protected:
   using Control::Control;
   friend class Container;
+  friend class Toolkit;
   void draw(Painter& p) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  std::optional<std::pair<int, int>> caret() const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+
+ private:
+  Rect itemArea() const;
+  void scrollToSelection();
   std::vector<std::string> items_;
   int listIndex_ = -1, topIndex_ = 0;
 };
 
-// An editable combo box: a one-line text with a drop-down list (Alt+Down or
-// a click on the arrow opens it; Enter or a click picks; Esc closes).
+// An editable combo box: a one-line text with a drop-down list (Alt+Down, F4
+// or a click on the arrow opens it; Up/Down move in it, Enter or a click
+// picks, Esc closes, and while it is open these keys never reach the form's
+// default or cancel button). With the list closed, Up and Down select the
+// previous or next item. The text edits as a one-line text box does.
 class ComboBox : public Control {
  public:
   bool sorted = false;
-  const std::string& text() const { return text_; }
-  void setText(std::string text);  // fires Change when it differs
+  const std::string& text() const { return edit_.text; }
+  // Sets the text (the caret to the start) and fires Change when it differs;
+  // listIndex becomes the item equal to it, or -1.
+  void setText(std::string text);
   void addItem(std::string item, std::optional<int> index = std::nullopt);
   void removeItem(int index);
   void clear();
   int listCount() const { return static_cast<int>(items_.size()); }
   const std::string& list(int index) const { return items_.at(static_cast<std::size_t>(index)); }
   int listIndex() const { return listIndex_; }
-  // Selects an item, puts it in the text (Change) and fires Click.
+  // Selects an item, puts it in the text (Change) and fires Click; -1 only
+  // clears the selection. RuntimeError(5) outside -1 to listCount()-1.
   void setListIndex(int index);
-  int selStart() const { return selStart_; }
-  int selLength() const { return selLength_; }
+  int selStart() const { return edit_.selStart(); }
+  int selLength() const { return edit_.selLength(); }
   void setSelStart(int start);
   void setSelLength(int length);
   bool droppedDown() const { return dropped_; }
@@ -356,19 +474,35 @@ class ComboBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  // Draws the open list over everything, below the box (above it when there
+  // is no room below).
   void drawDropDown(CellBuffer& screen) const;
+  // The open list's rectangle on the screen.
+  Rect dropRect(const CellBuffer& screen) const;
+  // A key while the list is open; true when the list took it.
+  bool dropKey(int keyCode, int shift);
+  // A mouse event on the open list (screen cells); true when inside it.
+  bool dropMouse(MouseAction action, int button, int col, int row, const CellBuffer& screen);
+  void openDrop();
+  void closeDrop();
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
-  std::string text_;
+
+ private:
+  void textEdited(const std::string& before);
+  void scrollToCaret();
+  detail::EditState edit_;
   std::vector<std::string> items_;
-  int listIndex_ = -1, selStart_ = 0, selLength_ = 0, dropTop_ = 0, dropHighlight_ = -1;
+  int listIndex_ = -1, scrollCol_ = 0, dropTop_ = 0, dropHighlight_ = -1;
   bool dropped_ = false;
 };
 
 // A scroll bar; horizontal when wider than high. Arrows move by smallChange,
-// the track and Page Up/Down by largeChange; Home/End go to min/max.
+// the track and Page Up/Down by largeChange; Home/End go to min/max; the
+// thumb can be dragged. `min` may be above `max` (the bar then runs the other
+// way).
 class ScrollBar : public Control {
  public:
   int min = 0, max = 32767, smallChange = 1, largeChange = 1;
@@ -379,15 +513,24 @@ class ScrollBar : public Control {
  protected:
   using Control::Control;
   friend class Container;
+  friend class Toolkit;
   void draw(Painter& p) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  std::optional<std::pair<int, int>> caret() const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+
+ private:
+  int trackLength() const;
+  int thumbPos() const;  // 0-based within the track
+  void step(int delta);  // moves by delta towards max (negative: towards min)
   int value_ = 0;
+  bool dragging_ = false;
 };
 
 // A timer: fires onTimer every `interval` milliseconds while enabled and its
-// form is loaded. Never drawn, never focused.
+// form is loaded. Never drawn, never focused. Changing the interval or
+// enabling it again starts a new interval.
 class Timer : public Control {
  public:
   int interval = 0;  // ms; 0 stops it
@@ -403,12 +546,14 @@ class Timer : public Control {
   // The toolkit's schedule: when it fires next (set when enabled changes).
   mutable std::optional<std::chrono::steady_clock::time_point> due_;
   mutable int scheduledInterval_ = 0;
-  mutable bool scheduledEnabled_ = false;
 };
 
 // Menus: a bar of titles, each with a drop-down list of items. Alt or F10
 // opens the bar, Alt+letter a title; Ctrl+letter shortcuts work whenever the
-// form is active. Items run their onClick.
+// form is active. In the bar Left/Right move, Enter or Down opens the list;
+// in a list Up/Down move (skipping separators and disabled items), a letter
+// picks the item with that access key, Enter picks, Esc closes. Items run
+// their onClick after the menu has closed.
 struct MenuItem {
   std::string name;
   std::string caption;  // empty with `separator`
@@ -427,12 +572,15 @@ struct MenuTitle {
   bool visible = true;
   std::vector<MenuItem> items;
   std::function<void()> onClick;  // when the title is opened
+  // The item of that name; std::out_of_range when there is none.
   MenuItem& item(std::string_view name);
 };
 
 struct MenuBar {
   std::vector<MenuTitle> titles;
-  bool empty() const { return titles.empty(); }
+  // True when no title is visible (the form then has no menu row).
+  bool empty() const;
+  // Lookups by name; std::out_of_range when there is none.
   MenuTitle& title(std::string_view name);
   MenuItem& item(std::string_view name);  // an item of any title
 };
@@ -441,6 +589,12 @@ enum class ShowMode { kModeless, kModal };
 enum class WindowState { kNormal, kMinimized, kMaximized };
 
 // A form: a top-level window. Its top and left are screen cells.
+// With a border, the top line holds the caption (centred), the close box
+// "[■]" at the left when controlBox, and the minimize (↓) and maximize (↑)
+// buttons at the right when asked for; dragging the top line moves the form,
+// dragging the bottom right corner of a sizable form resizes it. A minimized
+// form shows only a short title bar. With a menu, the menu bar is the first
+// inner row.
 class Form : public Container, public Canvas {
  public:
   // A form belongs to one toolkit; it is not loaded until shown or load()ed.
@@ -454,11 +608,14 @@ class Form : public Container, public Canvas {
   // Enter clicks the default button and Esc the cancel button, before the
   // focused control sees the key, when they are enabled (visible or not: a
   // hidden default button is how a form takes Enter without showing one).
+  // Enter on a focused command button clicks that button instead.
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
   MenuBar menu;
 
-  // Load runs when the form is first loaded (by show() or load()).
+  // Load runs when the form is first loaded (by show() or load()); Resize
+  // when it is first shown and whenever its size changed; Activate when it
+  // becomes the active form.
   std::function<void()> onLoad, onResize, onActivate;
   // Unload may be cancelled by setting `cancel` to non-zero.
   std::function<void(int& cancel)> onUnload;
@@ -472,7 +629,7 @@ class Form : public Container, public Canvas {
   void hide();
   // Fires Unload; unless cancelled, hides the form and forgets its focus and
   // z-order place. The controls stay in memory (a module may rebuild or reuse
-  // them); returns false when cancelled.
+  // them); returns false when cancelled. The close box unloads the form too.
   bool unload();
   // Centres the form on the screen (remainders dropped).
   void centre();
@@ -484,16 +641,24 @@ class Form : public Container, public Canvas {
   friend class Control;
   void draw(Painter& p) const override;
   std::unique_ptr<Control> cloneDesign(Container*, std::string) const override { return nullptr; }
+  std::uint8_t canvasForeColor() const override { return foreColor; }
+  std::uint8_t canvasBackColor() const override { return backColor; }
+  bool hasMenuRow() const { return !menu.empty(); }
   Toolkit* toolkit_;
   bool loaded_ = false;
   bool modal_ = false;
+  bool unloading_ = false;
+  bool systemDialog_ = false;  // the toolkit's own boxes: they move no program focus
   Control* active_ = nullptr;  // the control with the focus while the form is active
   int lastWidth_ = -1, lastHeight_ = -1;
+  WindowState appliedState_ = WindowState::kNormal;
+  Rect normalRect_;  // the place to restore a maximized form to
 };
 
 // A control array: numbered elements sharing one name and one set of
 // handlers, which receive the element number first. Elements may be added at
-// design time (add) or at run time as copies of element 0's design (load).
+// design time (add) or at run time as copies of element 0's design (load),
+// and run-time elements removed again (unload).
 template <class T>
 class ControlArray {
  public:
@@ -512,8 +677,11 @@ class ControlArray {
     return e;
   }
   // A new element `index`, a copy of element 0's design, hidden, in the same
-  // container at the same place.
+  // container at the same place. An element already there is returned as it
+  // is, so a form that loads its elements at every Load can be loaded again.
   T& load(int index) {
+    for (auto& [i, e] : elements_)
+      if (i == index) return *e;
     T& first = (*this)[0];
     auto owned = static_cast<Control&>(first).cloneDesign(first.parent_, name_);
     T& e = static_cast<T&>(*owned);
@@ -521,6 +689,16 @@ class ControlArray {
     first.parent_->adopt(std::move(owned));
     wire(index, e);
     return e;
+  }
+  // Removes and destroys element `index` (nothing when there is none).
+  void unload(int index) {
+    for (auto it = elements_.begin(); it != elements_.end(); ++it) {
+      if (it->first != index) continue;
+      T* e = it->second;
+      elements_.erase(it);
+      static_cast<Control*>(e)->parent_->removeChild(e);
+      return;
+    }
   }
   T& operator[](int index) const {
     for (auto& [i, e] : elements_)

@@ -11,15 +11,23 @@
 // dispatch it. A key goes through fixed phases:
 //   1. an open menu takes it; else Alt, F10, Alt+letter and Ctrl+letter
 //      menu shortcuts, then access keys of the active form's controls;
-//   2. Enter clicks the default button, Esc the cancel button (a pasted line
-//      end never does);
+//   2. Enter clicks the focused command button, else the default button; Esc
+//      clicks the cancel button (a pasted line end never does: pasted
+//      characters skip phases 1 to 3 and go to the focused control);
 //   3. Tab and Shift+Tab move the focus;
 //   4. the focused control: KeyDown, KeyPress (for a key with a character),
 //      the control's own editing, Change, KeyUp. When a handler moves the
 //      focus, the rest of the key's phases are skipped except KeyUp, which
-//      goes to the control that has the focus then.
+//      goes to the control that has the focus then. KeyUp comes for every
+//      key stroke but those an open menu took.
 // Modal forms, message boxes and the input box run nested loops; input to
-// other forms is refused with a beep while one runs.
+// other forms is refused with a beep while one runs. Message and input boxes
+// take the keyboard without moving the program's focus: no LostFocus or
+// GotFocus fires when they open or close.
+// Mouse: a press focuses the control under it (unless a LostFocus handler
+// sends the focus elsewhere, which drops the click), a release over the same
+// control clicks it; the wheel goes to the control under the pointer. A press
+// on another form brings it to the front.
 #pragma once
 
 #include <chrono>
@@ -59,9 +67,13 @@ class Toolkit {
   // The desktop behind the forms: fill character and colours.
   void setDesktop(std::uint8_t fillChar, std::uint8_t foreColor, std::uint8_t backColor);
   // Screen-wide colour settings by index:
-  //   15 (flag): bright background colours are used as such (not blinking);
-  //   16 (colour): background of highlighted menu entries and list selections;
-  //   17 (colour): text of highlighted menu entries and list selections.
+  //   15 (flag, 0 at start): bright background colours are used as such;
+  //      while it is 0 they show as their dark counterparts, as on a display
+  //      that blinks instead;
+  //   16 (colour, 0 at start): background of highlighted menu entries and
+  //      list selections;
+  //   17 (colour, 15 at start): their text.
+  // Other indexes are kept for the program to read back.
   void setColorSetting(int index, int value);
   int colorSetting(int index) const;
   // The mouse pointer's shape (0 default, 11 hourglass); a terminal shows
@@ -70,9 +82,10 @@ class Toolkit {
   int mousePointer() const { return mousePointer_; }
 
   // ---- Loop ------------------------------------------------------------
-  // Runs until quit() or until input ends (Backend::kClosed).
+  // Runs until quit(), until input ends (Backend::kClosed) or until no form
+  // is loaded.
   void run();
-  // Handles the events already waiting, without blocking.
+  // Handles the events already waiting (and timers due), without blocking.
   void doEvents();
   // Draws and presents now (for a message shown before a slow step).
   void refresh();
@@ -90,7 +103,8 @@ class Toolkit {
   // clipboard through the terminal where it allows it.
   void setClipboardText(std::string text);
   const std::string& clipboardText() const { return clipboard_; }
-  // A tone (Hz, clock ticks of 1/18.2 s) and a beep: the terminal bell.
+  // A tone (Hz, clock ticks of 1/18.2 s) and a beep: the terminal bell (a
+  // tone of no frequency or no length is silent).
   void tone(int hz, int ticks);
   void beep();
 
@@ -102,6 +116,11 @@ class Toolkit {
  private:
   friend class Form;
   friend class Control;
+  friend int MessageBox(Toolkit&, std::string_view, int, std::optional<std::string>);
+  friend std::string InputBox(Toolkit&, std::string_view, std::optional<std::string>, std::string_view);
+  // Runs one of the toolkit's own boxes modally with the focus on `first`,
+  // then unloads it and gives the focus back without focus events.
+  void runBox(Form& box, Control* first);
   // ... implementation state (forms, focus, menus, timers, mouse, screen buffer)
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -120,10 +139,13 @@ inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
 
 // Shows a modal message box and returns the button chosen (kIdOk ...).
 // `style` is a button set (kMbOk, kMbOkCancel, kMbYesNo) plus kMbExclamation.
-// Lines of `text` end at LF CR, CR LF, LF or CR. With no title the box shows
-// Toolkit::defaultTitle; an empty title shows none. Enter picks the first
-// button, Esc the Cancel or No button (OK when it is the only one). When
-// input ends while the box is open it returns Cancel, No or OK in that order.
+// Lines of `text` end at LF CR, CR LF, LF or CR; a line too wide for the
+// screen wraps. The box is sized to the text and centred. With no title the
+// box shows Toolkit::defaultTitle; an empty title shows none. The first button
+// has the focus: Enter picks the focused button, Tab and the arrow keys move
+// between them, Esc picks Cancel or No (OK when it is the only one). When
+// input ends while the box is open (or the program is ending) it returns
+// Cancel, No or OK in that order.
 int MessageBox(Toolkit& toolkit, std::string_view text, int style = kMbOk,
                std::optional<std::string> title = std::nullopt);
 

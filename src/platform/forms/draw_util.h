@@ -1,0 +1,72 @@
+// Helpers shared by the controls, the toolkit and its boxes: text layout,
+// captions with access keys, and the scroll bar glyphs. Internal to forms/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/forms.h"
+
+namespace quorvex::ui::detail {
+
+// A piece of a text: its first byte and its length.
+struct Span {
+  int start, len;
+};
+
+// The paragraphs of a text, between line breaks (see SplitLines).
+std::vector<Span> Paragraphs(std::string_view text, bool lfcr);
+
+// Wraps one paragraph of `width` cells (see WrapLine) into `out`, offsets
+// counted from `base`. With `keepTail`, a blank dropped at the very end of
+// the paragraph leaves an empty last piece (an editor's caret can stand there).
+void WrapSpans(std::string_view para, int base, int width, std::vector<Span>& out, bool keepTail);
+
+// The lines of a text: paragraphs, each wrapped to `width` when `wrap`.
+std::vector<Span> LayoutSpans(std::string_view text, int width, bool wrap, bool lfcr);
+
+// Splits a text into lines at CR LF, LF CR, CR and LF when `lfcr` (the
+// message box's rule), else at CR LF, CR and LF. A break at the very end adds
+// no empty line.
+std::vector<std::string> SplitLines(std::string_view text, bool lfcr = false);
+
+// Wraps one line (no line breaks) to `width` cells at blanks: when the text
+// does not fit, it breaks after the last blank that leaves at most `width`
+// cells (the blank itself is dropped), or at the width inside a word that is
+// too long. Empty text gives one empty line.
+std::vector<std::string> WrapLine(std::string_view line, int width);
+
+// The column where a text of `len` cells starts in `width` cells.
+int AlignedColumn(Alignment a, int len, int width);
+
+// The colour an access key letter is drawn in, readable on `bg`.
+std::uint8_t AccessKeyColor(std::uint8_t fg, std::uint8_t bg);
+
+// Draws a caption with its "&" markers removed and its access key letter in
+// AccessKeyColor (unless `disabled`); returns the column after it.
+int DrawCaption(Painter& p, int col, int row, std::string_view caption, std::uint8_t fg,
+                std::uint8_t bg, bool disabled);
+
+// A scroll bar drawn into a line of cells: `length` cells from (col,row),
+// across when `horizontal`, with arrows at the ends, a light shade track and
+// the thumb at `thumb` (0-based within the track).
+void DrawScrollBar(Painter& p, int col, int row, int length, bool horizontal, int thumb,
+                   std::uint8_t fg, std::uint8_t bg);
+
+// The thumb's place in a track of `track` cells for `value` between lo and hi.
+int ThumbPosition(int value, int lo, int hi, int track);
+
+// Case-insensitive order of list items (ASCII letters without case).
+bool LessNoCase(std::string_view a, std::string_view b);
+
+// Runs an event slot on a copy, so that a handler may reassign the slot.
+template <class F, class... A>
+void Fire(const F& slot, A&&... args) {
+  if (!slot) return;
+  F copy = slot;
+  copy(std::forward<A>(args)...);
+}
+
+}  // namespace quorvex::ui::detail

@@ -1,0 +1,1209 @@
+// The toolkit: event loop, focus, key phases, menus, mouse, timers, screen.
+//
+// Everything screen-wide lives in Toolkit::Impl. Each turn of the loop
+// settles the state the handlers left (focus, sizes, timers), draws every
+// form into one cell buffer, presents it and waits for the next event or
+// the next timer. Modal forms and the toolkit's boxes run the same turn in a
+// nested loop.
+#include "platform/forms/toolkit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "platform/errors/errors.h"
+#include "platform/forms/draw_util.h"
+
+namespace quorvex::ui {
+
+using detail::Fire;
+
+namespace {
+
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
+constexpr std::uint8_t kMenuFg = kBlack, kMenuBg = kWhite;
+
+void Collect(const Container& c, std::vector<Control*>& out) {
+  for (const auto& child : c.children()) {
+    out.push_back(child.get());
+    if (auto* k = dynamic_cast<const Container*>(child.get())) Collect(*k, out);
+  }
+}
+
+template <class T>
+std::vector<T*> CollectOf(const Container& c) {
+  std::vector<Control*> all;
+  Collect(c, all);
+  std::vector<T*> out;
+  for (Control* x : all)
+    if (auto* t = dynamic_cast<T*>(x)) out.push_back(t);
+  return out;
+}
+
+bool IsLetterOrDigit(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
+
+// Where a menu title stands in the bar.
+struct TitleSlot {
+  int title;  // index into MenuBar::titles
+  int col, width;
+};
+
+}  // namespace
+
+struct Toolkit::Impl {
+  explicit Impl(Toolkit& t) : tk(t) {}
+
+  Toolkit& tk;
+  int rows = 25;
+  CellBuffer screen{80, 25};
+  CellBuffer desktop{80, 25};
+  std::uint8_t deskFill = ' ', deskFg = kWhite, deskBg = kBlack;
+  std::map<int, int> settings{{15, 0}, {16, kBlack}, {17, kBrightWhite}};
+  std::vector<Form*> allForms;  // every form made on this toolkit
+
+  // Focus. While a LostFocus handler runs, a focus change it asks for only
+  // replaces the move under way (`pending`).
+  Control* focus = nullptr;
+  bool inLostFocus = false;
+  Control* pending = nullptr;
+  std::vector<Control*> restoreFocus;  // the boxes' saved focus (cleared when destroyed)
+
+  struct ModalFrame {
+    Form* form;
+  };
+  std::vector<ModalFrame*> modal;
+  bool closed = false;
+  Form* lastActive = nullptr;
+
+  // Menus.
+  enum class MenuState { kClosed, kBar, kDropped };
+  MenuState menu = MenuState::kClosed;
+  Form* menuForm = nullptr;
+  int menuTitle = 0, menuItem = -1;
+
+  // Mouse.
+  Control* capture = nullptr;
+  bool captureDouble = false;
+  enum class Drag { kNone, kMove, kSize };
+  Drag drag = Drag::kNone;
+  Form* dragForm = nullptr;
+  int dragCol = 0, dragRow = 0;
+  Rect dragStart;
+  bool havePress = false, lastPressDouble = false;
+  Clock::Monotonic pressTime{};
+  int pressCol = 0, pressRow = 0, pressButton = 0;
+
+  // A key down that phases 1 to 3 took, or that KeyDown discarded: its
+  // character (sent on its own by the headless backend) is dropped.
+  bool swallowPress = false;
+
+  // ---- Forms ------------------------------------------------------------
+  static bool formShown(const Form* f) {
+    return f && f->loaded_ && f->visible && f->windowState != WindowState::kMinimized;
+  }
+  Form* topModal() const {
+    for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+      if ((*it)->form && formShown((*it)->form)) return (*it)->form;
+    return nullptr;
+  }
+  bool accepts(const Form* f) const {
+    Form* m = topModal();
+    return !m || m == f;
+  }
+  Form* activeForm() const {
+    if (Form* m = topModal()) return m;
+    for (auto it = tk.forms_.rbegin(); it != tk.forms_.rend(); ++it)
+      if (formShown(*it)) return *it;
+    return nullptr;
+  }
+  void bringToFront(Form* f) {
+    auto& z = tk.forms_;
+    auto it = std::find(z.begin(), z.end(), f);
+    if (it == z.end()) return;
+    z.erase(it);
+    Form* m = topModal();
+    if (m && m != f) {
+      // Nothing rises above the modal form that runs.
+      auto at = std::find(z.begin(), z.end(), m);
+      z.insert(at, f);
+    } else {
+      z.push_back(f);
+    }
+  }
+
+  // ---- Focus -------------------------------------------------------------
+  bool canFocus(const Control* c) const {
+    return c && c->focusable() && c->shownAndEnabled() && formShown(c->form());
+  }
+  bool isTabStop(const Control* c) const {
+    if (!canFocus(c) || !c->tabStop) return false;
+    auto* o = dynamic_cast<const OptionButton*>(c);
+    if (!o || o->value_) return true;
+    // An option group is one stop: its selected button, when it has one.
+    for (const auto& s : c->parent()->children()) {
+      auto* other = dynamic_cast<const OptionButton*>(s.get());
+      if (other && other != o && other->value_ && canFocus(other) && other->tabStop) return false;
+    }
+    return true;
+  }
+  static std::vector<Control*> tabOrder(const Form& f) {
+    std::vector<Control*> all;
+    Collect(f, all);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
+    return all;
+  }
+  Control* nextTabStop(const Form& f, const Control* from, bool back) const {
+    auto order = tabOrder(f);
+    int n = static_cast<int>(order.size());
+    if (n == 0) return nullptr;
+    auto it = std::find(order.begin(), order.end(), from);
+    int pos = it == order.end() ? (back ? n : -1) : static_cast<int>(it - order.begin());
+    for (int k = 1; k <= n; ++k) {
+      int i = ((back ? pos - k : pos + k) % n + n) % n;
+      if (isTabStop(order[static_cast<std::size_t>(i)])) return order[static_cast<std::size_t>(i)];
+    }
+    return nullptr;
+  }
+  // The control a form gives the focus to when it becomes active.
+  Control* entryControl(Form& f) const {
+    if (canFocus(f.active_)) return f.active_;
+    if (Control* c = nextTabStop(f, nullptr, false)) return c;
+    for (Control* c : tabOrder(f))
+      if (canFocus(c)) return c;
+    return nullptr;
+  }
+  void moveFocus(Control* target) {
+    if (!canFocus(target)) return;
+    if (inLostFocus) {
+      pending = target;
+      return;
+    }
+    Form* tf = target->form();
+    if (!accepts(tf)) {
+      tf->active_ = target;
+      return;
+    }
+    if (target == focus) {
+      tf->active_ = target;
+      bringToFront(tf);
+      return;
+    }
+    Control* old = focus;
+    bool quiet = (old && old->form()->systemDialog_) || tf->systemDialog_;
+    if (old && !quiet) {
+      inLostFocus = true;
+      pending = target;
+      try {
+        Fire(old->onLostFocus);
+      } catch (...) {
+        inLostFocus = false;
+        pending = nullptr;
+        throw;
+      }
+      inLostFocus = false;
+      target = pending;
+      pending = nullptr;
+      if (!target || target == focus || !canFocus(target)) return;
+      tf = target->form();
+      if (!accepts(tf)) {
+        tf->active_ = target;
+        return;
+      }
+    }
+    focus = target;
+    tf->active_ = target;
+    bringToFront(tf);
+    if (!quiet) Fire(target->onGotFocus);
+  }
+  // Drops the focus from a form that is no longer shown, without events.
+  void leaveForm(Form* f) {
+    if (focus && focus->form() == f) focus = nullptr;
+    if (menuForm == f) closeMenu();
+    if (capture && capture->form() == f) capture = nullptr;
+    if (dragForm == f) drag = Drag::kNone, dragForm = nullptr;
+  }
+
+  // Forgets a control that is being destroyed.
+  void forget(Control* c) {
+    if (focus == c) focus = nullptr;
+    if (pending == c) pending = nullptr;
+    if (capture == c) capture = nullptr;
+    for (Control*& r : restoreFocus)
+      if (r == c) r = nullptr;
+    for (Form* f : allForms) {
+      if (f->active_ == c) f->active_ = nullptr;
+      if (f->defaultButton == c) f->defaultButton = nullptr;
+      if (f->cancelButton == c) f->cancelButton = nullptr;
+    }
+  }
+  void forgetForm(Form* f) {
+    leaveForm(f);
+    auto& z = tk.forms_;
+    z.erase(std::remove(z.begin(), z.end(), f), z.end());
+    for (ModalFrame* m : modal)
+      if (m->form == f) m->form = nullptr;
+    if (lastActive == f) lastActive = nullptr;
+    allForms.erase(std::remove(allForms.begin(), allForms.end(), f), allForms.end());
+  }
+
+  // ---- Settling -----------------------------------------------------------
+  static void applyWindowState(Form* f, int cols, int screenRows) {
+    if (f->windowState == f->appliedState_) return;
+    if (f->windowState == WindowState::kMaximized) {
+      f->normalRect_ = {f->left, f->top, f->width, f->height};
+      f->left = f->top = 0;
+      f->width = cols;
+      f->height = screenRows;
+    } else if (f->appliedState_ == WindowState::kMaximized) {
+      f->left = f->normalRect_.col;
+      f->top = f->normalRect_.row;
+      f->width = f->normalRect_.width;
+      f->height = f->normalRect_.height;
+    }
+    f->appliedState_ = f->windowState;
+  }
+
+  void settle() {
+    for (int round = 0; round < 8; ++round) {
+      bool again = false;
+      std::vector<Form*> loaded = tk.forms_;
+      for (Form* f : loaded) {
+        applyWindowState(f, tk.screenCols(), rows);
+        for (ScrollBar* s : CollectOf<ScrollBar>(*f)) s->setValue(s->value_);
+      }
+      Form* af = activeForm();
+      if (focus && (!canFocus(focus) || focus->form() != af)) {
+        Control* old = focus;
+        Control* next = nullptr;
+        if (old->form() == af) next = nextTabStop(*af, old, false);
+        else if (af) next = entryControl(*af);
+        if (next && next != old) {
+          moveFocus(next);
+        } else {
+          focus = nullptr;
+        }
+        again = true;
+      } else if (!focus && af) {
+        if (Control* c = entryControl(*af)) {
+          moveFocus(c);
+          again = true;
+        }
+      }
+      for (Form* f : loaded) {
+        if (!f->loaded_ || !f->visible) continue;
+        if (f->width != f->lastWidth_ || f->height != f->lastHeight_) {
+          f->lastWidth_ = f->width;
+          f->lastHeight_ = f->height;
+          Fire(f->onResize);
+          again = true;
+        }
+      }
+      af = activeForm();
+      if (af != lastActive) {
+        lastActive = af;
+        if (af) Fire(af->onActivate);
+        again = true;
+      }
+      for (Form* f : tk.forms_)
+        for (ComboBox* cb : CollectOf<ComboBox>(*f))
+          if (cb->dropped_ && cb != focus) cb->closeDrop();
+      if (menu != MenuState::kClosed && menuForm != activeForm()) closeMenu();
+      if (!again) break;
+    }
+  }
+
+  // ---- Timers --------------------------------------------------------------
+  std::vector<Timer*> timers() const {
+    std::vector<Timer*> out;
+    for (Form* f : tk.forms_)
+      for (Timer* t : CollectOf<Timer>(*f)) out.push_back(t);
+    return out;
+  }
+  static void resetTimers(Form& f) {
+    for (Timer* t : CollectOf<Timer>(f)) t->due_.reset();
+  }
+  void schedule() {
+    auto now = tk.clock_.now();
+    for (Timer* t : timers()) {
+      bool on = t->enabled && t->interval > 0;
+      if (!on) {
+        t->due_.reset();
+        continue;
+      }
+      if (!t->due_ || t->scheduledInterval_ != t->interval) {
+        t->due_ = now + std::chrono::milliseconds(t->interval);
+        t->scheduledInterval_ = t->interval;
+      }
+    }
+  }
+  void fireTimers() {
+    schedule();
+    auto now = tk.clock_.now();
+    for (Timer* t : timers()) {
+      // A handler may have stopped or destroyed the others: look again.
+      auto all = timers();
+      if (std::find(all.begin(), all.end(), t) == all.end()) continue;
+      if (!t->due_ || *t->due_ > now) continue;
+      auto step = std::chrono::milliseconds(t->interval);
+      t->due_ = *t->due_ + step;
+      if (*t->due_ <= now) t->due_ = now + step;
+      Fire(t->onTimer);
+    }
+    schedule();
+  }
+  std::optional<std::chrono::milliseconds> nextTimeout() {
+    schedule();
+    std::optional<Clock::Monotonic> next;
+    for (Timer* t : timers())
+      if (t->due_ && (!next || *t->due_ < *next)) next = t->due_;
+    if (!next) return std::nullopt;
+    auto d = std::chrono::ceil<std::chrono::milliseconds>(*next - tk.clock_.now());
+    return std::max(d, std::chrono::milliseconds(0));
+  }
+
+  // ---- Drawing ----------------------------------------------------------------
+  int menuRow(const Form& f) const { return f.screenRect().row + f.innerRect().row - 1; }
+  std::vector<TitleSlot> titleSlots(const Form& f) const {
+    std::vector<TitleSlot> out;
+    Rect r = f.screenRect();
+    int col = r.col + f.innerRect().col + 1;
+    for (std::size_t i = 0; i < f.menu.titles.size(); ++i) {
+      const MenuTitle& t = f.menu.titles[i];
+      if (!t.visible) continue;
+      int w = static_cast<int>(StripAccessKey(t.caption).size()) + 2;
+      out.push_back({static_cast<int>(i), col, w});
+      col += w;
+    }
+    return out;
+  }
+  std::uint8_t hiBg() const { return static_cast<std::uint8_t>(tk.colorSetting(16)); }
+  std::uint8_t hiFg() const { return static_cast<std::uint8_t>(tk.colorSetting(17)); }
+
+  void drawMenuBar(const Form& f) {
+    Rect r = f.screenRect();
+    Rect in = f.innerRect();
+    int row = menuRow(f);
+    Painter p(screen, {r.col + in.col, row, in.width, 1});
+    p.fill({r.col + in.col, row, in.width, 1}, ' ', kMenuFg, kMenuBg);
+    for (const TitleSlot& s : titleSlots(f)) {
+      const MenuTitle& t = f.menu.titles[static_cast<std::size_t>(s.title)];
+      bool hi = menu != MenuState::kClosed && menuForm == &f && menuTitle == s.title;
+      std::uint8_t fg = !t.enabled ? std::uint8_t{kGray} : hi ? hiFg() : kMenuFg;
+      std::uint8_t bg = hi ? hiBg() : kMenuBg;
+      p.fill({s.col, row, s.width, 1}, ' ', fg, bg);
+      detail::DrawCaption(p, s.col + 1, row, t.caption, fg, bg, !t.enabled);
+    }
+  }
+  static bool selectable(const MenuItem& i) { return i.visible && i.enabled && !i.separator; }
+  static std::string shortcutText(const MenuItem& i) {
+    return i.shortcut ? std::string("Ctrl+") + static_cast<char>(std::toupper(static_cast<unsigned char>(i.shortcut))) : "";
+  }
+  // The open list's box and the screen row of each visible item (-1: hidden).
+  Rect listRect(std::vector<int>* itemRows) const {
+    const MenuTitle& t = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)];
+    int capW = 0, shortW = 0, n = 0;
+    for (const MenuItem& i : t.items) {
+      if (!i.visible) continue;
+      ++n;
+      capW = std::max(capW, static_cast<int>(StripAccessKey(i.caption).size()));
+      shortW = std::max(shortW, static_cast<int>(shortcutText(i).size()));
+    }
+    int col = 0;
+    for (const TitleSlot& s : titleSlots(*menuForm))
+      if (s.title == menuTitle) col = s.col;
+    Rect box{col, menuRow(*menuForm) + 1, capW + (shortW ? shortW + 3 : 0) + 5, n + 2};
+    if (box.col + box.width > screen.cols()) box.col = std::max(screen.cols() - box.width, 0);
+    if (itemRows) {
+      itemRows->clear();
+      int row = box.row + 1;
+      for (const MenuItem& i : t.items) itemRows->push_back(i.visible ? row++ : -1);
+    }
+    return box;
+  }
+  void drawMenuList() {
+    const MenuTitle& t = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)];
+    std::vector<int> rowsOf;
+    Rect box = listRect(&rowsOf);
+    Painter p(screen, box);
+    p.fill(box, ' ', kMenuFg, kMenuBg);
+    p.box(box, BoxStyle::kSingle, kMenuFg, kMenuBg);
+    for (std::size_t k = 0; k < t.items.size(); ++k) {
+      const MenuItem& i = t.items[k];
+      int row = rowsOf[k];
+      if (row < 0) continue;
+      if (i.separator) {
+        p.put(box.col, row, 195, kMenuFg, kMenuBg);
+        for (int c = box.col + 1; c < box.col + box.width - 1; ++c) p.put(c, row, glyph::kHLine, kMenuFg, kMenuBg);
+        p.put(box.col + box.width - 1, row, 180, kMenuFg, kMenuBg);
+        continue;
+      }
+      bool hi = static_cast<int>(k) == menuItem;
+      std::uint8_t fg = !i.enabled ? std::uint8_t{kGray} : hi ? hiFg() : kMenuFg;
+      std::uint8_t bg = hi ? hiBg() : kMenuBg;
+      p.fill({box.col + 1, row, box.width - 2, 1}, ' ', fg, bg);
+      if (i.checked) p.put(box.col + 1, row, 251, fg, bg);
+      detail::DrawCaption(p, box.col + 2, row, i.caption, fg, bg, !i.enabled);
+      std::string sc = shortcutText(i);
+      p.text(box.col + box.width - 2 - static_cast<int>(sc.size()), row, sc, fg, bg);
+    }
+  }
+  // The title bar of a minimized form.
+  static Rect stripRect(const Form& f, int cols) {
+    int w = std::min(std::max(static_cast<int>(f.caption.size()) + 6, 12), cols);
+    return {f.left, f.top, w, 1};
+  }
+  void drawStrip(const Form& f) {
+    Rect r = stripRect(f, screen.cols());
+    Painter p(screen, r);
+    p.fill(r, ' ', f.foreColor, f.backColor);
+    p.text(r.col, r.row, "[\x18] ", f.foreColor, f.backColor);
+    p.text(r.col + 4, r.row, f.caption, f.foreColor, f.backColor);
+  }
+  // The part of a control that shows on the screen (its containers clip it).
+  static Rect visibleRect(const Control* c) {
+    Rect r = c->screenRect();
+    for (const Container* p = c->parent(); p; p = p->parent()) {
+      Rect pr = p->screenRect();
+      Rect in = p->innerRect();
+      r = r.intersect({pr.col + in.col, pr.row + in.row, in.width, in.height});
+    }
+    return r;
+  }
+  CursorState cursor() const {
+    CursorState cur;
+    if (menu != MenuState::kClosed || !focus || focus->form() != activeForm()) return cur;
+    auto at = focus->caret();
+    if (!at) return cur;
+    Rect r = focus->screenRect();
+    int col = r.col + at->first, row = r.row + at->second;
+    if (!visibleRect(focus).contains(col, row) || !screen.bounds().contains(col, row)) return cur;
+    // Hidden under a form in front.
+    auto& z = tk.forms_;
+    auto it = std::find(z.begin(), z.end(), focus->form());
+    for (++it; it < z.end(); ++it)
+      if ((*it)->visible && (*it)->screenRect().contains(col, row)) return cur;
+    cur.visible = true;
+    cur.col = col;
+    cur.row = row;
+    return cur;
+  }
+  void render() {
+    screen = desktop;
+    for (Form* f : tk.forms_) {
+      if (!f->visible) continue;
+      if (f->windowState == WindowState::kMinimized) {
+        drawStrip(*f);
+        continue;
+      }
+      Rect r = f->screenRect();
+      Painter p(screen, r, r.col, r.row);
+      f->draw(p);
+      if (f->hasMenuRow()) drawMenuBar(*f);
+    }
+    if (menu == MenuState::kDropped && menuForm) drawMenuList();
+    if (auto* cb = dynamic_cast<ComboBox*>(focus); cb && cb->dropped_) cb->drawDropDown(screen);
+    if (!tk.colorSetting(15))
+      for (int r = 0; r < screen.rows(); ++r)
+        for (int c = 0; c < screen.cols(); ++c)
+          if (screen.at(c, r).bg >= 8) screen.at(c, r).bg -= 8;
+    tk.backend_.present(screen, cursor());
+  }
+
+  // ---- Menus --------------------------------------------------------------------
+  void closeMenu() {
+    menu = MenuState::kClosed;
+    menuForm = nullptr;
+    menuItem = -1;
+  }
+  std::vector<int> openTitles(const Form& f) const {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < f.menu.titles.size(); ++i)
+      if (f.menu.titles[i].visible && f.menu.titles[i].enabled) out.push_back(static_cast<int>(i));
+    return out;
+  }
+  void openBar(Form* f) {
+    auto open = openTitles(*f);
+    if (open.empty()) return;
+    menu = MenuState::kBar;
+    menuForm = f;
+    menuTitle = open.front();
+    menuItem = -1;
+  }
+  int firstItem(int from, int dir) const {
+    const auto& items = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items;
+    int n = static_cast<int>(items.size());
+    for (int k = 0; k < n; ++k) {
+      int i = ((from + dir * k) % n + n) % n;
+      if (selectable(items[static_cast<std::size_t>(i)])) return i;
+    }
+    return -1;
+  }
+  void dropTitle(Form* f, int title) {
+    menu = MenuState::kDropped;
+    menuForm = f;
+    menuTitle = title;
+    Fire(f->menu.titles[static_cast<std::size_t>(title)].onClick);
+    if (menu != MenuState::kDropped || menuForm != f) return;  // the handler closed it
+    menuItem = firstItem(0, 1);
+  }
+  void stepTitle(int dir) {
+    auto open = openTitles(*menuForm);
+    if (open.empty()) return closeMenu();
+    auto it = std::find(open.begin(), open.end(), menuTitle);
+    int i = it == open.end() ? 0 : static_cast<int>(it - open.begin());
+    int n = static_cast<int>(open.size());
+    int next = open[static_cast<std::size_t>(((i + dir) % n + n) % n)];
+    if (menu == MenuState::kDropped) dropTitle(menuForm, next);
+    else menuTitle = next;
+  }
+  void pick(int item) {
+    auto& items = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items;
+    if (item < 0 || item >= static_cast<int>(items.size()) || !selectable(items[static_cast<std::size_t>(item)])) return;
+    auto run = items[static_cast<std::size_t>(item)].onClick;
+    closeMenu();
+    if (run) run();
+  }
+  int titleWithKey(const Form& f, int code) const {
+    for (int i : openTitles(f))
+      if (AccessKeyOf(f.menu.titles[static_cast<std::size_t>(i)].caption) == code) return i;
+    return -1;
+  }
+  // A key while a menu is open: the menu takes every key.
+  void menuKey(int code, int shift, int ch) {
+    bool alt = (shift & shift::kAlt) != 0, ctrl = (shift & shift::kCtrl) != 0;
+    if (code == key::kEscape || code == key::kF10 || (code == key::kAlt && ch == 0)) return closeMenu();
+    if (ctrl && code >= 'A' && code <= 'Z') {
+      Form* f = menuForm;
+      closeMenu();
+      runShortcut(f, code);
+      return;
+    }
+    if (code == key::kLeft) return stepTitle(-1);
+    if (code == key::kRight) return stepTitle(1);
+    if (menu == MenuState::kBar) {
+      if (code == key::kEnter || code == key::kDown) return dropTitle(menuForm, menuTitle);
+      int t = IsLetterOrDigit(code) ? titleWithKey(*menuForm, code) : -1;
+      if (t >= 0) return dropTitle(menuForm, t);
+      return;
+    }
+    if (code == key::kUp) {
+      menuItem = firstItem(menuItem - 1, -1);
+      return;
+    }
+    if (code == key::kDown) {
+      menuItem = firstItem(menuItem + 1, 1);
+      return;
+    }
+    if (code == key::kHome) {
+      menuItem = firstItem(0, 1);
+      return;
+    }
+    if (code == key::kEnd) {
+      menuItem = firstItem(-1, -1);
+      return;
+    }
+    if (code == key::kEnter) return pick(menuItem);
+    if (!IsLetterOrDigit(code)) return;
+    if (alt) {
+      int t = titleWithKey(*menuForm, code);
+      if (t >= 0) dropTitle(menuForm, t);
+      return;
+    }
+    const auto& items = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (selectable(items[i]) && AccessKeyOf(items[i].caption) == code) return pick(static_cast<int>(i));
+  }
+  bool runShortcut(Form* f, int code) {
+    for (MenuTitle& t : f->menu.titles) {
+      if (!t.visible || !t.enabled) continue;
+      for (MenuItem& i : t.items)
+        if (selectable(i) && std::toupper(static_cast<unsigned char>(i.shortcut)) == code) {
+          auto run = i.onClick;
+          if (run) run();
+          return true;
+        }
+    }
+    return false;
+  }
+  // A mouse event while a menu is open; true when the menu took it.
+  bool menuMouse(const InputEvent& ev) {
+    Form* f = menuForm;
+    if (ev.mouse == MouseAction::kPress && f->hasMenuRow() && ev.row == menuRow(*f)) {
+      for (const TitleSlot& s : titleSlots(*f))
+        if (ev.col >= s.col && ev.col < s.col + s.width) {
+          if (!f->menu.titles[static_cast<std::size_t>(s.title)].enabled) return true;
+          if (menu == MenuState::kDropped && menuTitle == s.title) closeMenu();
+          else dropTitle(f, s.title);
+          return true;
+        }
+    }
+    if (menu == MenuState::kDropped) {
+      std::vector<int> rowsOf;
+      Rect box = listRect(&rowsOf);
+      if (box.contains(ev.col, ev.row)) {
+        for (std::size_t k = 0; k < rowsOf.size(); ++k) {
+          if (rowsOf[k] != ev.row) continue;
+          const auto& items = f->menu.titles[static_cast<std::size_t>(menuTitle)].items;
+          if (!selectable(items[k])) return true;
+          menuItem = static_cast<int>(k);
+          if (ev.mouse == MouseAction::kRelease) pick(menuItem);
+        }
+        return true;
+      }
+    }
+    if (ev.mouse == MouseAction::kPress) {
+      closeMenu();
+      return true;  // a press outside only closes the menu
+    }
+    return ev.mouse == MouseAction::kRelease || ev.mouse == MouseAction::kMove;
+  }
+
+  // ---- Keys -------------------------------------------------------------------
+  bool accessKey(Form& f, int code) {
+    for (Control* c : tabOrder(f)) {
+      if (!c->shownAndEnabled() || AccessKeyOf(c->caption) != code) continue;
+      if (auto* b = dynamic_cast<CommandButton*>(c)) {
+        moveFocus(b);
+        if (focus == b || !canFocus(b)) b->click();
+      } else if (auto* o = dynamic_cast<OptionButton*>(c)) {
+        moveFocus(o);
+        if (focus == o) o->setValue(true);
+      } else if (auto* x = dynamic_cast<CheckBox*>(c)) {
+        moveFocus(x);
+        if (focus == x) x->setValue(x->value_ ? 0 : 1);
+      } else if (dynamic_cast<Label*>(c)) {
+        if (Control* n = nextTabStop(f, c, false)) moveFocus(n);
+      } else if (auto* fr = dynamic_cast<Frame*>(c)) {
+        Control* inside = nullptr;
+        for (Control* k : tabOrder(f)) {
+          bool within = false;
+          for (const Container* p = k->parent(); p; p = p->parent())
+            if (p == fr) within = true;
+          if (within && isTabStop(k)) {
+            inside = k;
+            break;
+          }
+        }
+        if (!inside) inside = nextTabStop(f, c, false);
+        if (inside) moveFocus(inside);
+      } else {
+        continue;  // text boxes and pictures show no caption
+      }
+      return true;
+    }
+    return false;
+  }
+  ComboBox* droppedCombo() const {
+    auto* cb = dynamic_cast<ComboBox*>(focus);
+    return cb && cb->dropped_ ? cb : nullptr;
+  }
+  // Phases 1 to 3; true when one of them took the key.
+  bool formPhases(Form& f, int code, int shift, int ch) {
+    bool alt = (shift & shift::kAlt) != 0, ctrl = (shift & shift::kCtrl) != 0;
+    Control* here = focus && focus->form() == &f ? focus : nullptr;
+    if (menu != MenuState::kClosed) {
+      menuKey(code, shift, ch);
+      return true;
+    }
+    if (ComboBox* cb = droppedCombo(); cb && cb->dropKey(code, shift)) return true;
+    bool plain = !alt && !ctrl && (shift & shift::kShift) == 0;
+    if ((code == key::kAlt && ch == 0 && !ctrl) || (code == key::kF10 && plain)) {
+      if (f.hasMenuRow()) {
+        openBar(&f);
+        return true;
+      }
+      return code == key::kAlt;
+    }
+    if (alt && !ctrl && IsLetterOrDigit(code)) {
+      if (f.hasMenuRow()) {
+        int t = titleWithKey(f, code);
+        if (t >= 0) {
+          dropTitle(&f, t);
+          return true;
+        }
+      }
+      if (accessKey(f, code)) return true;
+    }
+    if (ctrl && !alt && code >= 'A' && code <= 'Z' && runShortcut(&f, code)) return true;
+    if (code == key::kEnter && !alt && !ctrl) {
+      if (auto* b = dynamic_cast<CommandButton*>(here)) {
+        b->click();
+        return true;
+      }
+      if (f.defaultButton && f.defaultButton->enabledInChain()) {
+        f.defaultButton->click();
+        return true;
+      }
+    }
+    if (code == key::kEscape && !alt && !ctrl && f.cancelButton && f.cancelButton->enabledInChain()) {
+      f.cancelButton->click();
+      return true;
+    }
+    if (code == key::kTab && !alt && !ctrl) {
+      if (Control* n = nextTabStop(f, here, (shift & shift::kShift) != 0)) moveFocus(n);
+      return true;
+    }
+    return false;
+  }
+  void keyUp(int code, int shift) {
+    Form* f = activeForm();
+    Control* u = focus;
+    if (!f || !u || u->form() != f) return;
+    int k = code;
+    Fire(u->onKeyUp, k, shift);
+  }
+  // A key stroke, whole or in parts.
+  void key(int code, int shift, int ch, bool pasted, bool down, bool press, bool up) {
+    Form* f = activeForm();
+    if (!f) return;
+    if (!down && press && swallowPress) {
+      swallowPress = false;
+      return;
+    }
+    if (down) {
+      swallowPress = false;
+      bool menuWasOpen = menu != MenuState::kClosed;
+      if (!pasted && formPhases(*f, code, shift, press ? ch : 0)) {
+        swallowPress = true;
+        if (up && !menuWasOpen) keyUp(code, shift);
+        return;
+      }
+    }
+    Control* c = focus && focus->form() == f ? focus : nullptr;
+    if (c) {
+      int k = code;
+      bool discarded = false;
+      if (down) {
+        Fire(c->onKeyDown, k, shift);
+        if (k == 0) discarded = true;
+      }
+      int chr = press ? ch : 0;
+      if (focus == c && !discarded && chr != 0) Fire(c->onKeyPress, chr);
+      if (focus == c && !discarded && canFocus(c) && c->enabledInChain())
+        c->editKey(down ? k : 0, down ? shift : 0, chr);
+      if (discarded) swallowPress = true;
+    }
+    if (up) keyUp(code, shift);
+  }
+
+  // ---- Mouse ------------------------------------------------------------------
+  Form* formAt(int col, int row) const {
+    for (auto it = tk.forms_.rbegin(); it != tk.forms_.rend(); ++it) {
+      Form* f = *it;
+      if (!f->visible) continue;
+      Rect r = f->windowState == WindowState::kMinimized ? stripRect(*f, screen.cols()) : f->screenRect();
+      if (r.contains(col, row)) return f;
+    }
+    return nullptr;
+  }
+  static Control* controlAt(Container& k, int col, int row, Rect clip) {
+    Rect kr = k.screenRect();
+    Rect in = k.innerRect();
+    Rect inner = clip.intersect({kr.col + in.col, kr.row + in.row, in.width, in.height});
+    for (auto it = k.children().rbegin(); it != k.children().rend(); ++it) {
+      Control* c = it->get();
+      if (!c->visible || dynamic_cast<Timer*>(c)) continue;
+      Rect cr = c->screenRect().intersect(inner);
+      if (!cr.contains(col, row)) continue;
+      if (auto* sub = dynamic_cast<Container*>(c)) return controlAt(*sub, col, row, cr);
+      return c;
+    }
+    return &k;
+  }
+  // The handler's cell: relative to the inner area of a container.
+  static std::pair<int, int> handlerCell(const Control* c, int col, int row) {
+    Rect r = c->screenRect();
+    int x = col - r.col, y = row - r.row;
+    if (auto* k = dynamic_cast<const Container*>(c)) {
+      x -= k->innerRect().col;
+      y -= k->innerRect().row;
+    }
+    return {x, y};
+  }
+  void mouseEvent(const InputEvent& ev) {
+    MouseAction a = ev.mouse;
+    if (menu != MenuState::kClosed && menuForm && menuMouse(ev)) return;
+    if (ComboBox* cb = droppedCombo()) {
+      if (cb->dropMouse(a, ev.button, ev.col, ev.row, screen)) return;
+      if (a == MouseAction::kPress && !cb->screenRect().contains(ev.col, ev.row)) cb->closeDrop();
+    }
+    if (a == MouseAction::kMove || a == MouseAction::kRelease) {
+      if (drag != Drag::kNone && dragForm) {
+        if (drag == Drag::kMove) {
+          dragForm->left = dragStart.col + ev.col - dragCol;
+          dragForm->top = std::max(dragStart.row + ev.row - dragRow, 0);
+        } else {
+          dragForm->width = std::max(dragStart.width + ev.col - dragCol, 12);
+          dragForm->height = std::max(dragStart.height + ev.row - dragRow, 3);
+        }
+        if (a == MouseAction::kRelease) drag = Drag::kNone, dragForm = nullptr;
+        return;
+      }
+      if (!capture) return;
+      Control* c = capture;
+      if (a == MouseAction::kRelease) {
+        Rect r = c->screenRect();
+        auto [hx, hy] = handlerCell(c, ev.col, ev.row);
+        bool dbl = captureDouble;
+        capture = nullptr;
+        captureDouble = false;
+        Fire(c->onMouseUp, ev.button, ev.shift, hx, hy);
+        // The release of a double click clicks nothing more.
+        if (!dbl && c->enabledInChain()) c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+        return;
+      }
+      Rect r = c->screenRect();
+      c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+      return;
+    }
+    Form* f = formAt(ev.col, ev.row);
+    if (!f) return;
+    if (!accepts(f)) {
+      tk.beep();
+      return;
+    }
+    if (a == MouseAction::kWheelUp || a == MouseAction::kWheelDown) {
+      if (f->windowState == WindowState::kMinimized) return;
+      Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
+      if (c->enabledInChain()) {
+        Rect r = c->screenRect();
+        c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+      }
+      return;
+    }
+    if (a != MouseAction::kPress) return;
+    if (f->windowState == WindowState::kMinimized) {
+      f->windowState = WindowState::kNormal;
+      return;
+    }
+    if (f != activeForm() && ev.button == 1) {
+      bringToFront(f);
+      if (Control* c = entryControl(*f)) moveFocus(c);
+    }
+    Rect fr = f->screenRect();
+    int rc = ev.col - fr.col, rr = ev.row - fr.row;
+    if (f->border != Border::kNone && rr == 0 && ev.button == 1) {
+      int buttons = (f->minButton ? 1 : 0) + (f->maxButton ? 1 : 0);
+      int first = fr.width - 1 - buttons;
+      if (f->controlBox && fr.width >= 6 && rc >= 1 && rc <= 3) {
+        f->unload();
+      } else if (buttons && fr.width >= 6 + buttons && rc >= first && rc < fr.width - 1) {
+        bool isMin = f->minButton && rc == first;
+        if (isMin) f->windowState = WindowState::kMinimized;
+        else
+          f->windowState = f->windowState == WindowState::kMaximized ? WindowState::kNormal : WindowState::kMaximized;
+      } else {
+        drag = Drag::kMove;
+        dragForm = f;
+        dragCol = ev.col;
+        dragRow = ev.row;
+        dragStart = fr;
+      }
+      return;
+    }
+    if (f->border == Border::kSizable && ev.button == 1 && rr == fr.height - 1 && rc == fr.width - 1) {
+      drag = Drag::kSize;
+      dragForm = f;
+      dragCol = ev.col;
+      dragRow = ev.row;
+      dragStart = fr;
+      return;
+    }
+    if (f->hasMenuRow() && ev.row == menuRow(*f) && ev.button == 1) {
+      for (const TitleSlot& s : titleSlots(*f))
+        if (ev.col >= s.col && ev.col < s.col + s.width && f->menu.titles[static_cast<std::size_t>(s.title)].enabled)
+          dropTitle(f, s.title);
+      return;
+    }
+    Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
+    if (!c->enabledInChain()) return;
+    auto now = tk.clock_.now();
+    bool dbl = havePress && !lastPressDouble && ev.button == pressButton && ev.col == pressCol &&
+               ev.row == pressRow && now - pressTime <= kDoubleClickTime;
+    havePress = true;
+    lastPressDouble = dbl;
+    pressTime = now;
+    pressCol = ev.col;
+    pressRow = ev.row;
+    pressButton = ev.button;
+    if (ev.button == 1 && c->focusable() && canFocus(c)) {
+      moveFocus(c);
+      if (focus != c) return;  // a LostFocus handler kept the focus elsewhere
+    }
+    capture = c;
+    Rect r = c->screenRect();
+    bool buttonLike = dynamic_cast<CommandButton*>(c) != nullptr;
+    if (dbl && !buttonLike) {
+      captureDouble = true;
+      c->doubleClick(ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+      return;
+    }
+    captureDouble = false;
+    c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+    auto [hx, hy] = handlerCell(c, ev.col, ev.row);
+    Fire(c->onMouseDown, ev.button, ev.shift, hx, hy);
+  }
+  // ---- The loop -------------------------------------------------------------------
+  void dispatch(InputEvent& ev) {
+    switch (ev.kind) {
+      case InputEvent::Kind::kKey: key(ev.key, ev.shift, ev.ch, ev.pasted, true, true, true); break;
+      case InputEvent::Kind::kKeyDown: key(ev.key, ev.shift, 0, ev.pasted, true, false, false); break;
+      case InputEvent::Kind::kKeyPress: key(0, 0, ev.ch, ev.pasted, false, true, false); break;
+      case InputEvent::Kind::kKeyUp: keyUp(ev.key, ev.shift); break;
+      case InputEvent::Kind::kMouse: mouseEvent(ev); break;
+      case InputEvent::Kind::kResize: break;  // the next turn draws afresh
+      case InputEvent::Kind::kCall:
+        if (ev.call) ev.call();
+        break;
+    }
+  }
+  // One turn: settle, fire due timers, draw, wait (at most until the next
+  // timer when `block`), dispatch.
+  void turn(bool block) {
+    settle();
+    fireTimers();
+    settle();
+    render();
+    if (tk.quitting_ || closed) return;
+    std::optional<std::chrono::milliseconds> timeout =
+        block ? nextTimeout() : std::optional<std::chrono::milliseconds>(std::chrono::milliseconds(0));
+    InputEvent ev;
+    auto r = tk.backend_.wait(timeout, ev);
+    if (r == Backend::WaitResult::kClosed) {
+      closed = true;
+      closeMenu();
+      return;
+    }
+    if (r == Backend::WaitResult::kEvent) dispatch(ev);
+  }
+  bool ended() const { return tk.quitting_ || closed; }
+
+  void runModal(Form& f) {
+    ModalFrame frame{&f};
+    modal.push_back(&frame);
+    f.modal_ = true;
+    bool savedIn = inLostFocus;
+    Control* savedPending = pending;
+    inLostFocus = false;
+    pending = nullptr;
+    struct Restore {
+      Impl& im;
+      ModalFrame& frame;
+      bool in;
+      Control* pend;
+      ~Restore() {
+        im.modal.erase(std::remove(im.modal.begin(), im.modal.end(), &frame), im.modal.end());
+        if (frame.form) frame.form->modal_ = false;
+        im.inLostFocus = in;
+        im.pending = pend;
+      }
+    } restore{*this, frame, savedIn, savedPending};
+    bringToFront(&f);
+    if (Control* c = entryControl(f)) moveFocus(c);
+    while (frame.form && frame.form->loaded_ && frame.form->visible && !ended()) turn(true);
+  }
+};
+
+// ---- Toolkit -----------------------------------------------------------------------
+
+Toolkit::Toolkit(Backend& backend, Clock& clock)
+    : impl_(std::make_unique<Impl>(*this)), backend_(backend), clock_(clock) {}
+
+Toolkit::~Toolkit() {
+  for (Form* f : impl_->allForms) f->toolkit_ = nullptr;
+}
+
+int Toolkit::screenCols() const { return 80; }
+int Toolkit::screenRows() const { return impl_->rows; }
+
+void Toolkit::setScreenRows(int rows) {
+  if (rows != 25 && rows != 43 && rows != 50)
+    throw RuntimeError(kErrIllegalFunctionCall, "screen rows must be 25, 43 or 50");
+  if (backend_.terminalRows() < rows) throw RuntimeError(kErrIllegalFunctionCall, "the terminal is too small");
+  if (rows == impl_->rows) return;
+  CellBuffer old = impl_->desktop;
+  impl_->rows = rows;
+  impl_->screen.resize(screenCols(), rows);
+  impl_->desktop.resize(screenCols(), rows, Cell{impl_->deskFill, impl_->deskFg, impl_->deskBg});
+  for (int r = 0; r < std::min(rows, old.rows()); ++r)
+    for (int c = 0; c < old.cols(); ++c) impl_->desktop.at(c, r) = old.at(c, r);
+}
+
+bool Toolkit::colorDisplay() const { return backend_.hasColor(); }
+
+void Toolkit::clearScreen() { impl_->desktop.clear(Cell{impl_->deskFill, impl_->deskFg, impl_->deskBg}); }
+
+void Toolkit::printAt(int row, int col, std::string_view text) {
+  Painter p(impl_->desktop, impl_->desktop.bounds());
+  p.text(col - 1, row - 1, text, impl_->deskFg, impl_->deskBg);
+}
+
+void Toolkit::setDesktop(std::uint8_t fillChar, std::uint8_t foreColor, std::uint8_t backColor) {
+  impl_->deskFill = fillChar;
+  impl_->deskFg = foreColor & 15;
+  impl_->deskBg = backColor & 15;
+  clearScreen();
+}
+
+void Toolkit::setColorSetting(int index, int value) { impl_->settings[index] = value; }
+
+int Toolkit::colorSetting(int index) const {
+  auto it = impl_->settings.find(index);
+  return it == impl_->settings.end() ? 0 : it->second;
+}
+
+void Toolkit::run() {
+  while (!impl_->ended()) {
+    impl_->settle();
+    if (forms_.empty()) break;
+    impl_->turn(true);
+  }
+  impl_->render();
+}
+
+void Toolkit::doEvents() {
+  // Bounded, so that a backend that never runs dry cannot keep the caller here.
+  for (int i = 0; i < 10000 && !impl_->ended(); ++i) {
+    impl_->settle();
+    impl_->fireTimers();
+    impl_->settle();
+    impl_->render();
+    InputEvent ev;
+    auto r = backend_.wait(std::chrono::milliseconds(0), ev);
+    if (r == Backend::WaitResult::kClosed) {
+      impl_->closed = true;
+      break;
+    }
+    if (r == Backend::WaitResult::kTimeout) break;
+    impl_->dispatch(ev);
+  }
+}
+
+void Toolkit::refresh() { impl_->render(); }
+
+void Toolkit::quit() {
+  quitting_ = true;
+  impl_->closeMenu();
+}
+
+Form* Toolkit::activeForm() const { return impl_->activeForm(); }
+Control* Toolkit::activeControl() const { return impl_->focus; }
+
+void Toolkit::setClipboardText(std::string text) {
+  clipboard_ = std::move(text);
+  backend_.setClipboard(clipboard_);
+}
+
+void Toolkit::tone(int hz, int ticks) {
+  if (hz > 0 && ticks > 0) backend_.bell();
+}
+
+void Toolkit::beep() { backend_.bell(); }
+
+void Toolkit::runBox(Form& box, Control* first) {
+  Impl& im = *impl_;
+  im.restoreFocus.push_back(im.focus);
+  box.systemDialog_ = true;
+  box.load();
+  box.visible = true;
+  box.active_ = first;
+  if (!im.ended()) im.runModal(box);
+  box.unload();
+  // The focus goes back where it was, as if the box had never been there.
+  Control* back = im.restoreFocus.back();
+  im.restoreFocus.pop_back();
+  if (back && im.canFocus(back) && im.accepts(back->form())) {
+    im.focus = back;
+    back->form()->active_ = back;
+  }
+}
+
+// ---- Control and Form members that need the toolkit's state --------------------
+
+Control::~Control() {
+  if (!parent_) return;  // a form: ~Form did the work
+  Form* f = form();
+  if (f->toolkit_) f->toolkit_->impl_->forget(this);
+}
+
+void Control::setFocus() {
+  Form* f = form();
+  if (f->toolkit_) f->toolkit_->impl_->moveFocus(this);
+}
+
+bool Control::hasFocus() const {
+  Form* f = form();
+  return f->toolkit_ && f->toolkit_->impl_->focus == this;
+}
+
+Form::Form(Toolkit& toolkit, std::string name) : Container(nullptr, std::move(name)), toolkit_(&toolkit) {
+  visible = false;  // shown by show()
+  toolkit.impl_->allForms.push_back(this);
+}
+
+Form::~Form() {
+  if (toolkit_) {
+    toolkit_->impl_->forget(this);
+    toolkit_->impl_->forgetForm(this);
+  }
+  children_.clear();  // while this form is whole, so its controls can find it
+}
+
+void Form::load() {
+  if (loaded_ || !toolkit_) return;
+  loaded_ = true;
+  lastWidth_ = lastHeight_ = -1;
+  toolkit_->forms_.push_back(this);
+  toolkit_->impl_->bringToFront(this);
+  Toolkit::Impl::resetTimers(*this);
+  detail::Fire(onLoad);
+}
+
+void Form::show(ShowMode mode) {
+  if (!toolkit_) return;
+  Toolkit::Impl& im = *toolkit_->impl_;
+  if (!loaded_) {
+    load();
+    if (!loaded_) return;  // Load unloaded it again
+  }
+  visible = true;
+  im.bringToFront(this);
+  if (im.accepts(this)) {
+    if (Control* c = im.entryControl(*this)) im.moveFocus(c);
+  }
+  if (mode == ShowMode::kModal && !im.ended()) im.runModal(*this);
+}
+
+void Form::hide() {
+  visible = false;
+  if (toolkit_) toolkit_->impl_->leaveForm(this);
+}
+
+bool Form::unload() {
+  if (!loaded_) return true;
+  if (unloading_) return false;
+  unloading_ = true;
+  int cancel = 0;
+  try {
+    detail::Fire(onUnload, cancel);
+  } catch (...) {
+    unloading_ = false;
+    throw;
+  }
+  unloading_ = false;
+  if (cancel != 0) return false;
+  visible = false;
+  loaded_ = false;
+  active_ = nullptr;
+  if (toolkit_) {
+    Toolkit::Impl& im = *toolkit_->impl_;
+    im.leaveForm(this);
+    auto& z = toolkit_->forms_;
+    z.erase(std::remove(z.begin(), z.end(), this), z.end());
+    Toolkit::Impl::resetTimers(*this);
+  }
+  return true;
+}
+
+}  // namespace quorvex::ui
