@@ -17,6 +17,7 @@
 #include <cwchar>
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 
 #include "common/cp437.h"
 #include "platform/terminal/terminfo.h"
@@ -390,6 +391,21 @@ short TerminalBackend::pairFor(int fg, int bg) {
   return pair;
 }
 
+const TerminalBackend::Look& TerminalBackend::lookOf(std::uint8_t fg, std::uint8_t bg) {
+  Look& look = looks_[fg & 15][bg & 15];
+  if (!look.ready) {
+    const CellStyle style = StyleOf(fg, bg, mode_);
+    attr_t attrs = A_NORMAL;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.reverse) attrs |= A_REVERSE;
+    look.attrs = static_cast<unsigned>(attrs);
+    look.pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
+    look.blank = style.blank;
+    look.ready = true;
+  }
+  return look;
+}
+
 void TerminalBackend::drawNotice(int needCols, int needRows) {
   const std::string text = " Quorvex needs a terminal of " + std::to_string(needCols) + " x " +
                            std::to_string(needRows) + "; this one is " + std::to_string(COLS) +
@@ -425,20 +441,21 @@ void TerminalBackend::present(const CellBuffer& screen, CursorState cursor) {
     redrawAll_ = false;
     if (small && termRows > 0) drawNotice(cols, rows);
   }
+  static_assert(std::has_unique_object_representations_v<Cell>, "rows compare as bytes");
   for (int r = 0; r < visibleRows_; ++r) {
+    const Cell* row = &screen.at(0, r);
+    Cell* was = &shown_.at(0, r);
+    if (!all && std::memcmp(row, was, sizeof(Cell) * static_cast<std::size_t>(visibleCols_)) == 0) {
+      continue;
+    }
     for (int c = 0; c < visibleCols_; ++c) {
-      const Cell& cell = screen.at(c, r);
-      Cell& was = shown_.at(c, r);
-      if (!all && was == cell) continue;
-      was = cell;
-      const CellStyle style = StyleOf(cell.fg, cell.bg, mode_);
-      attr_t attrs = A_NORMAL;
-      if (style.bold) attrs |= A_BOLD;
-      if (style.reverse) attrs |= A_REVERSE;
-      const short pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
-      const wchar_t text[2] = {style.blank ? L' ' : glyphs_[cell.ch], L'\0'};
+      const Cell& cell = row[c];
+      if (!all && was[c] == cell) continue;
+      was[c] = cell;
+      const Look& look = lookOf(cell.fg, cell.bg);
+      const wchar_t text[2] = {look.blank ? L' ' : glyphs_[cell.ch], L'\0'};
       cchar_t cc;
-      ::setcchar(&cc, text, attrs, pair, nullptr);
+      ::setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
       ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + c, &cc);
     }
   }

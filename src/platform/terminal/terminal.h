@@ -38,6 +38,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -119,6 +120,14 @@ class TerminalBackend : public Backend {
   // Takes the terminal's new size after SIGWINCH.
   void applySize();
   short pairFor(int fg, int bg);
+  // How cells of these colours are drawn: attributes and colour pair.
+  struct Look {
+    unsigned attrs = 0;
+    short pair = 0;
+    bool blank = false;
+    bool ready = false;
+  };
+  const Look& lookOf(std::uint8_t fg, std::uint8_t bg);
   void drawNotice(int needCols, int needRows);
 
   int inFd_ = -1, outFd_ = -1;
@@ -146,6 +155,7 @@ class TerminalBackend : public Backend {
   bool small_ = false;
   int cursorVisibility_ = -1;             // as last set with curs_set
   short pairs_[16][16] = {};              // colour pair per curses fg, bg; 0: none yet
+  Look looks_[16][16] = {};               // per text-mode fg, bg
   short nextPair_ = 1;
   wchar_t glyphs_[256] = {};
 };

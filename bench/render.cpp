@@ -1,0 +1,153 @@
+// What drawing costs: CPU time and the bytes sent to the terminal.
+//
+// The terminal is xterm-256color of 80 x 25 whose output goes to an
+// in-memory file, so the bytes can be counted (ncurses writes with write()
+// on the descriptor, which a FILE cookie would not see).
+//
+// - PresentFullFrame: every cell changes (two frames in turn).
+// - PresentOneCell: one cell changes, as when a character is typed.
+// - FloorWriteFrame: the floor: the bytes of one full frame, precomputed,
+//   written with one write() each.
+#include <benchmark/benchmark.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/screen/cell_buffer.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+using quorvex::CellBuffer;
+using quorvex::Painter;
+using quorvex::TerminalBackend;
+
+// A terminal whose output is counted.
+class CountedTerminal {
+ public:
+  CountedTerminal() {
+    out_ = memfd_create("terminal", MFD_CLOEXEC);
+    if (out_ < 0 || pipe(in_) != 0) std::abort();
+    TerminalBackend::Endpoints e;
+    e.inFd = in_[0];
+    e.outFd = out_;
+    e.term = "xterm-256color";
+    e.cols = 80;
+    e.rows = 25;
+    backend_ = std::make_unique<TerminalBackend>(e);
+  }
+  ~CountedTerminal() {
+    backend_.reset();
+    close(out_);
+    close(in_[0]);
+    close(in_[1]);
+  }
+  TerminalBackend& backend() { return *backend_; }
+  int outFd() const { return out_; }
+  int inFd() const { return in_[1]; }
+  // Bytes written since the last call; the file is emptied.
+  long long take() {
+    const long long n = lseek(out_, 0, SEEK_CUR);
+    if (ftruncate(out_, 0) != 0) std::abort();
+    lseek(out_, 0, SEEK_SET);
+    return n;
+  }
+  // Counts now and then, outside the timing, so that the file stays small.
+  void sometimes(benchmark::State& state, long long& bytes) {
+    if (++turns_ % 256 != 0) return;
+    state.PauseTiming();
+    bytes += take();
+    state.ResumeTiming();
+  }
+  // The bytes written since the last take(), emptied.
+  std::string takeBytes() {
+    const long long n = lseek(out_, 0, SEEK_CUR);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    if (pread(out_, s.data(), s.size(), 0) != n) std::abort();
+    take();
+    return s;
+  }
+
+ private:
+  int out_ = -1;
+  long long turns_ = 0;
+  int in_[2] = {-1, -1};
+  std::unique_ptr<TerminalBackend> backend_;
+};
+
+// A busy screen: a shaded desktop, a double box and lines of text.
+CellBuffer Frame(int variant) {
+  CellBuffer b(80, 25);
+  Painter p(b, b.bounds());
+  p.fill(b.bounds(), variant ? quorvex::glyph::kMediumShade : quorvex::glyph::kLightShade,
+         quorvex::kWhite, variant ? quorvex::kCyan : quorvex::kBlue);
+  p.box({4, 2, 72, 21}, quorvex::BoxStyle::kDouble, quorvex::kYellow, quorvex::kBlue);
+  for (int r = 3; r < 22; ++r) {
+    std::string line = "Account " + std::to_string(r * (variant + 7)) + "  Balance $" +
+                       std::to_string(1000 + r * 37 + variant) + ".00";
+    line.resize(70, variant ? '.' : ' ');
+    p.text(5, r, line, r % 2 ? quorvex::kBlack : quorvex::kBrightWhite,
+           r % 2 ? quorvex::kWhite : quorvex::kBlue);
+  }
+  return b;
+}
+
+void PresentFullFrame(benchmark::State& state) {
+  CountedTerminal t;
+  const CellBuffer frames[2] = {Frame(0), Frame(1)};
+  t.backend().present(frames[1], {});
+  t.take();
+  long long bytes = 0;
+  int i = 0;
+  for (auto _ : state) {
+    t.backend().present(frames[i ^= 1], {true, 10, 3});
+    t.sometimes(state, bytes);
+  }
+  bytes += t.take();
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(PresentFullFrame);
+
+void PresentOneCell(benchmark::State& state) {
+  CountedTerminal t;
+  CellBuffer frame = Frame(0);
+  t.backend().present(frame, {true, 20, 5});
+  t.take();
+  long long bytes = 0;
+  int i = 0;
+  for (auto _ : state) {
+    frame.at(20, 5).ch = (i ^= 1) ? 'x' : 'y';
+    t.backend().present(frame, {true, 21, 5});
+    t.sometimes(state, bytes);
+  }
+  bytes += t.take();
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(PresentOneCell);
+
+void FloorWriteFrame(benchmark::State& state) {
+  CountedTerminal t;
+  t.backend().present(Frame(1), {});
+  t.take();
+  t.backend().present(Frame(0), {true, 10, 3});
+  const std::string bytes = t.takeBytes();
+  long long written = 0;
+  for (auto _ : state) {
+    if (write(t.outFd(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      std::abort();
+    }
+    t.sometimes(state, written);
+  }
+  state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes.size()));
+}
+BENCHMARK(FloorWriteFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
