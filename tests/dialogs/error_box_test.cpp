@@ -1,0 +1,71 @@
+#include "dialogs/error_box.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "platform/errors/errors.h"
+#include "platform/forms/toolkit.h"
+#include "platform/headless/headless.h"
+
+namespace quorvex {
+namespace {
+
+struct ErrorBoxCase {
+  int code;
+  std::string separator;
+  std::string message;  // as the box shows it
+};
+
+class ErrorBoxTest : public ::testing::TestWithParam<ErrorBoxCase> {};
+
+TEST_P(ErrorBoxTest, ShowsTextSeparatorAndNumberUnderTheErrorTitle) {
+  const ErrorBoxCase& c = GetParam();
+  ManualClock clock;
+  HeadlessBackend backend(clock);
+  ui::Toolkit tk(backend, clock);
+  bool seen = false, titled = false;
+  backend
+      .call([&] {
+        seen = backend.shows(c.message);
+        titled = backend.shows("Error");
+      })
+      .key(key::kEnter);
+  ShowErrorBox(tk, c.code, c.separator);
+  EXPECT_TRUE(seen) << c.message;
+  EXPECT_TRUE(titled);
+  // Enter (OK) closed the box.
+  EXPECT_TRUE(backend.scriptDone());
+  tk.refresh();
+  EXPECT_FALSE(backend.shows(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ErrorBoxTest,
+    ::testing::Values(
+        ErrorBoxCase{7, "        ", "Out of memory        Error #  7"},
+        ErrorBoxCase{53, "        ", "File not found        Error #  53"},
+        ErrorBoxCase{88, "        ", "Database needs repair        Error #  88"},
+        // The balance computation's separator of four blanks.
+        ErrorBoxCase{11, "    ", "Division by zero    Error #  11"},
+        // A code without a text of its own shows the text of 255.
+        ErrorBoxCase{1234, "        ", "Unprintable error        Error #  1234"}));
+
+TEST(CurrentErrorCodeTest, MapsTheExceptionBeingHandled) {
+  auto codeOf = [](auto thrower) {
+    try {
+      thrower();
+    } catch (...) {
+      return CurrentErrorCode();
+    }
+    return -1;
+  };
+  EXPECT_EQ(codeOf([] { throw RuntimeError(kErrDatabaseNeedsRepair); }), 88);
+  EXPECT_EQ(codeOf([] { throw std::bad_alloc(); }), 7);
+  EXPECT_EQ(codeOf([] { throw std::logic_error("x"); }), 255);
+}
+
+}  // namespace
+}  // namespace quorvex
