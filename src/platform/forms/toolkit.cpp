@@ -367,7 +367,7 @@ struct Toolkit::Impl {
   std::vector<TitleSlot> titleSlots(const Form& f) const {
     std::vector<TitleSlot> out;
     Rect r = f.screenRect();
-    int col = r.col + f.innerRect().col + 1;
+    int col = r.col + f.innerRect().col;
     for (std::size_t i = 0; i < f.menu.titles.size(); ++i) {
       const MenuTitle& t = f.menu.titles[i];
       if (!t.visible) continue;
@@ -412,7 +412,8 @@ struct Toolkit::Impl {
     int col = 0;
     for (const TitleSlot& s : titleSlots(*menuForm))
       if (s.title == menuTitle) col = s.col;
-    Rect box{col, menuRow(*menuForm) + 1, capW + (shortW ? shortW + 3 : 0) + 5, n + 2};
+    // Frame, check mark column, caption, two blanks and the shortcut, a blank, frame.
+    Rect box{col, menuRow(*menuForm) + 1, capW + (shortW ? shortW + 2 : 0) + 4, n + 2};
     if (box.col + box.width > screen.cols()) box.col = std::max(screen.cols() - box.width, 0);
     if (itemRows) {
       itemRows->clear();
@@ -776,7 +777,7 @@ struct Toolkit::Impl {
       bool discarded = false;
       if (down) {
         Fire(c->onKeyDown, k, shift);
-        if (k == 0) discarded = true;
+        if (code != 0 && k == 0) discarded = true;
       }
       int chr = press ? ch : 0;
       if (focus == c && !discarded && chr != 0) Fire(c->onKeyPress, chr);
@@ -1054,6 +1055,9 @@ int Toolkit::colorSetting(int index) const {
 }
 
 void Toolkit::run() {
+  // Input that ended before says so again at the first wait; a headless test
+  // may have queued more meanwhile.
+  if (impl_->modal.empty()) impl_->closed = false;
   while (!impl_->ended()) {
     impl_->settle();
     if (forms_.empty()) break;
