@@ -99,6 +99,19 @@ TEST(ComputeLedger, NegativeBalanceEarnsNegativeInterest) {
   EXPECT_EQ(ledger.rows[2].balance, M(-95.26));
 }
 
+TEST(ComputeLedger, RateWithDecimals) {
+  LedgerInput in = WorkedExample();
+  in.InterestRate = "  10.25";
+  Ledger ledger;
+  LedgerOutcome out = ComputeLedger(in, ledger);
+  ASSERT_EQ(out.status, LedgerStatus::kComputed);
+  EXPECT_EQ(ledger.rows[0].interest, M(8.71));
+  EXPECT_EQ(ledger.rows[1].interest, M(7.15));
+  EXPECT_EQ(out.CurrentBal, "Balance $815.86");
+  EXPECT_EQ(out.Interest, "Interest $15.86");
+  EXPECT_EQ(out.Principal, "Principal $184.14");
+}
+
 TEST(ComputeLedger, PeriodOf366DaysDividesBy365) {
   LedgerInput in;
   in.StartBalance = "1000.00";
