@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The controls demo in a real terminal (tmux, 80 x 25): typing, Tab, the
+# default button, the menu by Alt+letter and F10, a Ctrl shortcut and the
+# input box, the clock, a resize; and the terminal as it was after Esc,
+# SIGTERM, SIGHUP, SIGINT, and a second SIGTERM while the program is busy.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+DEMO=${QUORVEX_BUILD:?QUORVEX_BUILD must name the build folder}/demo
+[[ -x "$DEMO" ]] || { echo "FAIL: no demo at $DEMO" >&2; exit 1; }
+SOCK="quorvex-demo-$$"
+WORK=$(mktemp -d)
+trap 'tmux -L "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+
+tm() { tmux -L "$SOCK" "$@"; }
+shot() { tm capture-pane -p -t "$RUN"; }
+row() { shot | sed -n "$(($1 + 1))p"; }
+send() { tm send-keys -t "$RUN" "$@"; }
+flag() { tm display-message -p -t "$RUN" "#{$1}"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  shot >&2 || true
+  exit 1
+}
+
+# Waits up to 10 s until `test` (a command) succeeds.
+until_ok() {
+  local what=$1 i
+  shift
+  for i in $(seq 100); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out: $what"
+}
+shows() { shot | grep -qF -- "$1"; }
+hides() { ! shows "$1"; }
+see() { until_ok "waiting for '$1'" shows "$1"; }
+unsee() { until_ok "waiting for '$1' to go" hides "$1"; }
+
+# Starts the demo in a fresh 80 x 25 window. The shell records the
+# terminal's modes before and after it, and its exit status.
+start() {
+  RUN="r$RANDOM"
+  tm -f /dev/null new-session -d -s "$RUN" -x 80 -y 25 "sleep 600"
+  tm set-option -t "$RUN" status off
+  tm resize-window -t "$RUN" -x 80 -y 25
+  tm respawn-pane -k -t "$RUN" \
+    "stty -a > '$WORK/$RUN.before'; '$DEMO'; echo \$? > '$WORK/$RUN.status';
+     stty -a > '$WORK/$RUN.after'; echo 'shell is back'; sleep 600"
+  see "Quorvex controls"
+  see "Time: "
+}
+
+# After the demo ended: its status, and the terminal as it was.
+ended_with() {
+  local want=$1 how=$2
+  until_ok "the demo to end ($how)" test -s "$WORK/$RUN.status"
+  local got
+  got=$(cat "$WORK/$RUN.status")
+  [[ "$got" == "$want" ]] || fail "exit status $got after $how, wanted $want"
+  until_ok "the shell after $how" shows "shell is back"
+  cmp -s "$WORK/$RUN.before" "$WORK/$RUN.after" ||
+    fail "terminal modes differ after $how: $(diff "$WORK/$RUN.before" "$WORK/$RUN.after")"
+  [[ "$(flag alternate_on)" == 0 ]] || fail "still on the alternate screen after $how"
+  [[ "$(flag mouse_any_flag)$(flag mouse_sgr_flag)" == 00 ]] || fail "mouse reports left on after $how"
+  hides "Quorvex controls" || fail "the demo is still on the screen after $how"
+  tm kill-session -t "$RUN"
+}
+
+demo_pid() {
+  local shell
+  shell=$(flag pane_pid)
+  pgrep -P "$shell" -x demo || fail "no demo process under the pane's shell"
+}
+
+# ---- Keys, controls and the menu --------------------------------------------
+start
+[[ "$(flag mouse_sgr_flag)" == 1 ]] || fail "SGR mouse reports not asked for"
+row 0 | grep -qF "┌[■]" || fail "the form's corner is not at the top left"
+row 1 | grep -qF "File  Help" || fail "no menu bar"
+
+send Ann
+until_ok "Ann in the name field" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 3p | grep -qF 'Name:    Ann'"
+see "Name: Ann"                          # the change went to the log picture box
+
+send Tab "two words"
+until_ok "the notes field" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 6p | grep -qF '│two words'"
+
+send Enter                               # the default button, OK
+see " Summary "
+shows "Name: Ann" || fail "the summary does not name Ann"
+shows "Payment: Cash" || fail "the summary does not show the payment"
+send Enter
+unsee " Summary "
+see "OK: summary shown"
+
+send M-f                                 # Alt+F opens the File menu
+see "Busy for 20 seconds"
+shows "Ctrl+N" || fail "the menu shows no shortcut"
+send Escape
+unsee "Busy for 20 seconds"
+shows "Quorvex controls" || fail "Esc in the menu closed more than the menu"
+
+send F10 Enter Down Enter                # File > Message...
+see "Do you like the demo?"
+send Enter                               # Yes, the first button
+unsee "Do you like the demo?"
+see "Liked: yes"
+
+send C-n                                 # Ctrl+N: the input box
+see "Your name?"
+send Bob Enter
+unsee "Your name?"
+row 2 | grep -qF "Name:    Bob" || fail "the input box did not set the name"
+
+first=$(shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]") || fail "no clock"
+sleep 1.5
+second=$(shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]") || fail "no clock"
+[[ "$first" != "$second" ]] || fail "the clock stands still at $first"
+
+# ---- Resize: centred in a larger terminal, a notice in a small one -------------
+tm resize-window -t "$RUN" -x 100 -y 31
+until_ok "the form centred" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 4p | grep -qF '          ┌[■]'"
+row 0 | grep -q '[^ ]' && fail "the row above the screen is not blank"
+tm resize-window -t "$RUN" -x 60 -y 20
+see "needs a terminal of 80 x 25; this one is 60 x 20"
+tm resize-window -t "$RUN" -x 80 -y 25
+unsee "needs a terminal"
+row 0 | grep -qF "┌[■]" || fail "the form did not come back after the resize"
+
+send Escape                              # the cancel button, Exit
+ended_with 0 "Esc"
+
+# ---- Termination signals: a clean end, the terminal as it was -----------------
+for sig in TERM HUP INT; do
+  start
+  send Zed
+  see "Name: Zed"
+  kill -s "$sig" "$(demo_pid)"
+  ended_with $((128 + $(kill -l "$sig"))) "SIG$sig"
+done
+
+# ---- A second signal while the program does not return to its loop ----------
+start
+send M-f b
+see "Busy..."
+pid=$(demo_pid)
+kill -s TERM "$pid"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "the first SIGTERM did not wait for the busy step"
+kill -s TERM "$pid"
+ended_with 143 "a second SIGTERM"
+
+echo "demo_test: ok"
