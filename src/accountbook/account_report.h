@@ -1,4 +1,4 @@
-// The account report's text (Part 1.7), without any printer: the lines of
+// The account report's text, without any printer: the lines of
 // one copy, from line 1 to the last (the line holding one blank).
 //
 // report_menu.cpp runs RecomputeTotals, fills an AccountReportInput from the

@@ -1,5 +1,5 @@
 // The receipt ledger: the pure balance computation of RecomputeTotals
-// (Part 1.5), without any form. receipts.cpp reads the form's texts into a
+// without any form. receipts.cpp reads the form's texts into a
 // LedgerInput, calls ComputeLedger and sets the captions or shows the error
 // box as the outcome says.
 #pragma once

@@ -71,7 +71,7 @@ TEST(AccountReport, WorkedExampleLineForLine) {
       kTildes75,
       "",
       "",
-      // Lines 14 to the last but one: the example of Part 1.7.
+      // Lines 14 to the last but one: the statement of the worked example.
       "Beginning balance:    $1,000.00",
       "Rate of interest:         10.00",
       "Starting date:       01-01-1993",

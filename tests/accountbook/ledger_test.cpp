@@ -12,7 +12,7 @@ namespace {
 
 Money M(double x) { return Money::FromDouble(x); }
 
-// The worked example of Part 1.5: 1000.00 at 10.00 from 01-01-1993, receipts
+// The worked example: 1000.00 at 10.00 from 01-01-1993, receipts
 // of 100.00 on 02-01-1993 and 03-01-1993, receipt 3 without a date. The
 // texts are as the form holds them (amounts right-aligned in 9, dates in
 // stored 12-character slots).

@@ -24,7 +24,7 @@ Money M(double x) { return Money::FromDouble(x); }
 constexpr const char* kReceipt =
     "\\        \\ ########,.##  \\         \\ #######,.## #######,.## ##########,.##";
 
-// Lines 14 to the last but one of the example in Part 1.7 that a mask makes.
+// The mask lines of the worked example statement (lines 14 to the last but one).
 TEST(PrintUsing, ReportExampleLines) {
   EXPECT_EQ(PrintUsing("Beginning balance:$$#######,.##", {1000.0}),
             "Beginning balance:    $1,000.00");
