@@ -1,10 +1,408 @@
+#include "accountbook/editing.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "accountbook/entry_checks.h"
+#include "accountbook/navigation.h"
 #include "accountbook/program.h"
+#include "accountbook/receipts.h"
 #include "accountbook/vemo.h"
+#include "common/day_number.h"
+#include "common/numeric_value.h"
+#include "dialogs/error_box.h"
+#include "platform/errors/errors.h"
+#include "platform/forms/toolkit.h"
+#include "platform/screen/input_event.h"
 
 namespace quorvex {
 
-void MonitorRecordChange(Program& p) { p.vemo.LblCheck->caption = RecordCountText(p); }
+namespace {
 
-void WireRecordHandlers(Program&) {}
+// ---- Helpers ---------------------------------------------------------------
+
+store::RecordStore& Table(Program& p) {
+  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
+  return *p.book.table;
+}
+
+// The usual error trap of a handler: an unexpected error is shown with the
+// error box and the handler is left.
+template <class F>
+void Trapped(Program& p, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
+  }
+}
+
+// A key handler's trap: after an error the key is discarded as well.
+template <class F>
+void TrappedKey(Program& p, int& key, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    key = 0;
+    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
+  }
+}
+
+// Empties a number worth less than a cent, optionally trims the blanks
+// around the text, and selects all of it, so that typing replaces it.
+void SelectForEntry(ui::TextBox& box, bool trim) {
+  if (NumericValue(box.text()) < 0.01) box.setText("");
+  if (trim) box.setText(TrimBlanks(box.text()));
+  box.setSelStart(0);
+  box.setSelLength(static_cast<int>(box.text().size()));
+}
+
+// Shows the help topic of a field. Help is not a reason to stop editing:
+// the help engine reports its own failures.
+void ShowFieldHelp(Program& p, std::string_view topic);
+
+// ---- Handlers of the creditor and debtor fields --------------------------
+// CusName .. Zip, DebtorName .. DebtorZip and DebtorNotes: help on F1's
+// release, the moves between fields, the change flag.
+
+void NameField_GotFocus(Program& p) { p.HelpKeyPressed = false; }
+
+void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode) {
+  if (keyCode == key::kF1) {
+    p.HelpKeyPressed = true;
+    return;
+  }
+  MoveBetweenFields(p, field, keyCode);
+}
+
+void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
+  p.RecordChanged = true;
+  p.HelpKeyPressed = false;
+  // A line end that reached the name as a character (pasted) moves on as Enter does.
+  if (&field == p.vemo.CusName && keyAscii == key::kEnter) {
+    keyAscii = 0;
+    p.vemo.Addr->setFocus();
+  }
+}
+
+// Shared by every field that shows its topic when F1 comes up.
+void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
+  if (p.HelpKeyPressed) ShowFieldHelp(p, topic);
+}
+
+// ---- Handlers of the loan terms ------------------------------------------
+
+// StartBalance, InterestRate and StartDate show their topic as F1 goes down.
+void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode) {
+  if (keyCode == key::kF1) {
+    ShowFieldHelp(p, topic);
+    return;
+  }
+  MoveBetweenFields(p, field, keyCode);
+}
+
+void StartBalance_KeyPress(Program& p, int& keyAscii) {
+  p.RecordChanged = true;
+  FilterStartBalanceKey(p, keyAscii);
+}
+
+void InterestRate_KeyPress(Program& p, int& keyAscii) {
+  p.RecordChanged = true;
+  FilterInterestRateKey(p, keyAscii);
+}
+
+void StartDate_KeyPress(Program& p, int& keyAscii) {
+  p.RecordChanged = true;
+  FilterStartDateKey(p, keyAscii);
+}
+
+// ---- Handlers of the receipt grid ----------------------------------------
+
+void Payment_KeyDown(Program& p, int index, int& keyCode) {
+  if (keyCode == key::kF1) {
+    ShowFieldHelp(p, "Receipt");
+    return;
+  }
+  MoveBetweenFields(p, p.vemo.Payment[index], keyCode);
+}
+
+void Payment_KeyPress(Program& p, int index, int& keyAscii) {
+  p.RecordChanged = true;
+  FilterPaymentKey(p, index, keyAscii);
+}
+
+void Date_KeyDown(Program& p, int index, int& keyCode) {
+  if (keyCode == key::kF1) {
+    p.HelpKeyPressed = true;
+    p.DateArrowMove = false;
+    return;
+  }
+  p.HelpKeyPressed = false;
+  if (keyCode == key::kUp || keyCode == key::kDown) {
+    MoveBetweenFields(p, p.vemo.Date[index], keyCode);
+    return;
+  }
+  // Any other key going down counts as an edit of the date.
+  p.DateArrowMove = false;
+  p.RecordChanged = true;
+}
+
+void Date_KeyPress(Program& p, int index, int& keyAscii) {
+  p.RecordChanged = true;
+  p.HelpKeyPressed = false;
+  FilterDateKey(p, index, keyAscii);
+}
+
+void Date_Change(Program& p) { p.DateArrowMove = false; }
+
+void CkNum_KeyDown(Program& p, int keyCode) { p.HelpKeyPressed = keyCode == key::kF1; }
+
+void CkNum_KeyPress(Program& p) {
+  p.RecordChanged = true;
+  p.HelpKeyPressed = false;
+}
+
+// ---- Wiring ----------------------------------------------------------------
+
+void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
+  field->onGotFocus = [&p] { Trapped(p, [&] { NameField_GotFocus(p); }); };
+  field->onKeyDown = [&p, field](int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { NameField_KeyDown(p, *field, keyCode); });
+  };
+  field->onKeyPress = [&p, field](int& keyAscii) {
+    TrappedKey(p, keyAscii, [&] { NameField_KeyPress(p, *field, keyAscii); });
+  };
+  field->onKeyUp = [&p, topic](int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, topic); });
+  };
+}
+
+void WireTermFields(Program& p) {
+  Vemo& v = p.vemo;
+  struct Term {
+    ui::TextBox* field;
+    std::string_view topic;
+    void (*prepare)(Program&);
+    void (*keyPress)(Program&, int&);
+    void (*leave)(Program&);
+  };
+  for (const Term& t : {
+           Term{v.StartBalance, "Beginning Balance", PrepareStartBalance, StartBalance_KeyPress,
+                CheckStartBalanceLeft},
+           Term{v.InterestRate, "Interest Rate", PrepareInterestRate, InterestRate_KeyPress,
+                CheckInterestRateLeft},
+           Term{v.StartDate, "Starting Date", PrepareStartDate, StartDate_KeyPress,
+                CheckStartDateLeft},
+       }) {
+    ui::TextBox* field = t.field;
+    std::string_view topic = t.topic;
+    auto prepare = t.prepare;
+    auto keyPress = t.keyPress;
+    auto leave = t.leave;
+    field->onGotFocus = [&p, prepare] { Trapped(p, [&] { prepare(p); }); };
+    field->onLostFocus = [&p, leave] { Trapped(p, [&] { leave(p); }); };
+    field->onKeyDown = [&p, field, topic](int& keyCode, int) {
+      TrappedKey(p, keyCode, [&] { TermField_KeyDown(p, *field, topic, keyCode); });
+    };
+    field->onKeyPress = [&p, keyPress](int& keyAscii) {
+      TrappedKey(p, keyAscii, [&] { keyPress(p, keyAscii); });
+    };
+  }
+}
+
+void WireReceiptGrid(Program& p) {
+  Vemo& v = p.vemo;
+  v.Payment.onGotFocus = [&p](int i) { Trapped(p, [&] { PreparePayment(p, i); }); };
+  v.Payment.onLostFocus = [&p](int i) { Trapped(p, [&] { CheckPaymentLeft(p, i); }); };
+  v.Payment.onKeyDown = [&p](int i, int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { Payment_KeyDown(p, i, keyCode); });
+  };
+  v.Payment.onKeyPress = [&p](int i, int& keyAscii) {
+    TrappedKey(p, keyAscii, [&] { Payment_KeyPress(p, i, keyAscii); });
+  };
+
+  v.Date.onGotFocus = [&p](int i) { Trapped(p, [&] { PrepareDate(p, i); }); };
+  v.Date.onLostFocus = [&p](int i) { Trapped(p, [&] { CheckDateLeft(p, i); }); };
+  v.Date.onChange = [&p](int) { Date_Change(p); };
+  v.Date.onKeyDown = [&p](int i, int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { Date_KeyDown(p, i, keyCode); });
+  };
+  v.Date.onKeyPress = [&p](int i, int& keyAscii) {
+    TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
+  };
+  v.Date.onKeyUp = [&p](int, int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, "Date"); });
+  };
+
+  v.CkNum.onGotFocus = [&p](int i) { Trapped(p, [&] { CkNum_GotFocus(p, i); }); };
+  v.CkNum.onLostFocus = [&p](int i) { Trapped(p, [&] { CkNum_LostFocus(p, i); }); };
+  v.CkNum.onKeyDown = [&p](int, int& keyCode, int) { CkNum_KeyDown(p, keyCode); };
+  v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
+  v.CkNum.onKeyUp = [&p](int, int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, "Receipt Method"); });
+  };
+}
+
+void WireCommands(Program& p) {
+  Vemo& v = p.vemo;
+  auto command = [&p](void (*operation)(Program&)) {
+    return [&p, operation] { Trapped(p, [&] { operation(p); }); };
+  };
+  v.CmdCreate->onClick = command(NewRecord);
+  v.CmdUpdate->onClick = command(UpdateRecord);
+  v.CmdDelete->onClick = command(DeleteRecord);
+  v.CmdPrev->onClick = command(PreviousRecord);
+  v.CmdNext->onClick = command(NextRecord);
+  v.CmdFind->onClick = command(FindRecord);
+  v.CmdEnter->onClick = command(AdvanceFocus);
+  v.menuItem("MenuIndexCreditorName").onClick = command(IndexOnCreditorName);
+  v.menuItem("MenuIndexDebtorName").onClick = command(IndexOnDebtorName);
+  v.menuItem("MnuDataBaseFind").onClick = command(FindRecord);
+  v.menuItem("MnuFirstRecord").onClick = command(FirstRecord);
+  v.menuItem("MnuLastRecord").onClick = command(LastRecord);
+}
+
+void ShowFieldHelp(Program& p, std::string_view topic) {
+  (void)p;
+  (void)topic;
+}
+
+}  // namespace
+
+// ---- Change monitoring, storing, new, delete --------------------------------
+
+void MonitorRecordChange(Program& p) {
+  if (p.RecordChanged &&
+      ui::MessageBox(p.toolkit, kRecordChangedQuestion, ui::kMbYesNo,
+                     std::string(kRecordChangedTitle)) == ui::kIdYes)
+    UpdateRecord(p);
+  p.vemo.LblCheck->caption = RecordCountText(p);
+}
+
+void UpdateRecord(Program& p) {
+  Vemo& v = p.vemo;
+  store::RecordStore& t = Table(p);
+  v.LblCheck->caption = std::string(kUpdatingRecordText);
+  try {
+    CollectRecord(p);
+    t.update(p.book.RecordBuffer.bytes());
+    if (t.endOfTable()) t.moveLast();
+    t.retrieve(p.book.RecordBuffer.bytes());
+  } catch (...) {
+    // The form keeps the edits (still marked as changed) so that nothing typed is lost.
+    try {
+      v.LblCheck->caption = RecordCountText(p);
+    } catch (...) {
+    }
+    throw;
+  }
+  ShowRecord(p);
+  v.StartBalance->setFocus();
+  p.RecordChanged = false;
+  v.LblCheck->caption = RecordCountText(p);
+  p.DateArrowMove = false;
+}
+
+void NewRecord(Program& p) {
+  Vemo& v = p.vemo;
+  MonitorRecordChange(p);
+  // The blank account goes into the table before the form is cleared, so
+  // that a failed insert leaves the shown account as it was.
+  Table(p).insert(AccountRecord().bytes());
+  for (ui::TextBox* box : {v.CusName, v.Addr, v.City, v.State, v.Zip, v.StartBalance,
+                           v.InterestRate, v.StartDate})
+    box->setText("");
+  for (int i = 0; i < kReceiptSlots; ++i) v.Payment[i].setText("");
+  for (int i = 0; i < kReceiptSlots; ++i) v.Date[i].setText("");
+  v.CurrentBal->caption.clear();
+  v.Interest->caption.clear();
+  v.Principal->caption.clear();
+  for (ui::TextBox* box : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip,
+                           v.DebtorNotes})
+    box->setText("");
+  for (int i = 0; i < kReceiptSlots; ++i) v.CkNum[i].setText("");
+  CollectRecord(p);
+  ShowFirstRecord(p);
+  v.LblCheck->caption = RecordCountText(p);
+  v.CusName->setFocus();
+  p.RecordChanged = false;
+  p.DateArrowMove = false;
+}
+
+void DeleteRecord(Program& p) {
+  Vemo& v = p.vemo;
+  if (ui::MessageBox(p.toolkit, kDeleteQuestion, ui::kMbOkCancel, std::string(kConfirmTitle)) ==
+      ui::kIdOk) {
+    store::RecordStore& t = Table(p);
+    // The book never becomes empty: the last account stays.
+    if (t.recordCount() > 1) t.deleteCurrent();
+    ShowFirstRecord(p);
+    v.CusName->setFocus();
+    p.RecordChanged = false;
+  }
+  v.LblCheck->caption = RecordCountText(p);
+  p.DateArrowMove = false;
+}
+
+// ---- Field preparation -------------------------------------------------------
+
+void PrepareStartBalance(Program& p) { SelectForEntry(*p.vemo.StartBalance, true); }
+
+void PrepareInterestRate(Program& p) {
+  ui::TextBox& box = *p.vemo.InterestRate;
+  if (NumericValue(box.text()) < 0.01) box.setText("");
+  box.setSelStart(0);
+  box.setSelLength(7);
+}
+
+void PrepareStartDate(Program& p) {
+  SelectForEntry(*p.vemo.StartDate, true);
+  p.vemo.StartDate->tag = kNewEntryTag;
+}
+
+void PreparePayment(Program& p, int index) {
+  Vemo& v = p.vemo;
+  ui::Toolkit& tk = p.toolkit;
+  // Receipts need the terms they are computed from.
+  if (NumericValue(v.StartBalance->text()) < 1.0) {
+    ui::MessageBox(tk, kNeedBalanceMessage, ui::kMbOk);
+    v.StartBalance->setFocus();
+    return;
+  }
+  if (NumericValue(v.InterestRate->text()) < 1.0) {
+    ui::MessageBox(tk, kNeedRateMessage, ui::kMbOk);
+    v.InterestRate->setFocus();
+    return;
+  }
+  if (!DayNumber(v.StartDate->text())) {
+    ui::MessageBox(tk, kNeedDateMessage, ui::kMbOk);
+    v.StartDate->setFocus();
+    v.StartDate->setText("");
+    return;
+  }
+  ui::TextBox& box = v.Payment[index];
+  SelectForEntry(box, true);
+  box.tag = kNewEntryTag;
+}
+
+void PrepareDate(Program& p, int index) {
+  ui::TextBox& box = p.vemo.Date[index];
+  SelectForEntry(box, true);
+  box.tag = kNewEntryTag;
+  p.DateArrowMove = false;
+}
+
+void WireRecordHandlers(Program& p) {
+  Vemo& v = p.vemo;
+  for (ui::TextBox* field : {v.CusName, v.Addr, v.City, v.State, v.Zip})
+    WireNameField(p, field, "Creditor");
+  for (ui::TextBox* field : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip})
+    WireNameField(p, field, "Debtor");
+  WireNameField(p, v.DebtorNotes, "Notes");
+  WireTermFields(p);
+  WireReceiptGrid(p);
+  WireCommands(p);
+}
 
 }  // namespace quorvex

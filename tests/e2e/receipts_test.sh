@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Keying in receipts in a real terminal (tmux, 80 x 25, a fresh folder): the
+# worked example of the ledger typed as a user would, the totals it shows,
+# storing it with Alt+U, and finding it again after a restart.
+set -euo pipefail
+
+BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+
+# Types a text, then Enter once it is on the screen (so no key outruns the form).
+enter_text() {
+  typed "$1"
+  wait_for "$2"
+  keys Enter
+}
+
+BOOK="$WORK/book"
+mkdir "$BOOK"
+start 25 "$BOOK"
+wait_for "Quorvex Version 2.0"
+keys Enter
+wait_for "Records:  1"
+
+# The terms: Alt+B leads to the beginning balance.
+keys M-b
+enter_text "1000" "1000"
+wait_for "1000.00"
+enter_text "10" " 10"
+wait_for "10.00"
+enter_text "01011993" "01-01-1993"
+
+# Receipt 1: amount, Enter, reference, Enter, date, Enter.
+enter_text "100" " 1 100"
+wait_for "Enter Receipt Information."
+enter_text "Check 101" "Check 101"
+wait_for "Records:  1"
+enter_text "02011993" "02-01-1993"
+
+# Receipt 2.
+enter_text "100" " 2 100"
+wait_for "Enter Receipt Information."
+enter_text "Cash" "Cash"
+enter_text "03011993" "03-01-1993"
+
+wait_for "Balance \$815.46"
+wait_for "Interest \$15.46"
+wait_for "Principal \$184.54"
+
+# Store it, then leave: nothing is left to offer for storing.
+keys M-u
+wait_for "Records:  1"
+keys Escape
+wait_for " Exit program "
+keys Enter
+[[ $(wait_status) == 0 ]] || fail "the program did not end cleanly"
+
+# A second start in the same folder finds the stored account.
+start 25 "$BOOK"
+wait_for "Quorvex Version 2.0"
+keys Enter
+wait_for "Records:  1"
+wait_for "Balance \$815.46"
+wait_for "Interest \$15.46"
+wait_for "Principal \$184.54"
+wait_for "02-01-1993"
+wait_for "03-01-1993"
+screen | grep -qF "Check 101" && fail "a reference cell is shown while no receipt is entered"
+keys Escape
+wait_for " Exit program "
+keys Enter
+[[ $(wait_status) == 0 ]] || fail "the program did not end cleanly"
+
+# The file holds it for the stock client as well.
+if command -v sqlite3 >/dev/null; then
+  refs=$(sqlite3 "$BOOK/QUORVEX.MDB" "select CurrentBal from People")
+  [[ "$refs" == "Balance \$815.46"* ]] || fail "stored balance caption is '$refs'"
+fi
+echo "receipts e2e: ok"
