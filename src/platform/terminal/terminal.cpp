@@ -513,6 +513,8 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> deadline;
   if (timeout) deadline = Clock::now() + std::max(*timeout, std::chrono::milliseconds(0));
+  // Even a wait of no time looks at the terminal once.
+  bool looked = false;
   for (;;) {
     if (g_termSignal != 0 || restored_) closed_ = true;
     if (closed_) return WaitResult::kClosed;
@@ -528,13 +530,14 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
       queueDecoded();
       continue;
     }
-    if (deadline && now >= *deadline) return WaitResult::kTimeout;
+    if (deadline && now >= *deadline && looked) return WaitResult::kTimeout;
 
     int waitMs = deadline ? ClampMs(*deadline - now) : -1;
     if (decoder_.pending()) waitMs = waitMs < 0 ? ClampMs(escapeDue - now)
                                                 : std::min(waitMs, ClampMs(escapeDue - now));
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
     const int ready = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, waitMs);
+    looked = true;
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) closed_ = true;
       continue;

@@ -361,6 +361,13 @@ TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   pty.type("q");
   EXPECT_EQ(t.wait(std::nullopt, e), Backend::WaitResult::kEvent);
   EXPECT_EQ(e.ch, 'q');
+
+  // A wait of no time still takes what the terminal already sent.
+  pty.type("r");
+  pollfd arrived{pty.slave(), POLLIN, 0};
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kEvent);
+  EXPECT_EQ(e.ch, 'r');
 }
 
 TEST(TerminalBackend, RefusedCharacterBeeps) {
