@@ -116,6 +116,37 @@ void BuildMenus(Vemo& v) {
   };
 }
 
+// One line of a name-and-address block: the label and its field.
+struct AddressLine {
+  struct {
+    const char* name;
+    const char* caption;
+    ui::Label** control;
+  } label;
+  struct {
+    const char* name;
+    ui::TextBox** control;
+  } field;
+};
+
+// The name, address, city, state and zip lines of the creditor and the
+// debtor frames: the same columns in both, from row `firstRow` down.
+void BuildAddressBlock(ui::Frame& fr, int firstRow, Builder& b, const AddressLine (&lines)[5]) {
+  struct Place {
+    int row, labelCol, labelWidth, fieldCol, fieldWidth;
+  };
+  static constexpr Place kPlaces[5] = {
+      {0, 1, 5, 7, 40}, {1, 1, 5, 7, 40}, {2, 1, 5, 7, 16}, {2, 24, 6, 31, 4}, {2, 36, 4, 41, 7}};
+  for (int i = 0; i < 5; ++i) {
+    const Place& at = kPlaces[i];
+    const AddressLine& line = lines[i];
+    *line.label.control = &b.label(fr, line.label.name, firstRow + at.row, at.labelCol,
+                                   at.labelWidth, line.label.caption);
+    *line.field.control =
+        &b.textBox(fr, line.field.name, firstRow + at.row, at.fieldCol, at.fieldWidth);
+  }
+}
+
 // The controls above the grid and the creditor frame.
 void BuildUpperPart(Vemo& v, Builder& b) {
   ui::Form& f = v.form;
@@ -135,16 +166,12 @@ void BuildUpperPart(Vemo& v, Builder& b) {
 
   ui::Frame& fr = b.frame(f, "Frame2", 0, 29, 6, 50, "Creditor Information");
   v.Frame2 = &fr;
-  v.Label20 = &b.label(fr, "Label20", 0, 1, 5, "N&ame:");
-  v.CusName = &b.textBox(fr, "CusName", 0, 7, 40);
-  v.Label21 = &b.label(fr, "Label21", 1, 1, 5, "Addr:");
-  v.Addr = &b.textBox(fr, "Addr", 1, 7, 40);
-  v.Label22 = &b.label(fr, "Label22", 2, 1, 5, "City:");
-  v.City = &b.textBox(fr, "City", 2, 7, 16);
-  v.Label23 = &b.label(fr, "Label23", 2, 24, 6, "State:");
-  v.State = &b.textBox(fr, "State", 2, 31, 4);
-  v.Label24 = &b.label(fr, "Label24", 2, 36, 4, "Zip:");
-  v.Zip = &b.textBox(fr, "Zip", 2, 41, 7);
+  BuildAddressBlock(fr, 0, b,
+                    {{{"Label20", "N&ame:", &v.Label20}, {"CusName", &v.CusName}},
+                     {{"Label21", "Addr:", &v.Label21}, {"Addr", &v.Addr}},
+                     {{"Label22", "City:", &v.Label22}, {"City", &v.City}},
+                     {{"Label23", "State:", &v.Label23}, {"State", &v.State}},
+                     {{"Label24", "Zip:", &v.Label24}, {"Zip", &v.Zip}}});
   v.LblCheck = &b.label(fr, "LblCheck", 3, 1, 27, "Records", kStatusText);
   v.DateLabel = &b.label(fr, "DateLabel", 3, 28, 19, "Date:", kStatusText);
   v.DateLabel->alignment = ui::Alignment::kRight;
@@ -187,16 +214,12 @@ void BuildDebtorFrame(Vemo& v, Builder& b) {
   ui::Frame& fr = b.frame(v.form, "DebtorFrame", 6, 29, 13, 50, "Debtor Information");
   fr.visible = false;
   v.DebtorFrame = &fr;
-  v.Label8 = &b.label(fr, "Label8", 1, 1, 5, "Na&me:");
-  v.DebtorName = &b.textBox(fr, "DebtorName", 1, 7, 40);
-  v.Label9 = &b.label(fr, "Label9", 2, 1, 5, "Addr:");
-  v.DebtorAddr = &b.textBox(fr, "DebtorAddr", 2, 7, 40);
-  v.Label14 = &b.label(fr, "Label14", 3, 1, 5, "City:");
-  v.DebtorCity = &b.textBox(fr, "DebtorCity", 3, 7, 16);
-  v.Label16 = &b.label(fr, "Label16", 3, 24, 6, "State:");
-  v.DebtorState = &b.textBox(fr, "DebtorState", 3, 31, 4);
-  v.Label18 = &b.label(fr, "Label18", 3, 36, 4, "Zip:");
-  v.DebtorZip = &b.textBox(fr, "DebtorZip", 3, 41, 7);
+  BuildAddressBlock(fr, 1, b,
+                    {{{"Label8", "Na&me:", &v.Label8}, {"DebtorName", &v.DebtorName}},
+                     {{"Label9", "Addr:", &v.Label9}, {"DebtorAddr", &v.DebtorAddr}},
+                     {{"Label14", "City:", &v.Label14}, {"DebtorCity", &v.DebtorCity}},
+                     {{"Label16", "State:", &v.Label16}, {"DebtorState", &v.DebtorState}},
+                     {{"Label18", "Zip:", &v.Label18}, {"DebtorZip", &v.DebtorZip}}});
   v.Label19 = &b.label(fr, "Label19", 5, 1, 7, "Notes: ");
   v.DebtorNotes = &b.textBox(fr, "DebtorNotes", 6, 1, 46, 5);
   v.DebtorNotes->multiLine = true;

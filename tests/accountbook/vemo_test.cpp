@@ -505,10 +505,16 @@ TEST(VemoDebtorInfoTest, InfoShowsThenHidesTheDebtorFrame) {
     looks.push_back({r.v().DebtorFrame->visible, r.tk.activeControl(), r.cursorIn(*expectedFocus),
                      r.at(29, 7, 50).find("Debtor Information") != std::string::npos});
   };
+  std::vector<std::string> labels;
   r.backend.key(key::kEnter)
       .call([&] { r.p->DateArrowMove = true; })
       .key('I', shift::kAlt)
-      .call([&] { look(r.v().DebtorName); })
+      .call([&] {
+        look(r.v().DebtorName);
+        // The frame's inner area starts at screen column 30, row 8.
+        labels = {r.at(31, 9, 5), r.at(31, 10, 5), r.at(31, 11, 5), r.at(54, 11, 6),
+                  r.at(66, 11, 4), r.at(31, 13, 7)};
+      })
       .key('I', shift::kAlt)
       .call([&] { look(r.v().CusName); });
   r.run();
@@ -517,6 +523,14 @@ TEST(VemoDebtorInfoTest, InfoShowsThenHidesTheDebtorFrame) {
   EXPECT_EQ(looks[0].focus, r.v().DebtorName);
   EXPECT_TRUE(looks[0].cursorInFocus);
   EXPECT_TRUE(looks[0].captionShown);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Name:", "Addr:", "City:", "State:", "Zip:",
+                                               "Notes: "}));
+  EXPECT_EQ(r.v().DebtorName->screenRect(), (Rect{37, 9, 40, 1}));
+  EXPECT_EQ(r.v().DebtorCity->screenRect(), (Rect{37, 11, 16, 1}));
+  EXPECT_EQ(r.v().DebtorZip->screenRect(), (Rect{71, 11, 7, 1}));
+  EXPECT_EQ(r.v().DebtorNotes->screenRect(), (Rect{31, 14, 46, 5}));
+  EXPECT_EQ(r.v().State->screenRect(), (Rect{61, 4, 4, 1}));
+  EXPECT_EQ(r.v().Zip->screenRect(), (Rect{71, 4, 7, 1}));
   EXPECT_FALSE(looks[1].frameVisible);
   EXPECT_EQ(looks[1].focus, r.v().CusName);
   EXPECT_TRUE(looks[1].cursorInFocus);
