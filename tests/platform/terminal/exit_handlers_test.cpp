@@ -97,8 +97,10 @@ TEST_F(ExitHandlers, UncaughtException) {
 TEST_F(ExitHandlers, ExitWithoutRestore) {
   EXPECT_EXIT(
       {
-        auto t = Start();
-        t.release();  // never destroyed: only the exit handler can help
+        // Never destroyed (but still reachable, for the leak checker): only
+        // the exit handler can put the terminal back.
+        static TerminalBackend* kept = Start().release();
+        (void)kept;
         std::exit(3);
       },
       ::testing::ExitedWithCode(3), "");
