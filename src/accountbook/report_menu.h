@@ -22,10 +22,12 @@ void PrintReportClick(Program& p);
 //
 // An error in the copy (the port is unavailable, the disk is full ...) shows
 // the error box (eight blanks) and ends the copy. The document it left
-// unfinished is ended where it stopped: what was written stays written (a
-// file keeps the part before the failure), nothing is added to it, and the
-// output is closed, so the next copy opens the target afresh and starts a
-// document of its own. Never throws.
+// unfinished is not continued: the output is closed where it stopped, so the
+// next copy opens the target afresh and starts a document of its own. A file
+// keeps the part written before the failure; a document for the spooler is
+// dropped by the printer output rather than printed half. The whole text of
+// a copy is made before the output is opened, so an error in the figures
+// leaves nothing behind. Never throws.
 void PrintAccountReport(Program& p);
 
 }  // namespace quorvex
