@@ -6,6 +6,12 @@
 // (Toolkit::printer(), the setting PrinterDevice) at the choice; Cancel, Esc
 // and the close box change nothing.
 //
+// File with Replace asks " Overwrite Existing File? " when the name is an
+// existing regular file, and Yes deletes that one file. The name is one path
+// (no wildcard is expanded, nothing goes through a shell); a folder, a device,
+// a pipe, or a port name typed as a file name ("lpt1", which the printer
+// output takes as the port) is never offered for deletion.
+//
 // Callers (the account report, the monthly payment table) do alike:
 //   int copies = 0;
 //   bool cancelled = false;
@@ -13,7 +19,6 @@
 //   if (!cancelled) for (int i = 0; i < copies; ++i) { ...print one document, endDoc()... }
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "dialogs/common_dialog.h"
@@ -37,10 +42,5 @@ void ShowPrintTarget(Dialogs& d, int& copies, int foreColor, int backColor, bool
 // the text; above 10 gives 10, below 1 gives 1, else the nearest whole number
 // with halves to the even one ("2.5" -> 2, "3.5" -> 4, "7 copies" -> 7).
 int CopiesFromText(std::string_view text);
-
-// The PrinterDevice names of the four target options: "LPT1:", "LPT2:",
-// "LPT3" (no colon, so it is appended to like a file) and, for the File
-// option, the file name as typed.
-std::string PrintTargetName(int option, const std::string& fileName);
 
 }  // namespace quorvex
