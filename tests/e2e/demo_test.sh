@@ -134,6 +134,21 @@ row 0 | grep -qF "┌[■]" || fail "the form did not come back after the resize
 send Escape                              # the cancel button, Exit
 ended_with 0 "Esc"
 
+# ---- Stopped, the modes changed meanwhile, continued: raw again, redrawn ---------
+start
+pid=$(demo_pid)
+tty=$(flag pane_tty)
+kill -s STOP "$pid"
+stty -F "$tty" sane                      # as a shell may do while it is stopped
+printf 'garbage from the shell' > "$tty"
+kill -s CONT "$pid"
+until_ok "raw modes again" sh -c "stty -F '$tty' -a | grep -q -- '-icanon'"
+unsee "garbage from the shell"
+send Kim                                 # no Enter: only a raw terminal passes it on
+see "Name: Kim"
+send Escape
+ended_with 0 "a stop and a continue"
+
 # ---- Termination signals: a clean end, the terminal as it was -----------------
 for sig in TERM HUP INT; do
   start

@@ -86,6 +86,39 @@ int KeyOfTilde(int n) {
   }
 }
 
+// A key reported with its modifiers as a character code (xterm's
+// "modifyOtherKeys" CSI 27 ; m ; c ~ and the CSI c ; m u form): terminals
+// that send these can tell Ctrl+M from Enter and Ctrl+I from Tab.
+std::optional<InputEvent> ModifiedChar(int code, int mods) {
+  InputEvent e;
+  if (code == '\r') {
+    e = InputEvent::Key(key::kEnter, 0, '\r');
+  } else if (code == '\t') {
+    e = InputEvent::Key(key::kTab, 0, '\t');
+  } else if (code == 27) {
+    e = InputEvent::Key(key::kEscape, 0, 27);
+  } else if (code == 8 || code == 127) {
+    e = InputEvent::Key(key::kBackspace, 0, 8);
+  } else if (code >= 32 && code < 127) {
+    e = KeyForChar(static_cast<std::uint8_t>(code));
+  } else {
+    const auto byte = code > 127 ? UnicodeToCp437(static_cast<char32_t>(code)) : std::nullopt;
+    if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
+    e = KeyForChar(*byte);
+  }
+  e.shift |= mods;
+  const bool letter = e.key >= 'A' && e.key <= 'Z' && e.ch != 0;
+  if (mods & shift::kAlt) {
+    e.ch = 0;
+  } else if (mods & shift::kCtrl) {
+    e.ch = letter ? e.key - 'A' + 1 : 0;
+  } else if ((mods & shift::kShift) && letter) {
+    e.ch = e.key;
+  }
+  if (e.key == 0 && e.ch == 0) return std::nullopt;
+  return e;
+}
+
 // A mouse report's button byte (SGR, or X10 less 32) as an event; nothing
 // for what the forms have no use for (horizontal wheel, extra buttons).
 std::optional<InputEvent> MouseEvent(int b, int x, int y, bool release) {
@@ -326,7 +359,10 @@ InputDecoder::Step InputDecoder::parseCsi(std::string_view in, bool final,
   const auto p = Params(params);
   if (!p) return done;
   const int mods = ModifierBits(Param(*p, 1));
-  if (f == '~') {
+  if ((f == '~' && Param(*p, 0) == 27) || f == 'u') {
+    const int code = f == 'u' ? Param(*p, 0) : Param(*p, 2);
+    if (auto e = ModifiedChar(code, mods)) out.push_back(std::move(*e));
+  } else if (f == '~') {
     const int n0 = Param(*p, 0);
     if (n0 == 200) {
       paste_ = true;

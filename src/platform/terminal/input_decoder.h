@@ -15,6 +15,9 @@
 //   byte), Ctrl+Space (byte 0), Alt+key (ESC and the key; ch 0).
 // - Cursor and editing keys and F1..F12 in their CSI and SS3 forms, with
 //   xterm modifier parameters (ESC [ 1 ; 5 A is Ctrl+Up).
+// - Keys with modifiers reported as character codes (CSI 27 ; m ; c ~ and
+//   CSI c ; m u), where a terminal is set to send them: Ctrl+M apart from
+//   Enter, Ctrl+I apart from Tab.
 // - SGR mouse reports (ESC [ < b ; x ; y M or m) and the older X10 form
 //   (ESC [ M b x y), with 1-based terminal cells turned 0-based.
 // - Bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~): every character inside

@@ -89,6 +89,10 @@ void EmergencyRestore() {
 
 extern "C" void OnResizeSignal(int) { Wake('W'); }
 
+// Continued after a stop: whoever had the terminal meanwhile may have
+// changed its modes and its picture.
+extern "C" void OnContinueSignal(int) { Wake('C'); }
+
 extern "C" void OnTerminationSignal(int sig) {
   if (g_termSignal == 0) {
     g_termSignal = sig;
@@ -347,6 +351,7 @@ void TerminalBackend::installExitHandlers() {
   EnsureWakePipe();
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) InstallHandler(sig, OnTerminationSignal);
   InstallHandler(SIGWINCH, OnResizeSignal);
+  InstallHandler(SIGCONT, OnContinueSignal);
   InstallHandler(SIGPIPE, SIG_IGN);
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction sa {};
@@ -585,15 +590,22 @@ void TerminalBackend::queueDecoded() {
 
 void TerminalBackend::handleWake() {
   char reasons[64];
-  bool resized = false;
+  bool resized = false, continued = false;
   ssize_t n;
   while ((n = ::read(g_wake[0], reasons, sizeof reasons)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (reasons[i] == 'W') resized = true;
+      if (reasons[i] == 'C') continued = true;
       if (reasons[i] == 'Q') closed_ = true;
     }
   }
-  if (resized) {
+  if (continued && !restored_) {
+    ::set_term(screen_);
+    ::reset_prog_mode();  // the raw modes, as set up
+    writeOut(kModesOn);
+    cursorVisibility_ = -1;
+  }
+  if (resized || continued) {
     applySize();
     InputEvent e;
     e.kind = InputEvent::Kind::kResize;

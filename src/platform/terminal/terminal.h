@@ -17,6 +17,8 @@
 // write to: SIGWINCH becomes a kResize event; SIGTERM, SIGHUP and SIGINT make
 // wait() answer kClosed from then on, so every loop ends and the program
 // leaves normally. The terminal closing (end of input) does the same.
+// After SIGCONT (the program was stopped and continued) the terminal's modes
+// are set again and the screen redrawn whole, through a kResize event.
 //
 // Use from main():
 //
