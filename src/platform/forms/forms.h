@@ -657,8 +657,8 @@ class Form : public Container, public Canvas {
 
 // A control array: numbered elements sharing one name and one set of
 // handlers, which receive the element number first. Elements may be added at
-// design time (add) or at run time as copies of element 0's design (load),
-// and run-time elements removed again (unload).
+// design time (add) or at run time as copies of the lowest element's design
+// (load), and removed again (unload).
 template <class T>
 class ControlArray {
  public:
@@ -676,17 +676,21 @@ class ControlArray {
     wire(index, e);
     return e;
   }
-  // A new element `index`, a copy of element 0's design, hidden, in the same
-  // container at the same place. An element already there is returned as it
-  // is, so a form that loads its elements at every Load can be loaded again.
+  // A new element `index`, a copy of the design of the lowest-numbered
+  // element, hidden, in the same container at the same place. An element
+  // already there is returned as it is, so a form that loads its elements at
+  // every Load can be loaded again. std::out_of_range when the array is empty.
   T& load(int index) {
     for (auto& [i, e] : elements_)
       if (i == index) return *e;
-    T& first = (*this)[0];
-    auto owned = static_cast<Control&>(first).cloneDesign(first.parent_, name_);
+    if (elements_.empty()) throw std::out_of_range(name_ + ": no element to copy");
+    T* first = elements_.front().second;
+    for (auto& [i, e] : elements_)
+      if (static_cast<Control*>(e)->index_ < static_cast<Control*>(first)->index_) first = e;
+    auto owned = static_cast<Control&>(*first).cloneDesign(first->parent_, name_);
     T& e = static_cast<T&>(*owned);
     e.visible = false;
-    first.parent_->adopt(std::move(owned));
+    first->parent_->adopt(std::move(owned));
     wire(index, e);
     return e;
   }
