@@ -531,8 +531,15 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
     const auto now = Clock::now();
     const auto escapeDue = lastInput_ + InputDecoder::kEscapeDelay;
     if (decoder_.pending() && now >= escapeDue) {
-      decoder_.flush(decoded_);
-      queueDecoded();
+      // The rest of a sequence may have come while the program was busy:
+      // only bytes still alone after the delay count as themselves.
+      pollfd in{inFd_, POLLIN, 0};
+      if (::poll(&in, 1, 0) > 0) {
+        readInput();
+      } else {
+        decoder_.flush(decoded_);
+        queueDecoded();
+      }
       continue;
     }
     if (deadline && now >= *deadline && looked) return WaitResult::kTimeout;

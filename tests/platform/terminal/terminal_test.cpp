@@ -352,6 +352,20 @@ TEST(TerminalBackend, LoneEscAfterTheDelayAndEscLetterAsAlt) {
   EXPECT_EQ(e.ch, 0);
 }
 
+TEST(TerminalBackend, SequenceSplitWhileTheProgramWasBusyStaysWhole) {
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty));
+  pollfd arrived{pty.slave(), POLLIN, 0};
+  pty.type("\x1b");
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  InputEvent e;
+  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);  // the Esc is held
+  pty.type("[B");
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  std::this_thread::sleep_for(InputDecoder::kEscapeDelay * 2);  // busy, longer than the delay
+  EXPECT_EQ(Next(t).key, key::kDown);
+}
+
 TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));
