@@ -264,6 +264,8 @@ void WireCommands(Program& p) {
 }
 
 void ShowFieldHelp(Program& p, std::string_view topic) {
+  // The help viewer (HelpShowTopic) is not part of the program yet; F1 keeps
+  // its flags so that the viewer only has to be called from here.
   (void)p;
   (void)topic;
 }
@@ -284,6 +286,8 @@ void UpdateRecord(Program& p) {
   Vemo& v = p.vemo;
   store::RecordStore& t = Table(p);
   v.LblCheck->caption = std::string(kUpdatingRecordText);
+  // A durable write can take a moment on a slow disk: let the status line say so.
+  p.toolkit.refresh();
   try {
     CollectRecord(p);
     t.update(p.book.RecordBuffer.bytes());

@@ -109,21 +109,37 @@ TEST(UpdateTest, StoresTheFormAndShowsWhatWasStored) {
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{std::string(40, 'N')}));
 }
 
+// A full disk, as the store meets it: while on, no file of the process may
+// grow (the store's journal cannot be written, EFBIG).
+class FullDisk {
+ public:
+  void on() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit tiny = saved_;
+    tiny.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    on_ = true;
+  }
+  void off() {
+    if (on_) setrlimit(RLIMIT_FSIZE, &saved_);
+    on_ = false;
+  }
+  ~FullDisk() { off(); }
+
+ private:
+  rlimit saved_{};
+  bool on_ = false;
+};
+
 TEST(UpdateTest, FullDiskShowsTheErrorAndKeepsTheEdits) {
   Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
   std::vector<std::string> box, question;
   std::string shown;
-  rlimit saved{};
-  s.toCusName().key(key::kHome).type("ZZ").call([&] {
-    // No file of the process may grow from here: the store's journal cannot be written.
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-  });
+  FullDisk disk;
+  s.toCusName().key(key::kHome).type("ZZ").call([&] { disk.on(); });
   s.alt('U').look(box).key(key::kEnter).call([&] {
-    setrlimit(RLIMIT_FSIZE, &saved);
+    disk.off();
     shown = s.v().CusName->text();
   });
   // The edits are still offered when the account is left.
@@ -138,17 +154,11 @@ TEST(UpdateTest, FullDiskShowsTheErrorAndKeepsTheEdits) {
 TEST(UpdateTest, FailedStoreOnTheChangeQuestionStaysOnTheAccount) {
   Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
   std::string shown;
-  rlimit saved{};
-  s.toCusName().key(key::kHome).type("ZZ").call([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-  });
+  FullDisk disk;
+  s.toCusName().key(key::kHome).type("ZZ").call([&] { disk.on(); });
   // Next, Yes: the store fails, so Next must not throw the edits away.
   s.alt('N').key(key::kEnter).key(key::kEnter).call([&] {
-    setrlimit(RLIMIT_FSIZE, &saved);
+    disk.off();
     shown = s.v().CusName->text();
   });
   s.run();
@@ -178,6 +188,28 @@ TEST(NewTest, NewAccountIsStoredAtOnceAndShownBlank) {
   EXPECT_EQ(Trimmed(caption), "");
   EXPECT_EQ(CreditorNames(s.dir()),
             (std::vector<std::string>{"", "Able", "Baker", "Charlie", "Dog", "Easy"}));
+}
+
+TEST(NewTest, FullDiskLeavesTheShownAccountAndTheBookAsTheyWere) {
+  Session s({WorkedExample("Alpha")});
+  std::vector<std::string> box, question;
+  std::string shown, status;
+  FullDisk disk;
+  s.toCusName().key(key::kHome).type("Z").call([&] { disk.on(); });
+  // The change question, No; then the insert of the blank account fails.
+  s.alt('R').key(key::kEscape).look(box).key(key::kEnter).call([&] {
+    disk.off();
+    shown = s.v().CusName->text();
+    status = s.v().LblCheck->caption;
+  });
+  // The form still holds the unsaved typing, still marked as changed.
+  s.alt('N').look(question).key(key::kEscape);
+  s.run();
+  EXPECT_TRUE(Shows(box, "Disk full        Error #  61")) << ::testing::PrintToString(box);
+  EXPECT_EQ(Trimmed(shown), "ZAlpha");
+  EXPECT_EQ(status, "Records:  1");
+  EXPECT_TRUE(Shows(question, std::string(kRecordChangedQuestion)));
+  EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Alpha"}));
 }
 
 TEST(NewTest, TypedNameOfTheNewAccountIsStoredByUpdate) {
