@@ -531,10 +531,11 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
     const auto now = Clock::now();
     const auto escapeDue = lastInput_ + InputDecoder::kEscapeDelay;
     if (decoder_.pending() && now >= escapeDue) {
-      // The rest of a sequence may have come while the program was busy:
-      // only bytes still alone after the delay count as themselves.
+      // The delay ran out while the program was busy. A sequence begun (Esc
+      // and more) takes what came meanwhile; a lone Esc stays the Esc key,
+      // and what came after it is not made an Alt key.
       pollfd in{inFd_, POLLIN, 0};
-      if (::poll(&in, 1, 0) > 0) {
+      if (decoder_.heldBytes() > 1 && ::poll(&in, 1, 0) > 0) {
         readInput();
       } else {
         decoder_.flush(decoded_);

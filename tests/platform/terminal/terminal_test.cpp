@@ -352,18 +352,32 @@ TEST(TerminalBackend, LoneEscAfterTheDelayAndEscLetterAsAlt) {
   EXPECT_EQ(e.ch, 0);
 }
 
-TEST(TerminalBackend, SequenceSplitWhileTheProgramWasBusyStaysWhole) {
+// The Esc delay runs out while the program is busy, with more bytes waiting.
+TEST(TerminalBackend, BytesThatCameWhileTheProgramWasBusy) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));
   pollfd arrived{pty.slave(), POLLIN, 0};
-  pty.type("\x1b");
-  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
-  InputEvent e;
-  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);  // the Esc is held
-  pty.type("[B");
-  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
-  std::this_thread::sleep_for(InputDecoder::kEscapeDelay * 2);  // busy, longer than the delay
-  EXPECT_EQ(Next(t).key, key::kDown);
+  auto heldThenMore = [&](std::string_view held, std::string_view more) {
+    pty.type(held);
+    ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+    InputEvent e;
+    ASSERT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);  // held back
+    pty.type(more);
+    ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+    std::this_thread::sleep_for(InputDecoder::kEscapeDelay * 2);
+  };
+  // A sequence begun stays whole.
+  heldThenMore("\x1b[1;", "5B");
+  InputEvent e = Next(t);
+  EXPECT_EQ(e.key, key::kDown);
+  EXPECT_EQ(e.shift, shift::kCtrl);
+  // A lone Esc stays Esc, and the letter after it is a letter, not Alt+X.
+  heldThenMore("\x1b", "x");
+  EXPECT_EQ(Next(t).key, key::kEscape);
+  e = Next(t);
+  EXPECT_EQ(e.key, 'X');
+  EXPECT_EQ(e.shift, 0);
+  EXPECT_EQ(e.ch, 'x');
 }
 
 TEST(TerminalBackend, WaitsNoLongerThanAsked) {
