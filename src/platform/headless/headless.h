@@ -2,10 +2,17 @@
 //
 // A test queues events, then runs the toolkit's loop; each wait() takes the
 // next queued item. When the script is used up, wait() answers kClosed and
-// every loop ends, so a test never hangs. Key downs, characters and key ups
-// can be sent on their own; call() runs a test's function at that point of the
-// script, after the screen was presented, so it can look at what a person
-// would see while a message box or a modal form is open.
+// every loop ends, so a test never hangs (a later run() starts afresh on what
+// was queued since). Key downs, characters and key ups can be sent on their
+// own; call() runs a test's function at that point of the script, after the
+// screen was presented, so it can look at what a person would see while a
+// message box or a modal form is open.
+//
+// Time stands still between events: only advance() moves the clock. A pause
+// runs the clock on to the wait's timeout (the next timer) and answers
+// kTimeout there, so timers fire as they would; without a timeout the pause
+// simply passes. Two clicks on the same cell with no pause between them are a
+// double click (the toolkit's rule is 500 ms).
 #pragma once
 
 #include <chrono>
@@ -19,7 +26,8 @@
 
 namespace quorvex {
 
-// A clock the test drives. Starts at a fixed local date and time.
+// A clock the test drives. Starts at a fixed local date and time
+// (15 March 1993, 09:30:00); local time runs on with the monotonic clock.
 class ManualClock : public Clock {
  public:
   ManualClock();
@@ -45,7 +53,8 @@ class HeadlessBackend : public Backend {
   // Each character as its own key stroke (letters with their key codes, '\r'
   // as Enter).
   HeadlessBackend& type(std::string_view cp437);
-  // The text as pasted from the desktop (a bracketed paste).
+  // The text as pasted from the desktop (a bracketed paste): every key is
+  // marked pasted; a CR LF or a lone LF arrives as one CR.
   HeadlessBackend& paste(std::string_view cp437);
   HeadlessBackend& keyDown(int code, int shift = 0);
   HeadlessBackend& keyPress(int ch);
@@ -59,7 +68,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& advance(std::chrono::milliseconds d);
   // Runs `f` when the script reaches this point.
   HeadlessBackend& call(std::function<void()> f);
-  // Changes the terminal size and sends a resize event.
+  // Changes the terminal size and sends a resize event (when the script gets there).
   HeadlessBackend& resize(int cols, int rows);
   bool scriptDone() const { return script_.empty(); }
 
