@@ -179,8 +179,8 @@ std::string DateFormatMessage() {
 }
 
 std::string YearFormatMessage() {
-  return JoinLines({kFormatHeading, kFormatRule, "", " Please enter the year in 4 digit Format.", "",
-                    kExampleLine, "", kMonthLine, kDayLine, kYearLine},
+  return JoinLines({kFormatHeading, kFormatRule, "", " Please enter the year in 4 digit Format.",
+                    "", kExampleLine, "", kMonthLine, kDayLine, kYearLine},
                    true);
 }
 

@@ -97,7 +97,8 @@ inline void WriteBook(const fs::path& dir, const std::vector<Account>& accounts)
   if (accounts.empty()) return;
   book.table->moveFirst();
   book.table->update(accounts.front().record().bytes());
-  for (std::size_t i = 1; i < accounts.size(); ++i) book.table->insert(accounts[i].record().bytes());
+  for (std::size_t i = 1; i < accounts.size(); ++i)
+    book.table->insert(accounts[i].record().bytes());
 }
 
 // The names of all accounts in the book, in creditor order.
@@ -139,7 +140,8 @@ inline std::string Trimmed(std::string s) {
 
 class Session {
  public:
-  explicit Session(const std::vector<Account>& accounts = {}) : backend_(clock_), tk_(backend_, clock_) {
+  explicit Session(const std::vector<Account>& accounts = {})
+      : backend_(clock_), tk_(backend_, clock_) {
     using namespace std::chrono_literals;
     clock_.setLocal(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 10h);
     dir_ = FreshBookDir();

@@ -20,7 +20,9 @@ using testing::StoredAccount;
 using testing::Trimmed;
 using testing::WorkedExample;
 
-std::string Dump(const std::vector<std::string>& screen) { return ::testing::PrintToString(screen); }
+std::string Dump(const std::vector<std::string>& screen) {
+  return ::testing::PrintToString(screen);
+}
 
 Account Named(std::string creditor, std::string debtor = {}) {
   Account a = WorkedExample(std::move(creditor));
