@@ -6,7 +6,8 @@
 // control sequence. Colours are the terminal's 16 colours where it has them,
 // else 8 colours with bold for bright text, else plain, bold and reverse video
 // (see cell_style.h). Only what changed since the last present() is sent
-// (ncurses' refresh makes the difference), in one write per present().
+// (ncurses' refresh makes the difference), in one doupdate() per present()
+// (ncurses hands each stretch between cursor jumps to write() as it goes).
 // A terminal smaller than the screen shows what fits and, on its last row, a
 // notice of the size needed.
 //
@@ -17,8 +18,9 @@
 // write to: SIGWINCH becomes a kResize event; SIGTERM, SIGHUP and SIGINT make
 // wait() answer kClosed from then on, so every loop ends and the program
 // leaves normally. The terminal closing (end of input) does the same.
-// After SIGCONT (the program was stopped and continued) the terminal's modes
-// are set again and the screen redrawn whole, through a kResize event.
+// With installExitHandlers(), after SIGCONT (the program was stopped and
+// continued) the terminal's modes are set again and the screen redrawn
+// whole, through a kResize event.
 //
 // Use from main():
 //
