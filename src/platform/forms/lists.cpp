@@ -34,6 +34,22 @@ void CheckIndex(int index, int count, bool allowNone) {
   throw RuntimeError(kErrIllegalFunctionCall, "list index out of range");
 }
 
+// Adds an item to a list's items, keeping the selection on its item.
+void AddItemTo(std::vector<std::string>& items, int& selected, std::string item, bool sorted,
+               std::optional<int> index) {
+  int at = InsertPlace(items, item, sorted, index);
+  items.insert(items.begin() + at, std::move(item));
+  if (selected >= at) ++selected;
+}
+
+// Removes an item; the selection stays on its item, or goes when it was this one.
+void RemoveItemFrom(std::vector<std::string>& items, int& selected, int index) {
+  CheckIndex(index, static_cast<int>(items.size()), false);
+  items.erase(items.begin() + index);
+  if (selected == index) selected = -1;
+  else if (selected > index) --selected;
+}
+
 // The next item after `from` (wrapping) that starts with `ch`, ignoring case; -1: none.
 int FindByLetter(const std::vector<std::string>& items, int from, int ch) {
   int n = static_cast<int>(items.size());
@@ -98,16 +114,11 @@ Rect ListBox::itemArea() const {
 }
 
 void ListBox::addItem(std::string item, std::optional<int> index) {
-  int at = InsertPlace(items_, item, sorted, index);
-  items_.insert(items_.begin() + at, std::move(item));
-  if (listIndex_ >= at) ++listIndex_;
+  AddItemTo(items_, listIndex_, std::move(item), sorted, index);
 }
 
 void ListBox::removeItem(int index) {
-  CheckIndex(index, listCount(), false);
-  items_.erase(items_.begin() + index);
-  if (listIndex_ == index) listIndex_ = -1;
-  else if (listIndex_ > index) --listIndex_;
+  RemoveItemFrom(items_, listIndex_, index);
   topIndex_ = TopFor(-1, topIndex_, itemArea().height, listCount());
 }
 
@@ -214,16 +225,11 @@ void ComboBox::setText(std::string text) {
 }
 
 void ComboBox::addItem(std::string item, std::optional<int> index) {
-  int at = InsertPlace(items_, item, sorted, index);
-  items_.insert(items_.begin() + at, std::move(item));
-  if (listIndex_ >= at) ++listIndex_;
+  AddItemTo(items_, listIndex_, std::move(item), sorted, index);
 }
 
 void ComboBox::removeItem(int index) {
-  CheckIndex(index, listCount(), false);
-  items_.erase(items_.begin() + index);
-  if (listIndex_ == index) listIndex_ = -1;
-  else if (listIndex_ > index) --listIndex_;
+  RemoveItemFrom(items_, listIndex_, index);
   dropHighlight_ = std::min(dropHighlight_, listCount() - 1);
 }
 
@@ -274,15 +280,17 @@ void ComboBox::textEdited(const std::string& before) {
   scrollToCaret();
   if (edit_.text == before) return;
   listIndex_ = ExactItem(items_, edit_.text);
-  if (dropped_) {
-    for (int i = 0; i < listCount(); ++i)
-      if (!edit_.text.empty() && !detail::LessNoCase(items_[static_cast<std::size_t>(i)], edit_.text) &&
-          items_[static_cast<std::size_t>(i)].size() >= edit_.text.size() &&
-          !detail::LessNoCase(edit_.text, items_[static_cast<std::size_t>(i)].substr(0, edit_.text.size()))) {
+  if (dropped_ && !edit_.text.empty()) {
+    // The open list follows the typing to the first item that starts with it.
+    const std::string& typed = edit_.text;
+    for (int i = 0; i < listCount(); ++i) {
+      std::string_view head = std::string_view(items_[static_cast<std::size_t>(i)]).substr(0, typed.size());
+      if (head.size() == typed.size() && !detail::LessNoCase(head, typed) && !detail::LessNoCase(typed, head)) {
         dropHighlight_ = i;
         dropTop_ = TopFor(i, dropTop_, std::min(dropRows, listCount()), listCount());
         break;
       }
+    }
   }
   Fire(onChange);
 }
@@ -314,8 +322,9 @@ bool ComboBox::dropKey(int keyCode, int shift) {
     case key::kTab: pick(); return false;  // and the focus moves on
     default: break;
   }
-  if (auto to = ListMove(keyCode == key::kHome || keyCode == key::kEnd ? 0 : keyCode, dropHighlight_,
-                         listCount(), std::max(rows - 1, 1))) {
+  // Home and End stay with the text; the other list keys move the highlight.
+  if (keyCode == key::kHome || keyCode == key::kEnd) return false;
+  if (auto to = ListMove(keyCode, dropHighlight_, listCount(), std::max(rows - 1, 1))) {
     dropHighlight_ = *to;
     dropTop_ = TopFor(dropHighlight_, dropTop_, rows, listCount());
     return true;

@@ -822,6 +822,13 @@ struct Toolkit::Impl {
     }
     return {x, y};
   }
+  void startDrag(Drag kind, Form* f, const InputEvent& ev) {
+    drag = kind;
+    dragForm = f;
+    dragCol = ev.col;
+    dragRow = ev.row;
+    dragStart = f->screenRect();
+  }
   void mouseEvent(const InputEvent& ev) {
     MouseAction a = ev.mouse;
     if (menu != MenuState::kClosed && menuForm && menuMouse(ev)) return;
@@ -878,9 +885,13 @@ struct Toolkit::Impl {
       f->windowState = WindowState::kNormal;
       return;
     }
+    Control* hit = controlAt(*f, ev.col, ev.row, screen.bounds());
     if (f != activeForm() && ev.button == 1) {
+      // The form comes to the front; the focus goes to the control clicked, or
+      // back to the one the form had.
       bringToFront(f);
-      if (Control* c = entryControl(*f)) moveFocus(c);
+      bool takes = hit->focusable() && canFocus(hit) && hit->enabledInChain();
+      if (Control* c = takes ? hit : entryControl(*f)) moveFocus(c);
     }
     Rect fr = f->screenRect();
     int rc = ev.col - fr.col, rr = ev.row - fr.row;
@@ -895,20 +906,12 @@ struct Toolkit::Impl {
         else
           f->windowState = f->windowState == WindowState::kMaximized ? WindowState::kNormal : WindowState::kMaximized;
       } else {
-        drag = Drag::kMove;
-        dragForm = f;
-        dragCol = ev.col;
-        dragRow = ev.row;
-        dragStart = fr;
+        startDrag(Drag::kMove, f, ev);
       }
       return;
     }
     if (f->border == Border::kSizable && ev.button == 1 && rr == fr.height - 1 && rc == fr.width - 1) {
-      drag = Drag::kSize;
-      dragForm = f;
-      dragCol = ev.col;
-      dragRow = ev.row;
-      dragStart = fr;
+      startDrag(Drag::kSize, f, ev);
       return;
     }
     if (f->hasMenuRow() && ev.row == menuRow(*f) && ev.button == 1) {
@@ -917,6 +920,7 @@ struct Toolkit::Impl {
           dropTitle(f, s.title);
       return;
     }
+    // Looked up again: the focus handlers may have changed the form.
     Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
     if (!c->enabledInChain()) return;
     auto now = tk.clock_.now();
