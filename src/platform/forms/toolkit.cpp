@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 #include "platform/errors/errors.h"
 #include "platform/forms/draw_util.h"
@@ -965,10 +967,33 @@ struct Toolkit::Impl {
   }
   // One turn: settle, fire due timers, draw, wait (at most until the next
   // timer when `block`), dispatch.
+  // Runs `step`; an error that no handler trapped is shown in the error box
+  // and the loop goes on, so that one failing handler never ends the program.
+  template <class F>
+  void guarded(F&& step) {
+    int code = 0;
+    try {
+      step();
+      return;
+    } catch (const RuntimeError& e) {
+      code = e.code();
+    } catch (const std::bad_alloc&) {
+      code = kErrOutOfMemory;
+    } catch (const std::exception&) {
+      code = kErrUnprintable;
+    }
+    inLostFocus = false;
+    pending = nullptr;
+    capture = nullptr;
+    closeMenu();
+    MessageBox(tk, ErrorBoxMessage(code, "        "), kMbOk, std::string(kErrorBoxTitle));
+  }
   void turn(bool block) {
-    settle();
-    fireTimers();
-    settle();
+    guarded([this] {
+      settle();
+      fireTimers();
+      settle();
+    });
     render();
     if (tk.quitting_ || closed) return;
     std::optional<std::chrono::milliseconds> timeout =
@@ -980,7 +1005,7 @@ struct Toolkit::Impl {
       closeMenu();
       return;
     }
-    if (r == Backend::WaitResult::kEvent) dispatch(ev);
+    if (r == Backend::WaitResult::kEvent) guarded([&] { dispatch(ev); });
   }
   bool ended() const { return tk.quitting_ || closed; }
 
@@ -1073,9 +1098,11 @@ void Toolkit::run() {
 void Toolkit::doEvents() {
   // Bounded, so that a backend that never runs dry cannot keep the caller here.
   for (int i = 0; i < 10000 && !impl_->ended(); ++i) {
-    impl_->settle();
-    impl_->fireTimers();
-    impl_->settle();
+    impl_->guarded([this] {
+      impl_->settle();
+      impl_->fireTimers();
+      impl_->settle();
+    });
     impl_->render();
     InputEvent ev;
     auto r = backend_.wait(std::chrono::milliseconds(0), ev);
@@ -1084,7 +1111,7 @@ void Toolkit::doEvents() {
       break;
     }
     if (r == Backend::WaitResult::kTimeout) break;
-    impl_->dispatch(ev);
+    impl_->guarded([&] { impl_->dispatch(ev); });
   }
 }
 

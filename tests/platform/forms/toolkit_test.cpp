@@ -942,3 +942,68 @@ TEST_F(HeadlessTest, TheCursorStandsAtTheCaretOfTheFocusedBox) {
 
 }  // namespace
 }  // namespace quorvex::ui
+
+namespace quorvex::ui {
+namespace {
+
+TEST_F(HeadlessTest, AnErrorNoHandlerTrappedIsShownAndTheLoopGoesOn) {
+  Form f(tk, "F");
+  makeForm(f);
+  auto& b = f.add<CommandButton>("B", 0, 0, 1, 10);
+  int clicks = 0;
+  b.onClick = [&] {
+    if (++clicks == 1) throw RuntimeError(kErrFileNotFound, "QUORVEX.HLP");
+  };
+  f.show();
+  screen.key(key::kEnter, 0, '\r')
+      .call([&] {
+        EXPECT_TRUE(screen.shows("File not found        Error #  53"));
+        EXPECT_TRUE(screen.shows(" Error    "));
+      })
+      .key(key::kEnter, 0, '\r')   // closes the error box
+      .key(key::kEnter, 0, '\r');  // the button works again
+  tk.run();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(b.hasFocus());
+}
+
+}  // namespace
+}  // namespace quorvex::ui
+
+namespace quorvex::ui {
+namespace {
+
+// The main form's start-up: its Load shows a modal box before the form itself
+// appears; then the form is shown with the focus on its first field.
+TEST_F(HeadlessTest, ALoadThatShowsAModalBoxFirst) {
+  Form main(tk, "Vemo"), about(tk, "frmCmnDlg");
+  makeForm(main);
+  about.width = 45;
+  about.height = 14;
+  auto& field = main.add<TextBox>("StartBalance", 0, 0, 1, 10);
+  auto& ok = about.add<CommandButton>("cmdAboutOK", 9, 17, 3, 10);
+  ok.caption = "&OK";
+  ok.onClick = [&] { about.hide(); };
+  about.defaultButton = about.cancelButton = &ok;
+  std::string log;
+  field.onGotFocus = [&] { log += "got;"; };
+  main.onLoad = [&] {
+    log += "load;";
+    about.show(ShowMode::kModal);
+    about.unload();
+    log += "about closed;";
+  };
+  screen.call([&] {
+    EXPECT_TRUE(ok.hasFocus());
+    EXPECT_FALSE(main.visible);
+  });
+  screen.key(key::kEscape, 0, 27);
+  screen.call([&] { EXPECT_TRUE(field.hasFocus()); });
+  main.show();
+  tk.run();
+  EXPECT_EQ(log, "load;about closed;got;");
+  EXPECT_FALSE(about.loaded());
+}
+
+}  // namespace
+}  // namespace quorvex::ui
