@@ -481,6 +481,14 @@ struct Toolkit::Impl {
     Rect r = focus->screenRect();
     int col = r.col + at->first, row = r.row + at->second;
     if (!visibleRect(focus).contains(col, row) || !screen.bounds().contains(col, row)) return cur;
+    // Hidden under a control drawn later in one of its containers.
+    for (const Control* c = focus; c->parent(); c = c->parent()) {
+      const auto& kids = c->parent()->children();
+      auto at = std::find_if(kids.begin(), kids.end(), [c](const auto& k) { return k.get() == c; });
+      for (++at; at < kids.end(); ++at)
+        if ((*at)->visible && !dynamic_cast<const Timer*>(at->get()) && (*at)->screenRect().contains(col, row))
+          return cur;
+    }
     // Hidden under a form in front.
     auto& z = tk.forms_;
     auto it = std::find(z.begin(), z.end(), focus->form());

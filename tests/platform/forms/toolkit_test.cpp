@@ -938,6 +938,13 @@ TEST_F(HeadlessTest, TheCursorStandsAtTheCaretOfTheFocusedBox) {
   EXPECT_TRUE(screen.cursor().visible);
   EXPECT_EQ(screen.cursor().col, 2 + 4 + 2);
   EXPECT_EQ(screen.cursor().row, 2 + 3);
+  // A frame shown over the box hides the cursor with it.
+  auto& cover = f.add<Frame>("Cover", 2, 0, 4, 30);
+  tk.refresh();
+  EXPECT_FALSE(screen.cursor().visible);
+  cover.visible = false;
+  tk.refresh();
+  EXPECT_TRUE(screen.cursor().visible);
 }
 
 }  // namespace
