@@ -9,8 +9,9 @@
 // draw every visible form into the screen buffer, present it (the backend
 // sends only what changed), wait for the next event or the next timer, and
 // dispatch it. A key goes through fixed phases:
-//   1. an open menu takes it; else Alt, F10, Alt+letter and Ctrl+letter
-//      menu shortcuts, then access keys of the active form's controls;
+//   1. an open menu takes it, an open combo box list its keys; else Alt,
+//      F10, Alt+letter and Ctrl+letter menu shortcuts, then access keys of
+//      the active form's controls;
 //   2. Enter clicks the focused command button, else the default button; Esc
 //      clicks the cancel button (a pasted line end never does: pasted
 //      characters skip phases 1 to 3 and go to the focused control);
@@ -23,10 +24,11 @@
 // An error (RuntimeError or any std::exception) that escapes a handler is
 // shown in the error box ("Error   ", the error's text and number) and the
 // loop goes on; a handler that must react to its errors traps them itself.
-// Modal forms, message boxes and the input box run nested loops; input to
-// other forms is refused with a beep while one runs. Message and input boxes
-// take the keyboard without moving the program's focus: no LostFocus or
-// GotFocus fires when they open or close.
+// Modal forms, message boxes and the input box run nested loops (timers
+// fire in them too); input to other forms is refused with a beep while one
+// runs. A focus move between forms fires LostFocus and GotFocus like any
+// other, but message and input boxes take the keyboard without moving the
+// program's focus: no LostFocus or GotFocus fires when they open or close.
 // Mouse: a press focuses the control under it (unless a LostFocus handler
 // sends the focus elsewhere, which drops the click), a release over the same
 // control clicks it; the wheel goes to the control under the pointer. A press
