@@ -176,6 +176,18 @@ TEST_F(ComboTest, ClosedUpAndDownStepThroughTheItemsAndTypingEdits) {
   EXPECT_EQ(term.listIndex(), 6);
 }
 
+TEST_F(ComboTest, TheOpenListFollowsTheTyping) {
+  term.setText("");
+  screen.key(key::kF4).type("2").call([this] {
+    EXPECT_TRUE(term.droppedDown());
+    EXPECT_EQ(term.text(), "2");
+  });
+  screen.type("5").key(key::kEnter, 0, '\r');  // "25 years" was highlighted
+  tk.run();
+  EXPECT_EQ(term.text(), "25 years");
+  EXPECT_EQ(term.listIndex(), 24);
+}
+
 TEST_F(ComboTest, TheListClosesWhenTheFocusLeaves) {
   auto& other = form.add<TextBox>("Other", 5, 0, 1, 5);
   screen.key(key::kF4).call([&other] { other.setFocus(); }).call([this] { EXPECT_FALSE(term.droppedDown()); });

@@ -494,6 +494,22 @@ TEST_F(MessageBoxTest, ResultsOfTheButtons) {
   }
 }
 
+TEST_F(MessageBoxTest, ALineTooWideForTheScreenWraps) {
+  text = std::string(50, 'a') + " " + std::string(50, 'b');
+  open([this] {
+    EXPECT_TRUE(screen.shows("║  " + std::string(50, 'a') + " "));
+    EXPECT_TRUE(screen.shows("║  " + std::string(50, 'b') + " "));
+  });
+  tk.run();
+}
+
+TEST_F(MessageBoxTest, SpaceClicksTheFocusedButton) {
+  style = kMbYesNo;
+  screen.key(key::kEnter, 0, '\r').key(key::kTab).key(key::kSpace, 0, ' ');
+  tk.run();
+  EXPECT_EQ(result, kIdNo);
+}
+
 TEST_F(MessageBoxTest, YesAndNoHaveAccessKeys) {
   style = kMbYesNo;
   screen.key(key::kEnter, 0, '\r').key('N', shift::kAlt, 'n');
@@ -560,6 +576,11 @@ TEST_F(HeadlessTest, InputBoxReturnsTheTextOrNothingWhenCancelled) {
   screen.key(key::kEnter, 0, '\r').type("abc");  // input ends
   tk.run();
   EXPECT_EQ(answer, "");
+  // A proposed answer is selected, so typing replaces it.
+  b.onClick = [&] { answer = InputBox(tk, "Copies", "Print", "1"); };
+  screen.key(key::kEnter, 0, '\r').call([&] { EXPECT_TRUE(screen.shows("1")); }).type("3\r");
+  tk.run();
+  EXPECT_EQ(answer, "3");
 }
 
 // ---- Modal forms and the end of input ---------------------------------------------
