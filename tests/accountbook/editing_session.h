@@ -24,24 +24,14 @@
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"
+#include "support/test_files.h"
 
 namespace quorvex::testing {
 
 namespace fs = std::filesystem;
 
 // A fresh folder per test, under the build's test area.
-inline fs::path FreshBookDir() {
-  const char* base = std::getenv("QUORVEX_TEST_TMP");
-  const fs::path root = base ? fs::path(base) : fs::temp_directory_path() / "quorvex-test";
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const fs::path dir = root / "editing" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+inline fs::path FreshBookDir() { return FreshDir("editing"); }
 
 // An account built field by field for a test book.
 struct Account {

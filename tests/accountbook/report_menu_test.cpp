@@ -15,54 +15,24 @@
 #include "accountbook/program.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/test_files.h"
 
 namespace quorvex {
 namespace {
 
+using testing::FreshDir;
+using testing::ReadFile;
+using testing::EnvSetting;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path FreshDir() {
-  const char* base = std::getenv("QUORVEX_TEST_TMP");
-  const fs::path root = base ? fs::path(base) : fs::temp_directory_path() / "quorvex-test";
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const fs::path dir = root / "report_menu" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-// Sets an environment variable for the life of the object.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvSetting() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  EnvSetting(const EnvSetting&) = delete;
-  EnvSetting& operator=(const EnvSetting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A headless run of the whole program in a folder of its own, on 5 January 1994.
 struct ProgramRun {
-  ProgramRun() : backend(clock, 80, 25), tk(backend, clock), dir(FreshDir()) {
+  ProgramRun() : backend(clock, 80, 25), tk(backend, clock), dir(FreshDir("report_menu")) {
     clock.setLocal(std::chrono::local_days{std::chrono::year{1994} / 1 / 5} + 10h);
     p = std::make_unique<Program>(tk, std::string(), dir);
   }
@@ -185,7 +155,7 @@ TEST(ReportMenuTest, CancelPrintsNothing) {
 
 // No printer: LPT1 without QUORVEX_LPT1 and without lp on PATH.
 TEST(ReportMenuTest, UnavailablePrinterIsReportedAndTheAccountStaysAsItWas) {
-  const fs::path emptyBin = FreshDir() / "bin";
+  const fs::path emptyBin = FreshDir("report_menu") / "bin";
   fs::create_directories(emptyBin);
   EnvSetting noPort("QUORVEX_LPT1", std::nullopt);
   EnvSetting noSpooler("PATH", emptyBin.string());

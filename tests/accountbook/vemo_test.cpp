@@ -15,36 +15,23 @@
 #include "accountbook/program.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/test_files.h"
 
 namespace quorvex {
 namespace {
 
+using testing::FreshDir;
+using testing::ReadFile;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A fresh folder per test, under the build's test area.
-fs::path FreshDir() {
-  const char* base = std::getenv("QUORVEX_TEST_TMP");
-  const fs::path root = base ? fs::path(base) : fs::temp_directory_path() / "quorvex-test";
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const fs::path dir = root / "vemo" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A headless run of the whole program in a folder of its own.
 struct ProgramRun {
   explicit ProgramRun(std::string tail = {}, int rows = 25, fs::path folder = {})
-      : backend(clock, 80, rows), tk(backend, clock), dir(folder.empty() ? FreshDir() : folder) {
+      : backend(clock, 80, rows), tk(backend, clock), dir(folder.empty() ? FreshDir("vemo") : folder) {
     clock.setLocal(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 10h);
     p = std::make_unique<Program>(tk, std::move(tail), dir);
   }
@@ -335,7 +322,7 @@ TEST(VemoStartUpTest, FirstStartShowsTheAboutBoxThenTheNewBook) {
 }
 
 TEST(VemoStartUpTest, SecondStartOpensTheSameBookAndShowsTheFirstAccount) {
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("vemo");
   {
     // A book of two named accounts, made through the store.
     AccountBook book;
@@ -370,7 +357,7 @@ TEST(VemoStartUpTest, SecondStartOpensTheSameBookAndShowsTheFirstAccount) {
 }
 
 TEST(VemoStartUpTest, DamagedBookEndsWithTheErrorBoxBeforeTheAboutBox) {
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("vemo");
   const std::string garbage = "garbage, not a database\n";
   { std::ofstream(dir / "QUORVEX.MDB", std::ios::binary) << garbage; }
   ProgramRun r({}, 25, dir);
@@ -393,7 +380,7 @@ TEST(VemoStartUpTest, DamagedBookEndsWithTheErrorBoxBeforeTheAboutBox) {
 }
 
 TEST(VemoStartUpTest, BookThatCannotBeCreatedEndsWithTheErrorBox) {
-  const fs::path dir = FreshDir() / "no such folder";
+  const fs::path dir = FreshDir("vemo") / "no such folder";
   ProgramRun r({}, 25, dir);
   bool errorShown = false;
   r.backend.call([&] { errorShown = r.backend.shows("Error #"); }).key(key::kEnter);
@@ -454,7 +441,7 @@ TEST(VemoStartUpTest, DesktopSettingsFollowTheDisplayClass) {
     ManualClock clock;
     HeadlessBackend backend(clock, 80, 25, colour);
     ui::Toolkit tk(backend, clock);
-    Program p(tk, {}, FreshDir());
+    Program p(tk, {}, FreshDir("vemo"));
     Cell desktop;
     backend.call([&] { desktop = backend.cellAt(0, 24); }).key(key::kEnter);
     EXPECT_EQ(RunProgram(p), 0);

@@ -13,68 +13,23 @@
 
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/test_files.h"
 
 namespace quorvex {
 namespace {
 
+using testing::FreshDir;
+using testing::ReadFile;
+using testing::CurrentDirectory;
+using testing::EnvSetting;
+using testing::WriteFile;
+
 namespace fs = std::filesystem;
 
-// A fresh folder per test, under the build's test area.
-fs::path FreshDir() {
-  const char* base = std::getenv("QUORVEX_TEST_TMP");
-  const fs::path root = base ? fs::path(base) : fs::temp_directory_path() / "quorvex-test";
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const fs::path dir = root / "print_target" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void WriteFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
-// Sets an environment variable for the life of the object.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvSetting() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  EnvSetting(const EnvSetting&) = delete;
-  EnvSetting& operator=(const EnvSetting&) = delete;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-class CurrentDirectory {
- public:
-  explicit CurrentDirectory(const fs::path& dir) : old_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~CurrentDirectory() { fs::current_path(old_); }
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-
- private:
-  fs::path old_;
-};
 
 constexpr int kAlt = shift::kAlt;
 
@@ -219,7 +174,7 @@ TEST(PrintTargetLayoutTest, TabVisitsTheControlsInTheirOrder) {
 
 TEST(PrintTargetLayoutTest, EveryUseStartsFromTheDesignState) {
   DialogRun r;
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("print_target");
   r.chooseFile((dir / "out.txt").string()).key('P', kAlt).key(key::kEnter);
   r.show();
   ASSERT_FALSE(r.cancelled);
@@ -306,7 +261,7 @@ TEST(PrintTargetDeviceTest, PortsIgnoreTheFileBox) {
   for (const PortCase& c : {PortCase{'1', "LPT1:"}, {'2', "LPT2:"}, {'3', "LPT3"}}) {
     SCOPED_TRACE(c.device);
     DialogRun r;
-    const fs::path file = FreshDir() / "never.txt";
+    const fs::path file = FreshDir("print_target") / "never.txt";
     bool fileEnabled = true;
     r.chooseFile(file.string()).key(c.key, kAlt).call([&] {
       fileEnabled = r.dlg().txtPrintFile->shownAndEnabled();
@@ -322,7 +277,7 @@ TEST(PrintTargetDeviceTest, PortsIgnoreTheFileBox) {
 
 TEST(PrintTargetDeviceTest, FileNameIsTakenAsTyped) {
   DialogRun r;
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("print_target");
   const std::string name = (dir / " spaced name.txt").string();
   r.chooseFile(name).key(key::kEnter);
   r.show();
@@ -332,7 +287,7 @@ TEST(PrintTargetDeviceTest, FileNameIsTakenAsTyped) {
 
 TEST(PrintTargetDeviceTest, FileNameBoxSelectsItsTextWhenEntered) {
   DialogRun r;
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("print_target");
   r.chooseFile((dir / "first.txt").string())
       .key(key::kTab)
       .key(key::kTab, shift::kShift)
@@ -343,7 +298,7 @@ TEST(PrintTargetDeviceTest, FileNameBoxSelectsItsTextWhenEntered) {
 }
 
 TEST(PrintTargetDeviceTest, EmptyFileNamePrintsToLpt1) {
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("print_target");
   EnvSetting lpt1("QUORVEX_LPT1", (dir / "lpt1.out").string());
   DialogRun r;
   r.chooseFile("").key(key::kEnter);
@@ -373,7 +328,7 @@ TEST(PrintTargetDeviceTest, ReplaceAsksBeforeOverwriting) {
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.what);
     DialogRun r;
-    const fs::path dir = FreshDir();
+    const fs::path dir = FreshDir("print_target");
     WriteFile(dir / c.name, "old\n");
     WriteFile(dir / "other.txt", "other\n");
     bool asked = false;
@@ -423,7 +378,7 @@ TEST(PrintTargetDeviceTest, NoQuestionUnlessReplacingAnExistingFile) {
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.what);
     DialogRun r;
-    const fs::path dir = FreshDir();
+    const fs::path dir = FreshDir("print_target");
     c.prepare(dir);
     r.chooseFile((dir / c.name).string());
     if (c.append) r.backend.key('P', kAlt);
@@ -447,7 +402,7 @@ TEST(PrintTargetDeviceTest, NoQuestionUnlessReplacingAnExistingFile) {
 // A port name typed as a file name goes to the port: a file of that name in
 // the current folder is not the target and is not offered for deletion.
 TEST(PrintTargetDeviceTest, PortNameInTheFileBoxLeavesAFileOfThatNameAlone) {
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("print_target");
   CurrentDirectory cd(dir);
   WriteFile(dir / "lpt2", "keep\n");
   DialogRun r;
@@ -481,7 +436,7 @@ TEST(PrintTargetCancelTest, EveryWayButOkCancelsAndChangesNothing) {
   for (const CancelCase& c : cases) {
     SCOPED_TRACE(c.what);
     DialogRun r;
-    const fs::path dir = FreshDir();
+    const fs::path dir = FreshDir("print_target");
     WriteFile(dir / "old.txt", "old\n");
     r.tk.printer().setDevice("earlier.txt");
     // Through the append option and both buttons to the copies box.
