@@ -98,6 +98,21 @@ std::vector<std::string> Wrapped(std::string_view text, int width, bool lfcr) {
   return out;
 }
 
+// Keeps at most `maxLines` lines (one at least); returns how many are left.
+int KeepLines(std::vector<std::string>& lines, int maxLines) {
+  if (static_cast<int>(lines.size()) > maxLines) lines.resize(static_cast<std::size_t>(std::max(maxLines, 1)));
+  return static_cast<int>(lines.size());
+}
+
+// The look every box of the toolkit shares.
+void StyleBox(Form& box, const std::string& caption) {
+  box.border = Border::kDouble;
+  box.controlBox = false;
+  box.caption = caption;
+  box.foreColor = kBoxFg;
+  box.backColor = kBoxBg;
+}
+
 int Widest(const std::vector<std::string>& lines) {
   int w = 0;
   for (const std::string& l : lines) w = std::max(w, static_cast<int>(l.size()));
@@ -121,17 +136,10 @@ int MessageBox(Toolkit& toolkit, std::string_view text, int style, std::optional
   int innerWidth = std::max({Widest(lines) + 4 + iconWidth, buttonsWidth + 4,
                              static_cast<int>(caption.size()) + 4, 20});
   innerWidth = std::min(innerWidth, toolkit.screenCols() - 2);
-  int n = static_cast<int>(lines.size());
-  int maxLines = toolkit.screenRows() - 5;
-  if (n > maxLines) lines.resize(static_cast<std::size_t>(std::max(maxLines, 1)));
-  n = static_cast<int>(lines.size());
+  int n = KeepLines(lines, toolkit.screenRows() - 5);
 
   Form box(toolkit, "MsgBox");
-  box.border = Border::kDouble;
-  box.controlBox = false;
-  box.caption = caption;
-  box.foreColor = kBoxFg;
-  box.backColor = kBoxBg;
+  StyleBox(box, caption);
   PlaceBox(box, toolkit, innerWidth, n + 3);
   if (icon) {
     const char* mark = icon == 16 ? " X " : icon == 32 ? " ? " : icon == 64 ? " i " : " ! ";
@@ -156,17 +164,10 @@ std::string InputBox(Toolkit& toolkit, std::string_view prompt, std::optional<st
   int innerWidth = std::min(60, toolkit.screenCols() - 2);
   std::vector<std::string> lines = Wrapped(prompt, innerWidth - 4, false);
   innerWidth = std::max(innerWidth, std::min(Widest(lines) + 4, toolkit.screenCols() - 2));
-  int n = static_cast<int>(lines.size());
-  int maxLines = toolkit.screenRows() - 8;
-  if (n > maxLines) lines.resize(static_cast<std::size_t>(std::max(maxLines, 1)));
-  n = static_cast<int>(lines.size());
+  int n = KeepLines(lines, toolkit.screenRows() - 8);
 
   Form box(toolkit, "InputBox");
-  box.border = Border::kDouble;
-  box.controlBox = false;
-  box.caption = title ? *title : toolkit.defaultTitle;
-  box.foreColor = kBoxFg;
-  box.backColor = kBoxBg;
+  StyleBox(box, title ? *title : toolkit.defaultTitle);
   PlaceBox(box, toolkit, innerWidth, n + 6);
   PrintLines(box, lines, 1, 2);
   auto& field = box.add<TextBox>("Text", n + 2, 2, 1, innerWidth - 4);
