@@ -112,9 +112,10 @@ class Control {
   // Moves the focus here (LostFocus of the old control runs first, then
   // GotFocus here; a focus change made inside LostFocus replaces this one).
   // Brings the control's form to the front; while a modal form runs, a
-  // control of a form below it is only remembered as that form's focus.
-  // Ignored for a control that cannot take the focus (hidden, disabled, on a
-  // hidden form, a label, a frame or a timer).
+  // control of a form below it is only remembered as that form's focus, and
+  // so is a control of a loaded form not shown yet (it gets the focus when
+  // the form is shown). Ignored for a control that cannot take the focus
+  // (hidden, disabled, a label, a frame or a timer).
   void setFocus();
   bool hasFocus() const;
   // Visible and enabled here and in every container up to the form.

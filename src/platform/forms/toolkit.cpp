@@ -176,7 +176,15 @@ struct Toolkit::Impl {
     return nullptr;
   }
   void moveFocus(Control* target) {
-    if (!canFocus(target)) return;
+    if (!canFocus(target)) {
+      // A form not shown yet (its Load, say) keeps the choice for its showing.
+      if (target && target->focusable() && target->form()->loaded_ && !formShown(target->form())) {
+        bool able = target->enabledInChain();
+        for (const Control* c = target; c->parent(); c = c->parent()) able = able && c->visible;
+        if (able) target->form()->active_ = target;
+      }
+      return;
+    }
     if (inLostFocus) {
       pending = target;
       return;

@@ -411,6 +411,13 @@ TEST_F(FocusTest, AHiddenOrDisabledFocusedControlLosesTheFocusAtSettleTime) {
   EXPECT_EQ(log, "gotA;lostA;gotB;lostB;gotC;");
 }
 
+TEST_F(FocusTest, SetFocusDuringLoadTakesEffectWhenTheFormIsShown) {
+  form.onLoad = [this] { c.setFocus(); };
+  form.show();
+  EXPECT_TRUE(c.hasFocus());
+  EXPECT_EQ(log, "gotC;");
+}
+
 TEST_F(FocusTest, SetFocusIsIgnoredForControlsThatCannotHoldIt) {
   auto& label = form.add<Label>("L", 5, 0, 1, 5);
   form.show();
