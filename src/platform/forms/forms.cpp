@@ -400,12 +400,17 @@ void CommandButton::draw(Painter& p) const {
   std::string text = StripAccessKey(caption);
   int len = static_cast<int>(text.size());
   auto face = [&](int col, int row, int faceWidth) {
-    p.fill({col, row, faceWidth, 1}, ' ', fg, bg);
+    // The focus shows as triangles round the caption, or as a reversed face
+    // when the caption leaves no room for them.
+    bool marks = focused && faceWidth >= len + 2;
+    bool reversed = focused && !marks;
+    std::uint8_t f = reversed ? bg : fg, b = reversed ? fg : bg;
+    p.fill({col, row, faceWidth, 1}, ' ', f, b);
     int c = col + std::max(0, (faceWidth - len) / 2);
-    detail::DrawCaption(p, c, row, caption, fg, bg, !enabledInChain());
-    if (focused && faceWidth >= len + 2) {
-      p.put(col, row, glyph::kTriangleRight, fg, bg);
-      p.put(col + faceWidth - 1, row, glyph::kTriangleLeft, fg, bg);
+    detail::DrawCaption(p, c, row, caption, f, b, !enabledInChain());
+    if (marks) {
+      p.put(col, row, glyph::kTriangleRight, f, b);
+      p.put(col + faceWidth - 1, row, glyph::kTriangleLeft, f, b);
     }
   };
   if (height >= 3) {

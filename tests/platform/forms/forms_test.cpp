@@ -89,6 +89,9 @@ TEST_F(HeadlessTest, CommandButtonLooks) {
   one.setFocus();
   tk.refresh();
   EXPECT_EQ(region(0, 0, 8, 1), (std::vector<std::string>{"►  OK  ◄"}));
+  two.setFocus();  // no room for the triangles: the face is reversed
+  tk.refresh();
+  EXPECT_EQ(screen.cellAt(1, 2), (Cell{'e', two.backColor, two.foreColor}));
   three.setFocus();
   tk.refresh();
   EXPECT_EQ(region(0, 5, 10, 1), (std::vector<std::string>{"╔════════╗"}));
