@@ -544,7 +544,8 @@ class Timer : public Control {
   bool focusable() const override { return false; }
   void draw(Painter&) const override {}
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
-  // The toolkit's schedule: when it fires next (set when enabled changes).
+  // The toolkit's schedule: when it fires next (dropped whenever the toolkit
+  // finds the timer stopped, set again when it runs).
   mutable std::optional<std::chrono::steady_clock::time_point> due_;
   mutable int scheduledInterval_ = 0;
 };
