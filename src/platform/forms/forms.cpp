@@ -40,7 +40,8 @@ std::vector<Span> Paragraphs(std::string_view text, bool lfcr) {
     i += static_cast<std::size_t>(b);
     start = i;
   }
-  if (start < text.size()) out.push_back({static_cast<int>(start), static_cast<int>(text.size() - start)});
+  if (start < text.size())
+    out.push_back({static_cast<int>(start), static_cast<int>(text.size() - start)});
   return out;
 }
 
@@ -66,7 +67,9 @@ std::string StripCaption(std::string_view caption, int* key) {
   return out;
 }
 
-bool LightColor(std::uint8_t c) { return c == kWhite || c == kBrightGreen || c == kBrightCyan || c == kYellow || c == kBrightWhite; }
+bool LightColor(std::uint8_t c) {
+  return c == kWhite || c == kBrightGreen || c == kBrightCyan || c == kYellow || c == kBrightWhite;
+}
 
 }  // namespace
 
@@ -120,7 +123,8 @@ std::vector<Span> LayoutSpans(std::string_view text, int width, bool wrap, bool 
 std::vector<std::string> SplitLines(std::string_view text, bool lfcr) {
   std::vector<std::string> out;
   for (Span s : Paragraphs(text, lfcr))
-    out.emplace_back(text.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.len)));
+    out.emplace_back(
+        text.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.len)));
   return out;
 }
 
@@ -129,15 +133,19 @@ std::vector<std::string> WrapLine(std::string_view line, int width) {
   WrapSpans(line, 0, width, spans, false);
   std::vector<std::string> out;
   for (Span s : spans)
-    out.emplace_back(line.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.len)));
+    out.emplace_back(
+        line.substr(static_cast<std::size_t>(s.start), static_cast<std::size_t>(s.len)));
   return out;
 }
 
 int AlignedColumn(Alignment a, int len, int width) {
   switch (a) {
-    case Alignment::kRight: return width - len;
-    case Alignment::kCenter: return (width - len) / 2;
-    case Alignment::kLeft: break;
+    case Alignment::kRight:
+      return width - len;
+    case Alignment::kCenter:
+      return (width - len) / 2;
+    case Alignment::kLeft:
+      break;
   }
   return 0;
 }
@@ -162,8 +170,10 @@ void DrawScrollBar(Painter& p, int col, int row, int length, bool horizontal, in
                    std::uint8_t fg, std::uint8_t bg) {
   if (length <= 0) return;
   auto at = [&](int i, std::uint8_t ch) {
-    if (horizontal) p.put(col + i, row, ch, fg, bg);
-    else p.put(col, row + i, ch, fg, bg);
+    if (horizontal)
+      p.put(col + i, row, ch, fg, bg);
+    else
+      p.put(col, row + i, ch, fg, bg);
   };
   for (int i = 0; i < length; ++i) at(i, glyph::kLightShade);
   at(0, horizontal ? glyph::kArrowLeft : glyph::kArrowUp);
@@ -180,7 +190,8 @@ int ThumbPosition(int value, int lo, int hi, int track) {
 
 bool LessNoCase(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -201,13 +212,16 @@ TextSize MeasureText(std::string_view text) {
   return size;
 }
 
-std::string StripAccessKey(std::string_view caption) { return detail::StripCaption(caption, nullptr); }
+std::string StripAccessKey(std::string_view caption) {
+  return detail::StripCaption(caption, nullptr);
+}
 
 char AccessKeyOf(std::string_view caption) {
   int key = -1;
   std::string text = detail::StripCaption(caption, &key);
   if (key < 0) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[static_cast<std::size_t>(key)])));
+  return static_cast<char>(
+      std::toupper(static_cast<unsigned char>(text[static_cast<std::size_t>(key)])));
 }
 
 // ---- Control and Container --------------------------------------------------
@@ -272,7 +286,9 @@ void Control::copyDesign(const Control& from) {
   tag = from.tag;
 }
 
-std::uint8_t Control::textColor() const { return enabledInChain() ? foreColor : std::uint8_t{kGray}; }
+std::uint8_t Control::textColor() const {
+  return enabledInChain() ? foreColor : std::uint8_t{kGray};
+}
 
 Rect Container::innerRect() const { return {0, 0, width, height}; }
 
@@ -372,7 +388,9 @@ void Label::draw(Painter& p) const {
     auto [start, len] = spans[i];
     int row = static_cast<int>(i);
     int col = detail::AlignedColumn(alignment, len, area.width);
-    tp.text(col, row, std::string_view(text).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(len)),
+    tp.text(col, row,
+            std::string_view(text).substr(static_cast<std::size_t>(start),
+                                          static_cast<std::size_t>(len)),
             fg, backColor);
     if (key >= start && key < start + len && enabledInChain())
       tp.put(col + key - start, row, static_cast<std::uint8_t>(text[static_cast<std::size_t>(key)]),
@@ -447,8 +465,10 @@ bool CommandButton::editKey(int, int shift, int ch) {
 void CommandButton::mouse(MouseAction action, int button, int, int col, int row) {
   if (button != 1) return;
   bool inside = col >= 0 && row >= 0 && col < width && row < height;
-  if (action == MouseAction::kPress) pressed_ = true;
-  else if (action == MouseAction::kMove) pressed_ = inside;
+  if (action == MouseAction::kPress)
+    pressed_ = true;
+  else if (action == MouseAction::kMove)
+    pressed_ = inside;
   else if (action == MouseAction::kRelease) {
     bool was = pressed_;
     pressed_ = false;
@@ -502,8 +522,9 @@ std::vector<OptionButton*> Group(const Container& parent) {
   std::vector<OptionButton*> out;
   for (const auto& c : parent.children())
     if (auto* o = dynamic_cast<OptionButton*>(c.get()); o && o->shownAndEnabled()) out.push_back(o);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const OptionButton* a, const OptionButton* b) { return a->tabIndex < b->tabIndex; });
+  std::stable_sort(out.begin(), out.end(), [](const OptionButton* a, const OptionButton* b) {
+    return a->tabIndex < b->tabIndex;
+  });
   return out;
 }
 
@@ -546,8 +567,10 @@ bool OptionButton::editKey(int keyCode, int shift, int ch) {
 void OptionButton::mouse(MouseAction action, int button, int, int col, int row) {
   if (action == MouseAction::kRelease && button == 1 && col >= 0 && row >= 0 && col < width &&
       row < height) {
-    if (value_) Fire(onClick);  // a click on the chosen one still reports itself
-    else setValue(true);
+    if (value_)
+      Fire(onClick);  // a click on the chosen one still reports itself
+    else
+      setValue(true);
   }
 }
 
@@ -670,7 +693,8 @@ void Form::draw(Painter& p) const {
       int c = width - 1 - buttons;
       if (minButton) p.put(c++, 0, glyph::kArrowDown, foreColor, backColor);
       if (maxButton)
-        p.put(c, 0, windowState == WindowState::kMaximized ? 18 : glyph::kArrowUp, foreColor, backColor);
+        p.put(c, 0, windowState == WindowState::kMaximized ? 18 : glyph::kArrowUp, foreColor,
+              backColor);
       to = width - 1 - buttons;
     }
     if (!caption.empty() && to > from) {

@@ -28,9 +28,9 @@
 //   setting the character of KeyPress to 0 discards the character, and
 //   changing it makes the control take the new character instead.
 // - Mouse handlers get the cell relative to the control (to the inner area of
-//   a picture box or a form). A new control takes its container's colours. Click fires on a left-button release over the
-//   control that got the press; two presses within 500 ms on the same cell
-//   are a double click (MouseDown, MouseUp, Click, DblClick, MouseUp).
+//   a picture box or a form). A new control takes its container's colours. Click fires on a
+//   left-button release over the control that got the press; two presses within 500 ms on the same
+//   cell are a double click (MouseDown, MouseUp, Click, DblClick, MouseUp).
 // - "&" in a caption marks the access key (the next character); "&&" is a
 //   literal "&". Alt+letter reaches the access key: a button is focused and
 //   clicked, an option button focused and selected, a check box focused and
@@ -133,7 +133,8 @@ class Control {
   Control(Container* parent, std::string name);
   friend class Container;
   friend class Toolkit;
-  template <class T> friend class ControlArray;
+  template <class T>
+  friend class ControlArray;
 
   // Whether the control can hold the focus at all (labels and frames cannot).
   virtual bool focusable() const { return true; }
@@ -196,7 +197,8 @@ class Container : public Control {
   void drawChildren(Painter& p) const;  // p: origin at the container's top left
   std::vector<std::unique_ptr<Control>> children_;
   friend class Toolkit;
-  template <class T> friend class ControlArray;
+  template <class T>
+  friend class ControlArray;
 };
 
 // Text drawn where the program prints it: kept between redraws ("keeps its
@@ -282,8 +284,8 @@ class TextBox : public Control {
   // brackets at both ends); its scroll bars stand on the frame.
   Border border = Border::kNone;
   Alignment alignment = Alignment::kLeft;  // one-line boxes
-  int maxLength = 0;  // 0: no limit
-  bool locked = false;  // read only
+  int maxLength = 0;                       // 0: no limit
+  bool locked = false;                     // read only
 
  protected:
   using Control::Control;
@@ -297,8 +299,8 @@ class TextBox : public Control {
 
  private:
   struct Line {
-    int start, end;   // bytes of the text shown on the line (no line break)
-    int next;         // where the following line starts
+    int start, end;  // bytes of the text shown on the line (no line break)
+    int next;        // where the following line starts
   };
   struct Layout;
   Layout layout() const;
@@ -372,7 +374,7 @@ class OptionButton : public Control {
 class CheckBox : public Control {
  public:
   int value() const { return value_; }  // 0 unchecked, 1 checked
-  void setValue(int value);              // non-zero checks; fires Click when it changes
+  void setValue(int value);             // non-zero checks; fires Click when it changes
 
  protected:
   using Control::Control;
@@ -669,7 +671,7 @@ class ControlArray {
   ControlArray& operator=(const ControlArray&) = delete;
 
   std::function<void(int)> onClick, onDblClick, onGotFocus, onLostFocus, onChange;
-  std::function<void(int, int& keyCode, int shift)> onKeyDown, onKeyUp;
+  std::function<void(int, int&keyCode, int shift)> onKeyDown, onKeyUp;
   std::function<void(int, int& keyAscii)> onKeyPress;
   std::function<void(int, int button, int shift, int col, int row)> onMouseDown, onMouseUp;
 
@@ -723,16 +725,36 @@ class ControlArray {
   void wire(int index, T& e) {
     static_cast<Control&>(e).index_ = index;
     elements_.emplace_back(index, &e);
-    e.onClick = [this, index] { if (onClick) onClick(index); };
-    e.onDblClick = [this, index] { if (onDblClick) onDblClick(index); };
-    e.onGotFocus = [this, index] { if (onGotFocus) onGotFocus(index); };
-    e.onLostFocus = [this, index] { if (onLostFocus) onLostFocus(index); };
-    e.onChange = [this, index] { if (onChange) onChange(index); };
-    e.onKeyDown = [this, index](int& k, int s) { if (onKeyDown) onKeyDown(index, k, s); };
-    e.onKeyUp = [this, index](int& k, int s) { if (onKeyUp) onKeyUp(index, k, s); };
-    e.onKeyPress = [this, index](int& k) { if (onKeyPress) onKeyPress(index, k); };
-    e.onMouseDown = [this, index](int b, int s, int c, int r) { if (onMouseDown) onMouseDown(index, b, s, c, r); };
-    e.onMouseUp = [this, index](int b, int s, int c, int r) { if (onMouseUp) onMouseUp(index, b, s, c, r); };
+    e.onClick = [this, index] {
+      if (onClick) onClick(index);
+    };
+    e.onDblClick = [this, index] {
+      if (onDblClick) onDblClick(index);
+    };
+    e.onGotFocus = [this, index] {
+      if (onGotFocus) onGotFocus(index);
+    };
+    e.onLostFocus = [this, index] {
+      if (onLostFocus) onLostFocus(index);
+    };
+    e.onChange = [this, index] {
+      if (onChange) onChange(index);
+    };
+    e.onKeyDown = [this, index](int& k, int s) {
+      if (onKeyDown) onKeyDown(index, k, s);
+    };
+    e.onKeyUp = [this, index](int& k, int s) {
+      if (onKeyUp) onKeyUp(index, k, s);
+    };
+    e.onKeyPress = [this, index](int& k) {
+      if (onKeyPress) onKeyPress(index, k);
+    };
+    e.onMouseDown = [this, index](int b, int s, int c, int r) {
+      if (onMouseDown) onMouseDown(index, b, s, c, r);
+    };
+    e.onMouseUp = [this, index](int b, int s, int c, int r) {
+      if (onMouseUp) onMouseUp(index, b, s, c, r);
+    };
   }
   std::string name_;
   std::vector<std::pair<int, T*>> elements_;

@@ -20,12 +20,14 @@ int InsertPlace(const std::vector<std::string>& items, const std::string& item, 
                 std::optional<int> index) {
   int n = static_cast<int>(items.size());
   if (index) {
-    if (*index < 0 || *index > n) throw RuntimeError(kErrIllegalFunctionCall, "list index out of range");
+    if (*index < 0 || *index > n)
+      throw RuntimeError(kErrIllegalFunctionCall, "list index out of range");
     return *index;
   }
   if (!sorted) return n;
-  auto it = std::upper_bound(items.begin(), items.end(), item,
-                             [](const std::string& a, const std::string& b) { return detail::LessNoCase(a, b); });
+  auto it = std::upper_bound(
+      items.begin(), items.end(), item,
+      [](const std::string& a, const std::string& b) { return detail::LessNoCase(a, b); });
   return static_cast<int>(it - items.begin());
 }
 
@@ -46,8 +48,10 @@ void AddItemTo(std::vector<std::string>& items, int& selected, std::string item,
 void RemoveItemFrom(std::vector<std::string>& items, int& selected, int index) {
   CheckIndex(index, static_cast<int>(items.size()), false);
   items.erase(items.begin() + index);
-  if (selected == index) selected = -1;
-  else if (selected > index) --selected;
+  if (selected == index)
+    selected = -1;
+  else if (selected > index)
+    --selected;
 }
 
 // The next item after `from` (wrapping) that starts with `ch`, ignoring case; -1: none.
@@ -67,13 +71,20 @@ std::optional<int> ListMove(int keyCode, int current, int count, int page) {
   if (count == 0) return std::nullopt;
   int base = current < 0 ? 0 : current;
   switch (keyCode) {
-    case key::kUp: return current < 0 ? 0 : std::max(current - 1, 0);
-    case key::kDown: return current < 0 ? 0 : std::min(current + 1, count - 1);
-    case key::kPageUp: return std::max(base - page, 0);
-    case key::kPageDown: return std::min(base + page, count - 1);
-    case key::kHome: return 0;
-    case key::kEnd: return count - 1;
-    default: return std::nullopt;
+    case key::kUp:
+      return current < 0 ? 0 : std::max(current - 1, 0);
+    case key::kDown:
+      return current < 0 ? 0 : std::min(current + 1, count - 1);
+    case key::kPageUp:
+      return std::max(base - page, 0);
+    case key::kPageDown:
+      return std::min(base + page, count - 1);
+    case key::kHome:
+      return 0;
+    case key::kEnd:
+      return count - 1;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -88,7 +99,8 @@ void DrawItems(Painter& p, Rect area, const std::vector<std::string>& items, int
     bool sel = i == selected;
     Painter row = p.clipped({area.col, area.row + r, area.width, 1});
     row.fill({area.col, area.row + r, area.width, 1}, ' ', sel ? hiFg : fg, sel ? hiBg : bg);
-    row.text(area.col, area.row + r, items[static_cast<std::size_t>(i)], sel ? hiFg : fg, sel ? hiBg : bg);
+    row.text(area.col, area.row + r, items[static_cast<std::size_t>(i)], sel ? hiFg : fg,
+             sel ? hiBg : bg);
   }
 }
 
@@ -136,9 +148,13 @@ void ListBox::setListIndex(int index) {
   Fire(onClick);
 }
 
-void ListBox::setTopIndex(int index) { topIndex_ = TopFor(-1, index, itemArea().height, listCount()); }
+void ListBox::setTopIndex(int index) {
+  topIndex_ = TopFor(-1, index, itemArea().height, listCount());
+}
 
-void ListBox::scrollToSelection() { topIndex_ = TopFor(listIndex_, topIndex_, itemArea().height, listCount()); }
+void ListBox::scrollToSelection() {
+  topIndex_ = TopFor(listIndex_, topIndex_, itemArea().height, listCount());
+}
 
 bool ListBox::editKey(int keyCode, int shift, int ch) {
   if (shift & (shift::kCtrl | shift::kAlt)) return false;
@@ -181,13 +197,15 @@ void ListBox::draw(Painter& p) const {
   std::uint8_t fg = textColor(), bg = backColor;
   p.fill({0, 0, width, height}, ' ', fg, bg);
   if (border != Border::kNone)
-    p.box({0, 0, width, height}, border == Border::kDouble ? BoxStyle::kDouble : BoxStyle::kSingle, fg, bg);
+    p.box({0, 0, width, height}, border == Border::kDouble ? BoxStyle::kDouble : BoxStyle::kSingle,
+          fg, bg);
   Rect a = itemArea();
   DrawItems(p, a, items_, topIndex_, listIndex_, fg, bg, toolkit());
   if (listCount() > a.height && a.height > 0)
-    detail::DrawScrollBar(p, width - 1, a.row, a.height, false,
-                          detail::ThumbPosition(topIndex_, 0, std::max(listCount() - a.height, 1), a.height - 2),
-                          fg, bg);
+    detail::DrawScrollBar(
+        p, width - 1, a.row, a.height, false,
+        detail::ThumbPosition(topIndex_, 0, std::max(listCount() - a.height, 1), a.height - 2), fg,
+        bg);
 }
 
 std::optional<std::pair<int, int>> ListBox::caret() const {
@@ -284,8 +302,10 @@ void ComboBox::textEdited(const std::string& before) {
     // The open list follows the typing to the first item that starts with it.
     const std::string& typed = edit_.text;
     for (int i = 0; i < listCount(); ++i) {
-      std::string_view head = std::string_view(items_[static_cast<std::size_t>(i)]).substr(0, typed.size());
-      if (head.size() == typed.size() && !detail::LessNoCase(head, typed) && !detail::LessNoCase(typed, head)) {
+      std::string_view head =
+          std::string_view(items_[static_cast<std::size_t>(i)]).substr(0, typed.size());
+      if (head.size() == typed.size() && !detail::LessNoCase(head, typed) &&
+          !detail::LessNoCase(typed, head)) {
         dropHighlight_ = i;
         dropTop_ = TopFor(i, dropTop_, std::min(dropRows, listCount()), listCount());
         break;
@@ -317,10 +337,17 @@ bool ComboBox::dropKey(int keyCode, int shift) {
     return true;
   }
   switch (keyCode) {
-    case key::kEnter: pick(); return true;
-    case key::kEscape: closeDrop(); return true;
-    case key::kTab: pick(); return false;  // and the focus moves on
-    default: break;
+    case key::kEnter:
+      pick();
+      return true;
+    case key::kEscape:
+      closeDrop();
+      return true;
+    case key::kTab:
+      pick();
+      return false;  // and the focus moves on
+    default:
+      break;
   }
   // Home and End stay with the text; the other list keys move the highlight.
   if (keyCode == key::kHome || keyCode == key::kEnd) return false;
@@ -346,11 +373,12 @@ void ComboBox::drawDropDown(CellBuffer& screen) const {
   Painter p(screen, r, r.col, r.row);
   p.fill({0, 0, r.width, r.height}, ' ', foreColor, backColor);
   p.box({0, 0, r.width, r.height}, BoxStyle::kSingle, foreColor, backColor);
-  DrawItems(p, {1, 1, r.width - 2, r.height - 2}, items_, dropTop_, dropHighlight_, foreColor, backColor,
-            toolkit());
+  DrawItems(p, {1, 1, r.width - 2, r.height - 2}, items_, dropTop_, dropHighlight_, foreColor,
+            backColor, toolkit());
 }
 
-bool ComboBox::dropMouse(MouseAction action, int button, int col, int row, const CellBuffer& screen) {
+bool ComboBox::dropMouse(MouseAction action, int button, int col, int row,
+                         const CellBuffer& screen) {
   Rect r = dropRect(screen);
   if (!r.contains(col, row)) return false;
   int rows = r.height - 2;
@@ -372,13 +400,16 @@ bool ComboBox::dropMouse(MouseAction action, int button, int col, int row, const
 bool ComboBox::editKey(int keyCode, int shift, int ch) {
   bool alt = (shift & shift::kAlt) != 0;
   if (keyCode == key::kF4 || (alt && keyCode == key::kDown)) {
-    if (dropped_) closeDrop();
-    else openDrop();
+    if (dropped_)
+      closeDrop();
+    else
+      openDrop();
     return true;
   }
   if (!dropped_ && !alt && (keyCode == key::kUp || keyCode == key::kDown)) {
     if (listCount() == 0) return true;
-    int i = keyCode == key::kUp ? std::max(listIndex_ - 1, 0) : std::min(listIndex_ + 1, listCount() - 1);
+    int i = keyCode == key::kUp ? std::max(listIndex_ - 1, 0)
+                                : std::min(listIndex_ + 1, listCount() - 1);
     setListIndex(i);
     return true;
   }
@@ -395,8 +426,10 @@ bool ComboBox::editKey(int keyCode, int shift, int ch) {
 void ComboBox::mouse(MouseAction action, int button, int shift, int col, int) {
   if (button != 1 || (action != MouseAction::kPress && action != MouseAction::kMove)) return;
   if (action == MouseAction::kPress && col >= width - 1) {
-    if (dropped_) closeDrop();
-    else openDrop();
+    if (dropped_)
+      closeDrop();
+    else
+      openDrop();
     return;
   }
   bool extend = action == MouseAction::kMove || (shift & shift::kShift) != 0;
@@ -412,8 +445,8 @@ void ComboBox::draw(Painter& p) const {
   int s0 = selStart(), s1 = selStart() + selLength();
   for (int i = scrollCol_; i < static_cast<int>(edit_.text.size()) && i - scrollCol_ < w; ++i) {
     bool sel = focused && i >= s0 && i < s1;
-    p.put(i - scrollCol_, 0, static_cast<std::uint8_t>(edit_.text[static_cast<std::size_t>(i)]), sel ? bg : fg,
-          sel ? fg : bg);
+    p.put(i - scrollCol_, 0, static_cast<std::uint8_t>(edit_.text[static_cast<std::size_t>(i)]),
+          sel ? bg : fg, sel ? fg : bg);
   }
   p.put(width - 1, 0, glyph::kArrowDown, bg, fg);
 }
@@ -448,20 +481,36 @@ void ScrollBar::setValue(int value) {
 }
 
 void ScrollBar::step(int delta) {
-  long long v = static_cast<long long>(value_) + (max >= min ? delta : -static_cast<long long>(delta));
+  long long v =
+      static_cast<long long>(value_) + (max >= min ? delta : -static_cast<long long>(delta));
   setValue(static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)));
 }
 
 bool ScrollBar::editKey(int keyCode, int shift, int) {
   if (shift & (shift::kCtrl | shift::kAlt)) return false;
   switch (keyCode) {
-    case key::kLeft: case key::kUp: step(-smallChange); return true;
-    case key::kRight: case key::kDown: step(smallChange); return true;
-    case key::kPageUp: step(-largeChange); return true;
-    case key::kPageDown: step(largeChange); return true;
-    case key::kHome: setValue(min); return true;
-    case key::kEnd: setValue(max); return true;
-    default: return false;
+    case key::kLeft:
+    case key::kUp:
+      step(-smallChange);
+      return true;
+    case key::kRight:
+    case key::kDown:
+      step(smallChange);
+      return true;
+    case key::kPageUp:
+      step(-largeChange);
+      return true;
+    case key::kPageDown:
+      step(largeChange);
+      return true;
+    case key::kHome:
+      setValue(min);
+      return true;
+    case key::kEnd:
+      setValue(max);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -486,15 +535,19 @@ void ScrollBar::mouse(MouseAction action, int button, int, int col, int row) {
   if (along <= 0) return step(-smallChange);
   if (along >= track + 1) return step(smallChange);
   int t = along - 1, thumb = thumbPos();
-  if (t < thumb) step(-largeChange);
-  else if (t > thumb) step(largeChange);
-  else dragging_ = true;
+  if (t < thumb)
+    step(-largeChange);
+  else if (t > thumb)
+    step(largeChange);
+  else
+    dragging_ = true;
 }
 
 void ScrollBar::draw(Painter& p) const {
   std::uint8_t fg = textColor();
   p.fill({0, 0, width, height}, ' ', fg, backColor);
-  detail::DrawScrollBar(p, 0, 0, horizontal() ? width : height, horizontal(), thumbPos(), fg, backColor);
+  detail::DrawScrollBar(p, 0, 0, horizontal() ? width : height, horizontal(), thumbPos(), fg,
+                        backColor);
 }
 
 std::optional<std::pair<int, int>> ScrollBar::caret() const {

@@ -19,12 +19,18 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(int style) {
   switch (style & 7) {
-    case 1: return {{"OK", kIdOk}, {"Cancel", kIdCancel}};
-    case 2: return {{"&Abort", 3}, {"&Retry", 4}, {"&Ignore", 5}};
-    case 3: return {{"&Yes", kIdYes}, {"&No", kIdNo}, {"Cancel", kIdCancel}};
-    case 4: return {{"&Yes", kIdYes}, {"&No", kIdNo}};
-    case 5: return {{"&Retry", 4}, {"Cancel", kIdCancel}};
-    default: return {{"OK", kIdOk}};
+    case 1:
+      return {{"OK", kIdOk}, {"Cancel", kIdCancel}};
+    case 2:
+      return {{"&Abort", 3}, {"&Retry", 4}, {"&Ignore", 5}};
+    case 3:
+      return {{"&Yes", kIdYes}, {"&No", kIdNo}, {"Cancel", kIdCancel}};
+    case 4:
+      return {{"&Yes", kIdYes}, {"&No", kIdNo}};
+    case 5:
+      return {{"&Retry", 4}, {"Cancel", kIdCancel}};
+    default:
+      return {{"OK", kIdOk}};
   }
 }
 
@@ -100,7 +106,8 @@ std::vector<std::string> Wrapped(std::string_view text, int width, bool lfcr) {
 
 // Keeps at most `maxLines` lines (one at least); returns how many are left.
 int KeepLines(std::vector<std::string>& lines, int maxLines) {
-  if (static_cast<int>(lines.size()) > maxLines) lines.resize(static_cast<std::size_t>(std::max(maxLines, 1)));
+  if (static_cast<int>(lines.size()) > maxLines)
+    lines.resize(static_cast<std::size_t>(std::max(maxLines, 1)));
   return static_cast<int>(lines.size());
 }
 
@@ -121,7 +128,8 @@ int Widest(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-int MessageBox(Toolkit& toolkit, std::string_view text, int style, std::optional<std::string> title) {
+int MessageBox(Toolkit& toolkit, std::string_view text, int style,
+               std::optional<std::string> title) {
   std::vector<ButtonSpec> specs = ButtonsOf(style);
   int cancel = CancelResult(specs);
   if (toolkit.quitting()) return cancel;
@@ -133,8 +141,8 @@ int MessageBox(Toolkit& toolkit, std::string_view text, int style, std::optional
   int buttonsWidth = -2;
   for (const ButtonSpec& b : specs) buttonsWidth += ButtonWidth(b.caption) + 2;
   std::string caption = title ? *title : toolkit.defaultTitle;
-  int innerWidth = std::max({Widest(lines) + 4 + iconWidth, buttonsWidth + 4,
-                             static_cast<int>(caption.size()) + 4, 20});
+  int innerWidth = std::max(
+      {Widest(lines) + 4 + iconWidth, buttonsWidth + 4, static_cast<int>(caption.size()) + 4, 20});
   innerWidth = std::min(innerWidth, toolkit.screenCols() - 2);
   int n = KeepLines(lines, toolkit.screenRows() - 5);
 
@@ -177,7 +185,8 @@ std::string InputBox(Toolkit& toolkit, std::string_view prompt, std::optional<st
   field.setText(std::string(initial));
   field.setSelLength(static_cast<int>(initial.size()));
   int result = 0;
-  auto buttons = AddButtons(box, {{"OK", kIdOk}, {"Cancel", kIdCancel}}, n + 4, innerWidth, &result);
+  auto buttons =
+      AddButtons(box, {{"OK", kIdOk}, {"Cancel", kIdCancel}}, n + 4, innerWidth, &result);
   for (CommandButton* b : buttons) ++b->tabIndex;
   box.defaultButton = buttons[0];
   box.cancelButton = buttons[1];

@@ -12,7 +12,7 @@ using detail::Fire;
 
 // Where the parts of the box stand, relative to its top left.
 struct TextBox::Layout {
-  Rect text;            // the cells that show text
+  Rect text;              // the cells that show text
   bool brackets = false;  // a bordered box too low for a frame
   bool vbar = false, hbar = false;
   Rect vbarRect, hbarRect;
@@ -31,12 +31,19 @@ std::vector<TextBox::Line> TextBox::lines(int wrapWidth) const {
   int start = 0;
   while (true) {
     int end = start;
-    while (end < n && t[static_cast<std::size_t>(end)] != '\r' && t[static_cast<std::size_t>(end)] != '\n') ++end;
+    while (end < n && t[static_cast<std::size_t>(end)] != '\r' &&
+           t[static_cast<std::size_t>(end)] != '\n')
+      ++end;
     int brk = 0;
-    if (end < n) brk = (t[static_cast<std::size_t>(end)] == '\r' && end + 1 < n && t[static_cast<std::size_t>(end) + 1] == '\n') ? 2 : 1;
+    if (end < n)
+      brk = (t[static_cast<std::size_t>(end)] == '\r' && end + 1 < n &&
+             t[static_cast<std::size_t>(end) + 1] == '\n')
+                ? 2
+                : 1;
     std::vector<detail::Span> spans;
     if (wrapWidth > 0)
-      detail::WrapSpans(std::string_view(t).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+      detail::WrapSpans(std::string_view(t).substr(static_cast<std::size_t>(start),
+                                                   static_cast<std::size_t>(end - start)),
                         start, wrapWidth, spans, true);
     else
       spans.push_back({start, end - start});
@@ -53,7 +60,8 @@ std::vector<TextBox::Line> TextBox::lines(int wrapWidth) const {
 TextBox::Layout TextBox::layout() const {
   Layout l;
   bool framed = border != Border::kNone;
-  if (framed && height >= 3) l.text = {1, 1, width - 2, height - 2};
+  if (framed && height >= 3)
+    l.text = {1, 1, width - 2, height - 2};
   else if (framed) {
     l.brackets = true;
     l.text = {1, 0, width - 2, height};
@@ -88,7 +96,8 @@ int LineOf(const std::vector<L>& lines, int pos) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const L& l = lines[i];
     bool last = i + 1 == lines.size();
-    if (pos >= l.start && (pos < l.end || (pos == l.end && (l.end < l.next || last)))) return static_cast<int>(i);
+    if (pos >= l.start && (pos < l.end || (pos == l.end && (l.end < l.next || last))))
+      return static_cast<int>(i);
   }
   return static_cast<int>(lines.size()) - 1;
 }
@@ -118,7 +127,8 @@ void TextBox::setText(std::string text) {
 }
 
 std::string TextBox::selText() const {
-  return edit_.text.substr(static_cast<std::size_t>(selStart()), static_cast<std::size_t>(selLength()));
+  return edit_.text.substr(static_cast<std::size_t>(selStart()),
+                           static_cast<std::size_t>(selLength()));
 }
 
 void TextBox::setSelStart(int start) {
@@ -185,11 +195,16 @@ bool TextBox::editKey(int keyCode, int shift, int ch) {
   if (multiLine) {
     int page = std::max(layout().text.height - 1, 1);
     switch (keyCode) {
-      case key::kUp: return moveVertically(-1, ext);
-      case key::kDown: return moveVertically(1, ext);
-      case key::kPageUp: return moveVertically(-page, ext);
-      case key::kPageDown: return moveVertically(page, ext);
-      default: break;
+      case key::kUp:
+        return moveVertically(-1, ext);
+      case key::kDown:
+        return moveVertically(1, ext);
+      case key::kPageUp:
+        return moveVertically(-page, ext);
+      case key::kPageDown:
+        return moveVertically(page, ext);
+      default:
+        break;
     }
   }
   std::string before = edit_.text;
@@ -227,8 +242,13 @@ void TextBox::mouse(MouseAction action, int button, int shift, int col, int row)
   if (action == MouseAction::kPress && l.vbar && l.vbarRect.contains(col, row)) {
     int at = row - l.vbarRect.row;
     int page = std::max(l.text.height - 1, 1);
-    int delta = at == 0 ? -1 : at == l.vbarRect.height - 1 ? 1
-              : (at - 1 < detail::ThumbPosition(scrollRow_, 0, std::max(total - 1, 0), l.vbarRect.height - 2) ? -page : page);
+    int delta = at == 0 ? -1
+                : at == l.vbarRect.height - 1
+                    ? 1
+                    : (at - 1 < detail::ThumbPosition(scrollRow_, 0, std::max(total - 1, 0),
+                                                      l.vbarRect.height - 2)
+                           ? -page
+                           : page);
     scrollRow_ = std::clamp(scrollRow_ + delta, 0, std::max(total - l.text.height, 0));
     return;
   }
@@ -256,7 +276,8 @@ void TextBox::draw(Painter& p) const {
   p.fill({0, 0, width, height}, ' ', fg, bg);
   Layout l = layout();
   if (border != Border::kNone && !l.brackets)
-    p.box({0, 0, width, height}, border == Border::kDouble ? BoxStyle::kDouble : BoxStyle::kSingle, fg, bg);
+    p.box({0, 0, width, height}, border == Border::kDouble ? BoxStyle::kDouble : BoxStyle::kSingle,
+          fg, bg);
   if (l.brackets)
     for (int r = 0; r < height; ++r) {
       p.put(0, r, '[', fg, bg);
@@ -275,19 +296,21 @@ void TextBox::draw(Painter& p) const {
     for (int i = from; i < len; ++i) {
       int pos = line.start + i;
       bool sel = focused && pos >= s0 && pos < s1;
-      tp.put(offset + i - from, r, static_cast<std::uint8_t>(edit_.text[static_cast<std::size_t>(pos)]),
-             sel ? bg : fg, sel ? fg : bg);
+      tp.put(offset + i - from, r,
+             static_cast<std::uint8_t>(edit_.text[static_cast<std::size_t>(pos)]), sel ? bg : fg,
+             sel ? fg : bg);
     }
   }
   if (l.vbar)
-    detail::DrawScrollBar(p, l.vbarRect.col, l.vbarRect.row, l.vbarRect.height, false,
-                          detail::ThumbPosition(rowStart, 0, std::max(total - 1, 0), l.vbarRect.height - 2),
-                          fg, bg);
+    detail::DrawScrollBar(
+        p, l.vbarRect.col, l.vbarRect.row, l.vbarRect.height, false,
+        detail::ThumbPosition(rowStart, 0, std::max(total - 1, 0), l.vbarRect.height - 2), fg, bg);
   if (l.hbar) {
     int longest = 0;
     for (const Line& line : l.lines) longest = std::max(longest, line.end - line.start);
     detail::DrawScrollBar(p, l.hbarRect.col, l.hbarRect.row, l.hbarRect.width, true,
-                          detail::ThumbPosition(std::min(scrollCol_, longest), 0, std::max(longest, 1), l.hbarRect.width - 2),
+                          detail::ThumbPosition(std::min(scrollCol_, longest), 0,
+                                                std::max(longest, 1), l.hbarRect.width - 2),
                           fg, bg);
   }
 }

@@ -13,8 +13,8 @@ namespace {
 int Len(const EditState& e) { return static_cast<int>(e.text.size()); }
 
 bool IsCrLf(const std::string& t, int pos) {
-  return pos >= 0 && pos + 1 < static_cast<int>(t.size()) && t[static_cast<std::size_t>(pos)] == '\r' &&
-         t[static_cast<std::size_t>(pos) + 1] == '\n';
+  return pos >= 0 && pos + 1 < static_cast<int>(t.size()) &&
+         t[static_cast<std::size_t>(pos)] == '\r' && t[static_cast<std::size_t>(pos) + 1] == '\n';
 }
 
 int PrevPos(const EditState& e, int pos, bool multiLine) {
@@ -29,7 +29,9 @@ int NextPos(const EditState& e, int pos, bool multiLine) {
   return pos + 1;
 }
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 128; }
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 128;
+}
 
 int WordLeft(const EditState& e, int pos) {
   while (pos > 0 && !IsWordChar(e.text[static_cast<std::size_t>(pos) - 1])) --pos;
@@ -45,7 +47,8 @@ int WordRight(const EditState& e, int pos) {
 }
 
 std::string Selected(const EditState& e) {
-  return e.text.substr(static_cast<std::size_t>(e.selStart()), static_cast<std::size_t>(e.selLength()));
+  return e.text.substr(static_cast<std::size_t>(e.selStart()),
+                       static_cast<std::size_t>(e.selLength()));
 }
 
 // Deletes the selection, or the step before (back) or after the caret.
@@ -89,12 +92,16 @@ EditResult EditLineKey(EditState& e, int keyCode, int shift, int ch, const EditR
   bool alt = (shift & shift::kAlt) != 0;
   switch (keyCode) {
     case key::kLeft:
-      if (!ext && e.selLength() > 0 && !ctrl) SetCaret(e, e.selStart(), false);
-      else SetCaret(e, ctrl ? WordLeft(e, e.caret) : PrevPos(e, e.caret, r.multiLine), ext);
+      if (!ext && e.selLength() > 0 && !ctrl)
+        SetCaret(e, e.selStart(), false);
+      else
+        SetCaret(e, ctrl ? WordLeft(e, e.caret) : PrevPos(e, e.caret, r.multiLine), ext);
       return EditResult::kUsed;
     case key::kRight:
-      if (!ext && e.selLength() > 0 && !ctrl) SetCaret(e, e.selStart() + e.selLength(), false);
-      else SetCaret(e, ctrl ? WordRight(e, e.caret) : NextPos(e, e.caret, r.multiLine), ext);
+      if (!ext && e.selLength() > 0 && !ctrl)
+        SetCaret(e, e.selStart() + e.selLength(), false);
+      else
+        SetCaret(e, ctrl ? WordRight(e, e.caret) : NextPos(e, e.caret, r.multiLine), ext);
       return EditResult::kUsed;
     case key::kHome:
       SetCaret(e, home, ext);
@@ -116,8 +123,10 @@ EditResult EditLineKey(EditState& e, int keyCode, int shift, int ch, const EditR
         if (e.selLength() > 0) toolkit.setClipboardText(Selected(e));
         return EditResult::kUsed;
       }
-      if (ext) keyCode = 'V', ctrl = true;  // Shift+Insert pastes, as Ctrl+V
-      else return EditResult::kUnused;
+      if (ext)
+        keyCode = 'V', ctrl = true;  // Shift+Insert pastes, as Ctrl+V
+      else
+        return EditResult::kUnused;
       break;
     default:
       break;

@@ -8,8 +8,8 @@
 namespace quorvex::ui::detail {
 
 struct EditRules {
-  int maxLength = 0;      // 0: no limit
-  bool locked = false;    // read only: moves, selection and copying still work
+  int maxLength = 0;       // 0: no limit
+  bool locked = false;     // read only: moves, selection and copying still work
   bool multiLine = false;  // CR LF is one step for the caret; pastes keep line breaks
 };
 

@@ -42,7 +42,9 @@ std::vector<T*> CollectOf(const Container& c) {
   return out;
 }
 
-bool IsLetterOrDigit(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
+bool IsLetterOrDigit(int code) {
+  return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+}
 
 // Where a menu title stands in the bar.
 struct TitleSlot {
@@ -286,8 +288,10 @@ struct Toolkit::Impl {
       if (focus && (!canFocus(focus) || focus->form() != af)) {
         Control* old = focus;
         Control* next = nullptr;
-        if (old->form() == af) next = nextTabStop(*af, old, false);
-        else if (af) next = entryControl(*af);
+        if (old->form() == af)
+          next = nextTabStop(*af, old, false);
+        else if (af)
+          next = entryControl(*af);
         if (next && next != old) {
           moveFocus(next);
         } else {
@@ -407,7 +411,9 @@ struct Toolkit::Impl {
   }
   static bool selectable(const MenuItem& i) { return i.visible && i.enabled && !i.separator; }
   static std::string shortcutText(const MenuItem& i) {
-    return i.shortcut ? std::string("Ctrl+") + static_cast<char>(std::toupper(static_cast<unsigned char>(i.shortcut))) : "";
+    return i.shortcut ? std::string("Ctrl+") +
+                            static_cast<char>(std::toupper(static_cast<unsigned char>(i.shortcut)))
+                      : "";
   }
   // The open list's box and the screen row of each visible item (-1: hidden).
   Rect listRect(std::vector<int>* itemRows) const {
@@ -445,7 +451,8 @@ struct Toolkit::Impl {
       if (row < 0) continue;
       if (i.separator) {
         p.put(box.col, row, 195, kMenuFg, kMenuBg);
-        for (int c = box.col + 1; c < box.col + box.width - 1; ++c) p.put(c, row, glyph::kHLine, kMenuFg, kMenuBg);
+        for (int c = box.col + 1; c < box.col + box.width - 1; ++c)
+          p.put(c, row, glyph::kHLine, kMenuFg, kMenuBg);
         p.put(box.col + box.width - 1, row, 180, kMenuFg, kMenuBg);
         continue;
       }
@@ -494,7 +501,8 @@ struct Toolkit::Impl {
       const auto& kids = c->parent()->children();
       auto at = std::find_if(kids.begin(), kids.end(), [c](const auto& k) { return k.get() == c; });
       for (++at; at < kids.end(); ++at)
-        if ((*at)->visible && !dynamic_cast<const Timer*>(at->get()) && (*at)->screenRect().contains(col, row))
+        if ((*at)->visible && !dynamic_cast<const Timer*>(at->get()) &&
+            (*at)->screenRect().contains(col, row))
           return cur;
     }
     // Hidden under a form in front.
@@ -573,12 +581,16 @@ struct Toolkit::Impl {
     int i = it == open.end() ? 0 : static_cast<int>(it - open.begin());
     int n = static_cast<int>(open.size());
     int next = open[static_cast<std::size_t>(((i + dir) % n + n) % n)];
-    if (menu == MenuState::kDropped) dropTitle(menuForm, next);
-    else menuTitle = next;
+    if (menu == MenuState::kDropped)
+      dropTitle(menuForm, next);
+    else
+      menuTitle = next;
   }
   void pick(int item) {
     auto& items = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items;
-    if (item < 0 || item >= static_cast<int>(items.size()) || !selectable(items[static_cast<std::size_t>(item)])) return;
+    if (item < 0 || item >= static_cast<int>(items.size()) ||
+        !selectable(items[static_cast<std::size_t>(item)]))
+      return;
     auto run = items[static_cast<std::size_t>(item)].onClick;
     closeMenu();
     if (run) run();
@@ -591,7 +603,8 @@ struct Toolkit::Impl {
   // A key while a menu is open: the menu takes every key.
   void menuKey(int code, int shift, int ch) {
     bool alt = (shift & shift::kAlt) != 0, ctrl = (shift & shift::kCtrl) != 0;
-    if (code == key::kEscape || code == key::kF10 || (code == key::kAlt && ch == 0)) return closeMenu();
+    if (code == key::kEscape || code == key::kF10 || (code == key::kAlt && ch == 0))
+      return closeMenu();
     if (ctrl && code >= 'A' && code <= 'Z') {
       Form* f = menuForm;
       closeMenu();
@@ -631,7 +644,8 @@ struct Toolkit::Impl {
     }
     const auto& items = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items;
     for (std::size_t i = 0; i < items.size(); ++i)
-      if (selectable(items[i]) && AccessKeyOf(items[i].caption) == code) return pick(static_cast<int>(i));
+      if (selectable(items[i]) && AccessKeyOf(items[i].caption) == code)
+        return pick(static_cast<int>(i));
   }
   bool runShortcut(Form* f, int code) {
     for (MenuTitle& t : f->menu.titles) {
@@ -652,8 +666,10 @@ struct Toolkit::Impl {
       for (const TitleSlot& s : titleSlots(*f))
         if (ev.col >= s.col && ev.col < s.col + s.width) {
           if (!f->menu.titles[static_cast<std::size_t>(s.title)].enabled) return true;
-          if (menu == MenuState::kDropped && menuTitle == s.title) closeMenu();
-          else dropTitle(f, s.title);
+          if (menu == MenuState::kDropped && menuTitle == s.title)
+            closeMenu();
+          else
+            dropTitle(f, s.title);
           return true;
         }
     }
@@ -755,7 +771,8 @@ struct Toolkit::Impl {
         return true;
       }
     }
-    if (code == key::kEscape && !alt && !ctrl && f.cancelButton && f.cancelButton->enabledInChain()) {
+    if (code == key::kEscape && !alt && !ctrl && f.cancelButton &&
+        f.cancelButton->enabledInChain()) {
       f.cancelButton->click();
       return true;
     }
@@ -811,7 +828,8 @@ struct Toolkit::Impl {
     for (auto it = tk.forms_.rbegin(); it != tk.forms_.rend(); ++it) {
       Form* f = *it;
       if (!f->visible) continue;
-      Rect r = f->windowState == WindowState::kMinimized ? stripRect(*f, screen.cols()) : f->screenRect();
+      Rect r = f->windowState == WindowState::kMinimized ? stripRect(*f, screen.cols())
+                                                         : f->screenRect();
       if (r.contains(col, row)) return f;
     }
     return nullptr;
@@ -876,7 +894,8 @@ struct Toolkit::Impl {
         captureDouble = false;
         Fire(c->onMouseUp, ev.button, ev.shift, hx, hy);
         // The release of a double click clicks nothing more.
-        if (!dbl && c->enabledInChain()) c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+        if (!dbl && c->enabledInChain())
+          c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
         return;
       }
       Rect r = c->screenRect();
@@ -920,21 +939,25 @@ struct Toolkit::Impl {
         f->unload();
       } else if (buttons && fr.width >= 6 + buttons && rc >= first && rc < fr.width - 1) {
         bool isMin = f->minButton && rc == first;
-        if (isMin) f->windowState = WindowState::kMinimized;
+        if (isMin)
+          f->windowState = WindowState::kMinimized;
         else
-          f->windowState = f->windowState == WindowState::kMaximized ? WindowState::kNormal : WindowState::kMaximized;
+          f->windowState = f->windowState == WindowState::kMaximized ? WindowState::kNormal
+                                                                     : WindowState::kMaximized;
       } else {
         startDrag(Drag::kMove, f, ev);
       }
       return;
     }
-    if (f->border == Border::kSizable && ev.button == 1 && rr == fr.height - 1 && rc == fr.width - 1) {
+    if (f->border == Border::kSizable && ev.button == 1 && rr == fr.height - 1 &&
+        rc == fr.width - 1) {
       startDrag(Drag::kSize, f, ev);
       return;
     }
     if (f->hasMenuRow() && ev.row == menuRow(*f) && ev.button == 1) {
       for (const TitleSlot& s : titleSlots(*f))
-        if (ev.col >= s.col && ev.col < s.col + s.width && f->menu.titles[static_cast<std::size_t>(s.title)].enabled)
+        if (ev.col >= s.col && ev.col < s.col + s.width &&
+            f->menu.titles[static_cast<std::size_t>(s.title)].enabled)
           dropTitle(f, s.title);
       return;
     }
@@ -970,12 +993,23 @@ struct Toolkit::Impl {
   // ---- The loop -------------------------------------------------------------------
   void dispatch(InputEvent& ev) {
     switch (ev.kind) {
-      case InputEvent::Kind::kKey: key(ev.key, ev.shift, ev.ch, ev.pasted, true, true, true); break;
-      case InputEvent::Kind::kKeyDown: key(ev.key, ev.shift, 0, ev.pasted, true, false, false); break;
-      case InputEvent::Kind::kKeyPress: key(0, 0, ev.ch, ev.pasted, false, true, false); break;
-      case InputEvent::Kind::kKeyUp: keyUp(ev.key, ev.shift); break;
-      case InputEvent::Kind::kMouse: mouseEvent(ev); break;
-      case InputEvent::Kind::kResize: break;  // the next turn draws afresh
+      case InputEvent::Kind::kKey:
+        key(ev.key, ev.shift, ev.ch, ev.pasted, true, true, true);
+        break;
+      case InputEvent::Kind::kKeyDown:
+        key(ev.key, ev.shift, 0, ev.pasted, true, false, false);
+        break;
+      case InputEvent::Kind::kKeyPress:
+        key(0, 0, ev.ch, ev.pasted, false, true, false);
+        break;
+      case InputEvent::Kind::kKeyUp:
+        keyUp(ev.key, ev.shift);
+        break;
+      case InputEvent::Kind::kMouse:
+        mouseEvent(ev);
+        break;
+      case InputEvent::Kind::kResize:
+        break;  // the next turn draws afresh
       case InputEvent::Kind::kCall:
         if (ev.call) ev.call();
         break;
@@ -1013,7 +1047,8 @@ struct Toolkit::Impl {
     render();
     if (tk.quitting_ || closed) return;
     std::optional<std::chrono::milliseconds> timeout =
-        block ? nextTimeout() : std::optional<std::chrono::milliseconds>(std::chrono::milliseconds(0));
+        block ? nextTimeout()
+              : std::optional<std::chrono::milliseconds>(std::chrono::milliseconds(0));
     InputEvent ev;
     auto r = tk.backend_.wait(timeout, ev);
     if (r == Backend::WaitResult::kClosed) {
@@ -1066,7 +1101,8 @@ int Toolkit::screenRows() const { return impl_->rows; }
 void Toolkit::setScreenRows(int rows) {
   if (rows != 25 && rows != 43 && rows != 50)
     throw RuntimeError(kErrIllegalFunctionCall, "screen rows must be 25, 43 or 50");
-  if (backend_.terminalRows() < rows) throw RuntimeError(kErrIllegalFunctionCall, "the terminal is too small");
+  if (backend_.terminalRows() < rows)
+    throw RuntimeError(kErrIllegalFunctionCall, "the terminal is too small");
   if (rows == impl_->rows) return;
   CellBuffer old = impl_->desktop;
   impl_->rows = rows;
@@ -1078,7 +1114,9 @@ void Toolkit::setScreenRows(int rows) {
 
 bool Toolkit::colorDisplay() const { return backend_.hasColor(); }
 
-void Toolkit::clearScreen() { impl_->desktop.clear(Cell{impl_->deskFill, impl_->deskFg, impl_->deskBg}); }
+void Toolkit::clearScreen() {
+  impl_->desktop.clear(Cell{impl_->deskFill, impl_->deskFg, impl_->deskBg});
+}
 
 void Toolkit::printAt(int row, int col, std::string_view text) {
   Painter p(impl_->desktop, impl_->desktop.bounds());
@@ -1188,7 +1226,8 @@ bool Control::hasFocus() const {
   return f->toolkit_ && f->toolkit_->impl_->focus == this;
 }
 
-Form::Form(Toolkit& toolkit, std::string name) : Container(nullptr, std::move(name)), toolkit_(&toolkit) {
+Form::Form(Toolkit& toolkit, std::string name)
+    : Container(nullptr, std::move(name)), toolkit_(&toolkit) {
   visible = false;  // shown by show()
   toolkit.impl_->allForms.push_back(this);
 }

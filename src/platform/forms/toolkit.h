@@ -122,7 +122,8 @@ class Toolkit {
   friend class Form;
   friend class Control;
   friend int MessageBox(Toolkit&, std::string_view, int, std::optional<std::string>);
-  friend std::string InputBox(Toolkit&, std::string_view, std::optional<std::string>, std::string_view);
+  friend std::string InputBox(Toolkit&, std::string_view, std::optional<std::string>,
+                              std::string_view);
   // Runs one of the toolkit's own boxes modally with the focus on `first`,
   // then unloads it and gives the focus back without focus events.
   void runBox(Form& box, Control* first);

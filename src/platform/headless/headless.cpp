@@ -111,7 +111,8 @@ void HeadlessBackend::present(const CellBuffer& screen, CursorState cursor) {
   ++presents_;
 }
 
-Backend::WaitResult HeadlessBackend::wait(std::optional<std::chrono::milliseconds> timeout, InputEvent& out) {
+Backend::WaitResult HeadlessBackend::wait(std::optional<std::chrono::milliseconds> timeout,
+                                          InputEvent& out) {
   while (!script_.empty()) {
     Item& front = script_.front();
     if (front.advance.count() > 0) {
@@ -153,7 +154,8 @@ std::string HeadlessBackend::regionText(Rect area) const {
   std::string out;
   for (int r = a.row; r < a.row + a.height; ++r) {
     if (r > a.row) out += '\n';
-    out += Cp437ToUtf8(screen_.rowBytes(r).substr(static_cast<std::size_t>(a.col), static_cast<std::size_t>(a.width)));
+    out += Cp437ToUtf8(screen_.rowBytes(r).substr(static_cast<std::size_t>(a.col),
+                                                  static_cast<std::size_t>(a.width)));
   }
   return out;
 }

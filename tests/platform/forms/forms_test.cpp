@@ -20,10 +20,9 @@ TEST_F(HeadlessTest, FormBordersCaptionAndButtons) {
   f.maxButton = true;
   f.show();
   tk.refresh();
-  EXPECT_EQ(region(3, 2, 20, 4), (std::vector<std::string>{"┌[■]─ Calendar ──↓↑┐",
-                                                            "│                  │",
-                                                            "│                  │",
-                                                            "└──────────────────┘"}));
+  EXPECT_EQ(region(3, 2, 20, 4),
+            (std::vector<std::string>{"┌[■]─ Calendar ──↓↑┐", "│                  │",
+                                      "│                  │", "└──────────────────┘"}));
   f.border = Border::kDouble;
   f.controlBox = false;
   f.minButton = f.maxButton = false;
@@ -52,12 +51,9 @@ TEST_F(HeadlessTest, TheClientAreaTakesTheFormsColoursAndChildrenAreClipped) {
   outside.caption = "abcdef";
   f.show();
   tk.refresh();
-  EXPECT_EQ(region(0, 0, 12, 6), (std::vector<std::string>{"┌──────────┐",
-                                                            "│┌Box───┐  │",
-                                                            "││012345│  │",
-                                                            "││      │  │",
-                                                            "│└──────┘ab│",
-                                                            "└──────────┘"}));
+  EXPECT_EQ(region(0, 0, 12, 6),
+            (std::vector<std::string>{"┌──────────┐", "│┌Box───┐  │", "││012345│  │",
+                                      "││      │  │", "│└──────┘ab│", "└──────────┘"}));
   // A new control takes its container's colours.
   EXPECT_EQ(screen.cellAt(2, 2), (Cell{'0', kBrightWhite, kCyan}));
   EXPECT_EQ(screen.cellAt(9, 2), (Cell{' ', kBrightWhite, kCyan}));
@@ -78,14 +74,9 @@ TEST_F(HeadlessTest, CommandButtonLooks) {
   f.show();
   field.setFocus();
   tk.refresh();
-  EXPECT_EQ(region(0, 0, 10, 8), (std::vector<std::string>{"   OK     ",
-                                                            "          ",
-                                                            "New Rec ▄ ",
-                                                            " ▀▀▀▀▀▀▀▀ ",
-                                                            "          ",
-                                                            "┌────────┐",
-                                                            "│ Cancel │",
-                                                            "└────────┘"}));
+  EXPECT_EQ(region(0, 0, 10, 8),
+            (std::vector<std::string>{"   OK     ", "          ", "New Rec ▄ ", " ▀▀▀▀▀▀▀▀ ",
+                                      "          ", "┌────────┐", "│ Cancel │", "└────────┘"}));
   one.setFocus();
   tk.refresh();
   EXPECT_EQ(region(0, 0, 8, 1), (std::vector<std::string>{"►  OK  ◄"}));
@@ -130,9 +121,12 @@ TEST_F(HeadlessTest, MaximizeMinimizeAndDraggingTheTitle) {
   // The title line is row 5; ↓ at column 37, ↑ at 38.
   screen.click(38, 5).call([&] { EXPECT_EQ(f.innerRect(), (Rect{1, 1, 78, 23})); });
   screen.click(78, 0).call([&] { EXPECT_EQ(f.screenRect(), (Rect{10, 5, 30, 8})); });
-  screen.mouse(MouseAction::kPress, 20, 5).mouse(MouseAction::kMove, 25, 7).mouse(MouseAction::kRelease, 25, 7);
+  screen.mouse(MouseAction::kPress, 20, 5)
+      .mouse(MouseAction::kMove, 25, 7)
+      .mouse(MouseAction::kRelease, 25, 7);
   screen.call([&] { EXPECT_EQ(f.screenRect(), (Rect{15, 7, 30, 8})); });
-  screen.mouse(MouseAction::kPress, 44, 14).mouse(MouseAction::kRelease, 49, 16);  // the sizing corner
+  screen.mouse(MouseAction::kPress, 44, 14)
+      .mouse(MouseAction::kRelease, 49, 16);  // the sizing corner
   screen.call([&] { EXPECT_EQ(f.screenRect(), (Rect{15, 7, 35, 10})); });
   screen.click(15 + 35 - 3, 7).call([&] {
     EXPECT_EQ(f.windowState, WindowState::kMinimized);
@@ -165,7 +159,7 @@ TEST_F(HeadlessTest, OneOptionPerContainerAndCheckBoxesToggle) {
   int clicks = 0;
   b.onClick = [&] { ++clicks; };
   f.show();
-  screen.click(3, 4);          // B: the frame's inner rows start at screen row 3
+  screen.click(3, 4);  // B: the frame's inner rows start at screen row 3
   screen.click(3, 12).key(key::kSpace, 0, ' ').key(key::kSpace, 0, ' ');  // the check box
   tk.run();
   EXPECT_FALSE(a.value());
@@ -187,7 +181,8 @@ TEST_F(HeadlessTest, PrintingIntoAPictureKeepsItsDrawingAndColours) {
   f.show();
   EXPECT_EQ(logo.innerWidth(), 14);
   EXPECT_EQ(logo.innerHeight(), 5);
-  for (const char* line : {"   Keeping    ", "   Accounts   ", "              ", "      In      ", "    Order     "})
+  for (const char* line :
+       {"   Keeping    ", "   Accounts   ", "              ", "      In      ", "    Order     "})
     logo.print(line);
   logo.foreColor = kRed;
   logo.currentY = 2;
@@ -197,13 +192,10 @@ TEST_F(HeadlessTest, PrintingIntoAPictureKeepsItsDrawingAndColours) {
   logo.tab(13);
   logo.print("!", false);
   tk.refresh();
-  EXPECT_EQ(region(3, 3, 16, 7), (std::vector<std::string>{"┌──────────────┐",
-                                                            "│   Keeping    │",
-                                                            "│   Accounts   │",
-                                                            "│**          ! │",
-                                                            "│      In      │",
-                                                            "│    Order     │",
-                                                            "└──────────────┘"}));
+  EXPECT_EQ(region(3, 3, 16, 7),
+            (std::vector<std::string>{"┌──────────────┐", "│   Keeping    │", "│   Accounts   │",
+                                      "│**          ! │", "│      In      │", "│    Order     │",
+                                      "└──────────────┘"}));
   EXPECT_EQ(screen.cellAt(4, 6).fg, kRed);
   EXPECT_EQ(screen.cellAt(16, 6).fg, kBlack);
   logo.tab(5);  // already past column 5: to column 5 of the next line

@@ -16,9 +16,13 @@ struct WrapCase {
 // The receipt grid's row-number labels, and the other shapes of wrapping.
 TEST_F(LabelTest, WrapsAtBlanksDroppingTheBlankAtEachBreak) {
   const std::vector<WrapCase> cases = {
-      {" &1  2  3  4  5  6  7  8  9 10 11 12  ", 2, 12,
+      {" &1  2  3  4  5  6  7  8  9 10 11 12  ",
+       2,
+       12,
        {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12"}},
-      {"1&3 14 15 16 17 18 19 20 21 22 23 24", 2, 12,
+      {"1&3 14 15 16 17 18 19 20 21 22 23 24",
+       2,
+       12,
        {"13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24"}},
       {"Begin &Balance:", 8, 2, {"Begin   ", "Balance:"}},
       {"Unbreakable", 4, 3, {"Unbr", "eaka", "ble "}},

@@ -26,7 +26,8 @@ TEST_F(ListsTest, ASortedListKeepsItsItemsInAlphabeticalOrder) {
   for (const char* t : {"Receipt", "contents", "Debtor", "Contents", "about"}) list.addItem(t);
   std::vector<std::string> items;
   for (int i = 0; i < list.listCount(); ++i) items.push_back(list.list(i));
-  EXPECT_EQ(items, (std::vector<std::string>{"about", "contents", "Contents", "Debtor", "Receipt"}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"about", "contents", "Contents", "Debtor", "Receipt"}));
   list.addItem("zz", 0);  // an explicit place wins
   EXPECT_EQ(list.list(0), "zz");
   EXPECT_THROW(list.addItem("x", 99), RuntimeError);
@@ -53,7 +54,8 @@ TEST_F(ListsTest, ATypedLetterJumpsToTheNextItemStartingWithIt) {
   for (const char* t : {"Apple", "banana", "Blueberry", "cherry", "Brie"}) list.addItem(t);
   form.show();
   std::vector<int> seen;
-  for (char c : std::string("bbbaz")) screen.type(std::string(1, c)).call([&] { seen.push_back(list.listIndex()); });
+  for (char c : std::string("bbbaz"))
+    screen.type(std::string(1, c)).call([&] { seen.push_back(list.listIndex()); });
   tk.run();
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 0, 0}));
 }
@@ -67,11 +69,9 @@ TEST_F(ListsTest, TheSelectionStaysInViewAndIsDrawnHighlighted) {
   list.setListIndex(4);
   tk.refresh();
   EXPECT_EQ(list.topIndex(), 2);
-  EXPECT_EQ(region(0, 0, 12, 5), (std::vector<std::string>{"┌──────────┐",
-                                                            "│row 2     ↑",
-                                                            "│row 3     █",
-                                                            "│row 4     ↓",
-                                                            "└──────────┘"}));
+  EXPECT_EQ(region(0, 0, 12, 5),
+            (std::vector<std::string>{"┌──────────┐", "│row 2     ↑", "│row 3     █",
+                                      "│row 4     ↓", "└──────────┘"}));
   EXPECT_EQ(screen.cellAt(1, 3), (Cell{'r', kBrightWhite, kMagenta}));
   EXPECT_EQ(screen.cellAt(1, 2).bg, list.backColor);
 }
@@ -132,13 +132,10 @@ TEST_F(ComboTest, TheOpenListTakesEnterAndEscBeforeTheFormsButtons) {
   screen.key(key::kDown, shift::kAlt).call([this] {
     EXPECT_TRUE(term.droppedDown());
     // Drawn over the form, below the box.
-    EXPECT_EQ(region(53, 3, 14, 7), (std::vector<std::string>{"┌────────────┐",
-                                                               "│1 year      │",
-                                                               "│2 years     │",
-                                                               "│3 years     │",
-                                                               "│4 years     │",
-                                                               "│5 years     │",
-                                                               "└────────────┘"}));
+    EXPECT_EQ(region(53, 3, 14, 7),
+              (std::vector<std::string>{"┌────────────┐", "│1 year      │", "│2 years     │",
+                                        "│3 years     │", "│4 years     │", "│5 years     │",
+                                        "└────────────┘"}));
   });
   screen.key(key::kDown).key(key::kDown).key(key::kEnter, 0, '\r');
   screen.key(key::kF4).key(key::kEscape, 0, 27);
@@ -190,7 +187,9 @@ TEST_F(ComboTest, TheOpenListFollowsTheTyping) {
 
 TEST_F(ComboTest, TheListClosesWhenTheFocusLeaves) {
   auto& other = form.add<TextBox>("Other", 5, 0, 1, 5);
-  screen.key(key::kF4).call([&other] { other.setFocus(); }).call([this] { EXPECT_FALSE(term.droppedDown()); });
+  screen.key(key::kF4).call([&other] { other.setFocus(); }).call([this] {
+    EXPECT_FALSE(term.droppedDown());
+  });
   tk.run();
 }
 
@@ -216,8 +215,8 @@ TEST_F(ScrollBarTest, KeysMoveWithinTheLimits) {
   changes = 0;
   std::vector<int> seen;
   auto look = [&] { seen.push_back(month.value()); };
-  for (int k : {key::kLeft, key::kRight, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown,
-                key::kRight, key::kHome, key::kPageUp, key::kEnd})
+  for (int k : {key::kLeft, key::kRight, key::kPageDown, key::kPageDown, key::kPageDown,
+                key::kPageDown, key::kRight, key::kHome, key::kPageUp, key::kEnd})
     screen.key(k).call(look);
   tk.run();
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 5, 8, 11, 12, 12, 1, 1, 12}));
@@ -246,12 +245,15 @@ TEST_F(ScrollBarTest, MouseOnArrowsTrackAndThumb) {
   EXPECT_EQ(screen.cellAt(11, 10).ch, glyph::kFullBlock);
   std::vector<int> seen;
   auto look = [&] { seen.push_back(month.value()); };
-  screen.click(2, 10).call(look);    // left arrow
-  screen.click(22, 10).call(look);   // right arrow
-  screen.click(4, 10).call(look);    // the track before the thumb
-  screen.click(20, 10).call(look);   // after it
+  screen.click(2, 10).call(look);   // left arrow
+  screen.click(22, 10).call(look);  // right arrow
+  screen.click(4, 10).call(look);   // the track before the thumb
+  screen.click(20, 10).call(look);  // after it
   // Dragging the thumb to the right end.
-  screen.mouse(MouseAction::kPress, 11, 10).mouse(MouseAction::kMove, 21, 10).mouse(MouseAction::kRelease, 21, 10).call(look);
+  screen.mouse(MouseAction::kPress, 11, 10)
+      .mouse(MouseAction::kMove, 21, 10)
+      .mouse(MouseAction::kRelease, 21, 10)
+      .call(look);
   tk.run();
   EXPECT_EQ(seen, (std::vector<int>{5, 6, 3, 6, 12}));
 }

@@ -40,7 +40,8 @@ TEST_F(HeadlessTest, RandomInputNeverBreaksTheFocusRules) {
   };
   auto& frame = f.add<Frame>("Frame", 8, 0, 5, 20);
   frame.caption = "&Group";
-  for (int i = 0; i < 3; ++i) frame.add<OptionButton>("O", i, 0, 1, 10).caption = "Opt&" + std::to_string(i);
+  for (int i = 0; i < 3; ++i)
+    frame.add<OptionButton>("O", i, 0, 1, 10).caption = "Opt&" + std::to_string(i);
   auto& list = f.add<ListBox>("List", 0, 25, 6, 15);
   for (int i = 0; i < 20; ++i) list.addItem("item " + std::to_string(i));
   auto& combo = f.add<ComboBox>("Combo", 7, 25, 1, 15);
@@ -65,9 +66,10 @@ TEST_F(HeadlessTest, RandomInputNeverBreaksTheFocusRules) {
   f.show();
 
   std::mt19937 rng(20240611);
-  const int keys[] = {key::kTab, key::kEnter, key::kEscape, key::kUp, key::kDown, key::kLeft, key::kRight,
-                      key::kHome, key::kEnd, key::kPageUp, key::kPageDown, key::kDelete, key::kBackspace,
-                      key::kF4, key::kF10, key::kSpace};
+  const int keys[] = {key::kTab,       key::kEnter,  key::kEscape,   key::kUp,
+                      key::kDown,      key::kLeft,   key::kRight,    key::kHome,
+                      key::kEnd,       key::kPageUp, key::kPageDown, key::kDelete,
+                      key::kBackspace, key::kF4,     key::kF10,      key::kSpace};
   int bad = 0;
   auto check = [&] {
     Control* c = tk.activeControl();
@@ -77,7 +79,11 @@ TEST_F(HeadlessTest, RandomInputNeverBreaksTheFocusRules) {
     int kind = static_cast<int>(rng() % 10);
     if (kind < 4) {
       int k = keys[rng() % std::size(keys)];
-      int ch = k == key::kEnter ? '\r' : k == key::kEscape ? 27 : k == key::kBackspace ? 8 : k == key::kSpace ? ' ' : 0;
+      int ch = k == key::kEnter       ? '\r'
+               : k == key::kEscape    ? 27
+               : k == key::kBackspace ? 8
+               : k == key::kSpace     ? ' '
+                                      : 0;
       screen.key(k, rng() % 4 == 0 ? shift::kShift : 0, ch);
     } else if (kind < 6) {
       screen.type(std::string(1, static_cast<char>('a' + rng() % 26)));
@@ -87,8 +93,8 @@ TEST_F(HeadlessTest, RandomInputNeverBreaksTheFocusRules) {
     } else if (kind < 9) {
       screen.click(static_cast<int>(rng() % 80), static_cast<int>(rng() % 25));
     } else {
-      screen.mouse(rng() % 2 ? MouseAction::kWheelUp : MouseAction::kWheelDown, static_cast<int>(rng() % 80),
-                   static_cast<int>(rng() % 25));
+      screen.mouse(rng() % 2 ? MouseAction::kWheelUp : MouseAction::kWheelDown,
+                   static_cast<int>(rng() % 80), static_cast<int>(rng() % 25));
       screen.advance(std::chrono::milliseconds(rng() % 400));
     }
     screen.call(check);

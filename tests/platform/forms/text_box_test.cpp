@@ -42,8 +42,22 @@ TEST_F(TextBoxTest, EditingKeys) {
       {"delete", "abcd", 1, 0, {K(key::kDelete)}, "acd", 1, 0},
       {"delete at end", "abcd", 4, 0, {K(key::kDelete)}, "abcd", 4, 0},
       {"home and end", "abcd", 2, 0, {K(key::kHome), C('<'), K(key::kEnd), C('>')}, "<abcd>", 6, 0},
-      {"left right", "abcd", 2, 0, {K(key::kLeft), K(key::kLeft), K(key::kLeft), K(key::kRight), C('-')}, "a-bcd", 2, 0},
-      {"shift selects", "abcd", 1, 0, {K(key::kRight, shift::kShift), K(key::kRight, shift::kShift)}, "abcd", 1, 2},
+      {"left right",
+       "abcd",
+       2,
+       0,
+       {K(key::kLeft), K(key::kLeft), K(key::kLeft), K(key::kRight), C('-')},
+       "a-bcd",
+       2,
+       0},
+      {"shift selects",
+       "abcd",
+       1,
+       0,
+       {K(key::kRight, shift::kShift), K(key::kRight, shift::kShift)},
+       "abcd",
+       1,
+       2},
       {"shift+home selects back", "abcd", 3, 0, {K(key::kHome, shift::kShift)}, "abcd", 0, 3},
       {"left collapses a selection", "abcd", 1, 2, {K(key::kLeft)}, "abcd", 1, 0},
       {"ctrl+a selects all", "abcd", 2, 0, {K('A', shift::kCtrl, 1)}, "abcd", 0, 4},
@@ -172,7 +186,8 @@ TEST_F(MultiLineTest, EnterBreaksTheLineAndUpDownKeepTheColumn) {
   // The caret after "x" stood in column 1: Up went to column 1 of "second".
   EXPECT_EQ(notes.text(), "first?\r\ns!econd line\r\nx");
   tk.refresh();
-  EXPECT_EQ(region(0, 5, 12, 4), (std::vector<std::string>{"first?      ", "s!econd line", "x           ", "            "}));
+  EXPECT_EQ(region(0, 5, 12, 4), (std::vector<std::string>{"first?      ", "s!econd line",
+                                                           "x           ", "            "}));
 }
 
 TEST_F(MultiLineTest, BackspaceJoinsLinesAndCrLfIsOneStep) {
@@ -187,7 +202,8 @@ TEST_F(MultiLineTest, BackspaceJoinsLinesAndCrLfIsOneStep) {
 TEST_F(MultiLineTest, WrapsAtBlanksWithoutAHorizontalBarAndScrollsDown) {
   notes.setText("one two three four five six seven eight");
   tk.refresh();
-  EXPECT_EQ(region(0, 5, 12, 4), (std::vector<std::string>{"one two     ", "three four  ", "five six    ", "seven eight "}));
+  EXPECT_EQ(region(0, 5, 12, 4), (std::vector<std::string>{"one two     ", "three four  ",
+                                                           "five six    ", "seven eight "}));
   notes.setText("1\r2\r3\r4\r5\r6");
   screen.key(key::kEnd, shift::kCtrl).call([this] {
     EXPECT_EQ(region(0, 5, 1, 4), (std::vector<std::string>{"3", "4", "5", "6"}));
@@ -204,11 +220,8 @@ TEST_F(MultiLineTest, ScrollBarsStandOnTheFrameAndTheWheelScrolls) {
   notes.width = 10;
   notes.setText("line 1\r\nline 2\r\nline 3\r\nline 4 is long\r\nline 5");
   tk.refresh();
-  EXPECT_EQ(region(0, 5, 10, 5), (std::vector<std::string>{"┌────────┐",
-                                                            "│line 1  ↑",
-                                                            "│line 2  █",
-                                                            "│line 3  ↓",
-                                                            "└←█░░░░░→┘"}));
+  EXPECT_EQ(region(0, 5, 10, 5), (std::vector<std::string>{"┌────────┐", "│line 1  ↑", "│line 2  █",
+                                                           "│line 3  ↓", "└←█░░░░░→┘"}));
   screen.mouse(MouseAction::kWheelDown, 3, 6).call([this] {
     EXPECT_EQ(region(1, 6, 8, 3), (std::vector<std::string>{"line 3  ", "line 4 i", "line 5  "}));
   });

@@ -78,7 +78,7 @@ TEST_F(DefaultButtonTest, APastedLineEndNeverClicks) {
   screen.paste("x\ry");
   tk.run();
   EXPECT_EQ(log.find("ok;"), std::string::npos);
-  EXPECT_EQ(field.text(), "abcd");  // a one-line box ignores it
+  EXPECT_EQ(field.text(), "abcd");    // a one-line box ignores it
   EXPECT_EQ(notes.text(), "x\r\ny");  // a multi-line box breaks the line
 }
 
@@ -278,9 +278,11 @@ TEST_F(KeyHandlerTest, KeyPressCanDiscardChangeOrTakeOverTheKey) {
   int changes = 0;
   box.onChange = [&] { ++changes; };
   box.onKeyPress = [this](int& c) {
-    if (c == 'x') c = 0;                        // refused
-    else if (c >= 'a' && c <= 'z') c -= 32;     // upper-cased
-    else if (c == '-') {                        // the handler edits the text itself
+    if (c == 'x')
+      c = 0;  // refused
+    else if (c >= 'a' && c <= 'z')
+      c -= 32;            // upper-cased
+    else if (c == '-') {  // the handler edits the text itself
       box.setText(box.text() + "-");
       box.setSelStart(static_cast<int>(box.text().size()));
       c = 0;
@@ -397,7 +399,9 @@ TEST_F(FocusTest, AMessageBoxInsideLostFocusMovesNoFocus) {
     a.setFocus();
   };
   log.clear();
-  screen.key(key::kTab).call([this] { EXPECT_TRUE(screen.shows("Check the date")); }).key(key::kEnter, 0, '\r');
+  screen.key(key::kTab)
+      .call([this] { EXPECT_TRUE(screen.shows("Check the date")); })
+      .key(key::kEnter, 0, '\r');
   tk.run();
   EXPECT_EQ(log, "lostA;");
   EXPECT_TRUE(a.hasFocus());
@@ -439,9 +443,7 @@ class MessageBoxTest : public HeadlessTest {
     form.show();
   }
   // Clicks the button (Enter), runs `inside` while the box is open, then `keys`.
-  void open(const std::function<void()>& inside) {
-    screen.key(key::kEnter, 0, '\r').call(inside);
-  }
+  void open(const std::function<void()>& inside) { screen.key(key::kEnter, 0, '\r').call(inside); }
   Form form{tk, "F"};
   CommandButton& button = form.add<CommandButton>("B", 0, 0, 1, 10);
   std::string text = "Hello";
@@ -459,17 +461,17 @@ TEST_F(MessageBoxTest, IsSizedToItsTextAndCentred) {
     // the frame: left (80 - 28) / 2 = 26; 8 rows inside, 10 with the frame:
     // top (25 - 10) / 2 = 7.
     EXPECT_EQ(region(26, 7, 28, 10), (std::vector<std::string>{
-                                          "╔═══════  Confirm  ════════╗",
-                                          "║                          ║",
-                                          "║  First line              ║",
-                                          "║  Second, longer line     ║",
-                                          "║  Third                   ║",
-                                          "║  Fourth                  ║",
-                                          "║  Fifth                   ║",
-                                          "║                          ║",
-                                          "║  ►   OK   ◄    Cancel    ║",
-                                          "╚══════════════════════════╝",
-                                      }));
+                                         "╔═══════  Confirm  ════════╗",
+                                         "║                          ║",
+                                         "║  First line              ║",
+                                         "║  Second, longer line     ║",
+                                         "║  Third                   ║",
+                                         "║  Fourth                  ║",
+                                         "║  Fifth                   ║",
+                                         "║                          ║",
+                                         "║  ►   OK   ◄    Cancel    ║",
+                                         "╚══════════════════════════╝",
+                                     }));
   });
   tk.run();
 }
@@ -615,7 +617,8 @@ TEST_F(HeadlessTest, NestedModalLoopsReturnInOrder) {
   close.onClick = [&] { dialog.hide(); };
   dialog.cancelButton = &close;
   main.show();
-  screen.key(key::kEnter, 0, '\r')  // open the dialog
+  screen
+      .key(key::kEnter, 0, '\r')  // open the dialog
       .call([&] { EXPECT_EQ(tk.activeForm(), &dialog); })
       .key(key::kEnter, 0, '\r')  // Ask
       .call([&] { EXPECT_TRUE(screen.shows("Sure?")); })
@@ -720,7 +723,10 @@ TEST_F(HeadlessTest, TimersTickWithTheClockEvenUnderAMessageBox) {
   screen.advance(59999ms).call([&] { EXPECT_EQ(ticks, 0); });
   screen.advance(1ms).call([&] { EXPECT_EQ(ticks, 1); });
   screen.advance(180000ms).call([&] { EXPECT_EQ(ticks, 4); });
-  screen.key(key::kEnter, 0, '\r').advance(60000ms).call([&] { EXPECT_EQ(ticks, 5); }).key(key::kEnter, 0, '\r');
+  screen.key(key::kEnter, 0, '\r')
+      .advance(60000ms)
+      .call([&] { EXPECT_EQ(ticks, 5); })
+      .key(key::kEnter, 0, '\r');
   screen.call([&] { timer.enabled = false; }).advance(600000ms);
   tk.run();
   EXPECT_EQ(ticks, 5);
@@ -759,7 +765,8 @@ class MenuTest : public HeadlessTest {
         item("MnuQuit", "E&xit", 'X'),
     };
     MenuTitle data{"MnuDataBaseTopBar", "&Data Base  ", true, true, {}, {}};
-    data.items = {item("MnuFirstRecord", "F&irst Record", 0), item("MnuLastRecord", "&Last  Record", 0)};
+    data.items = {item("MnuFirstRecord", "F&irst Record", 0),
+                  item("MnuLastRecord", "&Last  Record", 0)};
     form.menu.titles = {report, data};
     form.add<TextBox>("Field", 2, 2, 1, 10);
   }
@@ -828,10 +835,12 @@ TEST_F(MenuTest, CtrlShortcutsWorkWheneverTheFormIsActive) {
 
 TEST_F(MenuTest, MouseOnTitlesAndItems) {
   form.show();
-  screen.click(12, 0)                                   // "Data Base"
+  screen
+      .click(12, 0)  // "Data Base"
       .call([this] { EXPECT_TRUE(screen.shows("First Record")); })
-      .click(14, 3)                                     // "Last  Record", the list's second row
-      .click(3, 0).click(60, 10)                        // open, then a click outside closes
+      .click(14, 3)  // "Last  Record", the list's second row
+      .click(3, 0)
+      .click(60, 10)  // open, then a click outside closes
       .call([this] { EXPECT_FALSE(screen.shows("Print Report")); });
   tk.run();
   EXPECT_EQ(picked, "MnuLastRecord;");
@@ -883,7 +892,8 @@ TEST_F(HeadlessTest, APictureBoxGetsMouseUpInItsInnerCellsAndTakesKeys) {
   pic.border = Border::kSingle;
   std::string log;
   pic.onMouseUp = [&](int button, int, int col, int row) {
-    log += "up" + std::to_string(button) + "@" + std::to_string(col) + "," + std::to_string(row) + ";";
+    log +=
+        "up" + std::to_string(button) + "@" + std::to_string(col) + "," + std::to_string(row) + ";";
   };
   pic.onKeyPress = [&](int& c) { log += static_cast<char>(c); };
   f.show();
