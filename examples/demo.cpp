@@ -127,7 +127,11 @@ class DemoForm {
     amount_->smallChange = 5;
     amount_->largeChange = 50;
     amountText_ = &label(form_, "lblAmountValue", "$0", 15, 31, 6);
-    amount_->onChange = [this] { amountText_->caption = "$" + std::to_string(amount_->value()); };
+    amount_->onChange = [this] {
+      char text[16];
+      std::snprintf(text, sizeof text, "$%d", amount_->value());
+      amountText_->caption = text;
+    };
   }
 
   void buildRight() {

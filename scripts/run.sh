@@ -3,5 +3,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BENCH=OFF
+echo "Building Quorvex..."
+QUIET=1 "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BENCH=OFF
 exec "$top/build/release/quorvex" "$@"

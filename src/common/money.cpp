@@ -53,7 +53,12 @@ std::string Money::ToDecimalString() const {
                                  : static_cast<std::uint64_t>(units_);
   std::string frac = std::to_string(mag % 10000);
   frac.insert(0, 4 - frac.size(), '0');
-  return (units_ < 0 ? "-" : "") + std::to_string(mag / 10000) + "." + frac;
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + string.
+  std::string out = units_ < 0 ? "-" : "";
+  out += std::to_string(mag / 10000);
+  out += '.';
+  out += frac;
+  return out;
 }
 
 Money Money::operator-() const {
