@@ -22,6 +22,9 @@ namespace {
 void ShowLoadingMessage(ui::Toolkit& toolkit) {
   toolkit.clearScreen();
   toolkit.printAt(kLoadingRow, kLoadingCol, kLoadingMessage);
+  // Shown at once: the book may take a moment to open, and nothing else is
+  // on the screen until the desktop is filled.
+  toolkit.refresh();
 }
 
 }  // namespace

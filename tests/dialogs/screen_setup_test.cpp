@@ -31,12 +31,12 @@ TEST_P(SetTextScreenModeTest, ChoosesTheLinesAndShowsTheLoadingMessage) {
   });
   if (c.incompatibleMessage) backend.key(key::kEnter);
   EXPECT_TRUE(SetTextScreenMode(tk, c.tail));
-  tk.doEvents();
-  tk.refresh();
-  EXPECT_EQ(messageSeen, c.incompatibleMessage) << "tail '" << c.tail << "'";
-  EXPECT_EQ(tk.screenRows(), c.expectedRows);
+  // On the screen at once, before the loop turns again.
   EXPECT_EQ(backend.regionText({kLoadingCol - 1, kLoadingRow - 1, 29, 1}),
             "Loading QUORVEX. Please Wait!");
+  tk.doEvents();
+  EXPECT_EQ(messageSeen, c.incompatibleMessage) << "tail '" << c.tail << "'";
+  EXPECT_EQ(tk.screenRows(), c.expectedRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
