@@ -416,6 +416,39 @@ TEST(PrintTargetDeviceTest, PortNameInTheFileBoxLeavesAFileOfThatNameAlone) {
   EXPECT_EQ(ReadFile(dir / "lpt2"), "keep\n");
 }
 
+// A file name of five characters ending in a colon is a file like any other:
+// Append, or No to the question, keeps what it held.
+TEST(PrintTargetDeviceTest, FiveCharacterNameEndingInAColonKeepsItsContent) {
+  struct ColonCase {
+    const char* what;
+    bool append;
+    int answerKey;  // to the overwrite question; 0: none is asked
+    std::string after;
+  };
+  const std::vector<ColonCase> cases = {
+      {"Append", true, 0, "old\nnew\n"},
+      {"Replace, answered No", false, key::kEscape, "old\nnew\n"},
+      {"Replace, answered Yes", false, key::kEnter, "new\n"},
+  };
+  for (const ColonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = FreshDir("print_target");
+    CurrentDirectory cd(dir);
+    WriteFile(dir / "note:", "old\n");
+    DialogRun r;
+    r.chooseFile("note:");
+    if (c.append) r.backend.key('P', kAlt);
+    r.backend.key(key::kEnter);
+    if (c.answerKey != 0) r.backend.key(c.answerKey);
+    r.show();
+    ASSERT_FALSE(r.cancelled);
+    EXPECT_TRUE(r.backend.scriptDone());
+    r.tk.printer().print("new");
+    r.tk.printer().endDoc();
+    EXPECT_EQ(ReadFile(dir / "note:"), c.after);
+  }
+}
+
 // ---- Cancelling ------------------------------------------------------------------
 
 TEST(PrintTargetCancelTest, EveryWayButOkCancelsAndChangesNothing) {

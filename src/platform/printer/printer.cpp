@@ -56,10 +56,13 @@ std::optional<int> PortNumber(std::string_view name) {
   return name[3] - '0';
 }
 
-// A device name of five characters ending in a colon (the empty name is
-// "LPT1:") is written from its start; every other name is appended to.
+// A port named with its colon ("LPT1:", and the empty name, which is
+// "LPT1:") is written from its start; every other name is appended to. A
+// five-character name ending in a colon is a device only when it is a port:
+// any other such name ("notes:") is an ordinary file here, and starting it
+// afresh would wipe out what Append, or No to the overwrite question, keeps.
 bool OpensFromStart(std::string_view name) {
-  return name.empty() || (name.size() == 5 && name[4] == ':');
+  return name.empty() || (name.size() == 5 && name[4] == ':' && PortNumber(name).has_value());
 }
 
 int PollMillis(Clock::duration left) {

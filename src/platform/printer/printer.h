@@ -8,10 +8,11 @@
 //   document is handed to the system print spooler (`lp`, run directly, never
 //   through a shell), one print job per document. When neither can be had the
 //   open fails with error 68 "Device unavailable".
-// - A name of exactly five characters whose fifth is a colon is opened for
-//   writing from its start (the first document after setDevice; the further
-//   copies of the run follow it); any other name (a file path) is opened for
-//   appending and created when missing.
+// - A port named with its colon ("LPT1:" to "LPT3:", and the empty name) is
+//   opened for writing from its start (the first document after setDevice;
+//   the further copies of the run follow it); any other name, a file path
+//   such as "notes:" included, is opened for appending and created when
+//   missing.
 // Text is code page 437 inside the program and written as UTF-8.
 // Every failure raises RuntimeError with the platform's code (disk full 61,
 // permission denied 70, path not found 76, ...); the output is then closed,

@@ -294,23 +294,19 @@ TEST_F(PrinterTest, CopiesToAPortFromItsStartAllSurvive) {
 }
 
 TEST_F(PrinterTest, OtherNamesAreFilesInTheCurrentFolder) {
-  // Not ports, so the setting is not used; the five-character colon rule
-  // goes by the name alone.
-  struct Case {
-    const char* device;
-    bool fromStart;
-  };
-  const Case cases[] = {{"LPT4", false}, {"LPT0:", true}, {"LPT12", false},
-                        {"LPT", false},  {"ab12:", true}, {"xLPT1", false}};
+  // Not ports, so the setting is not used, and every one of them is a file
+  // that keeps what it held: a five-character name ending in a colon is a
+  // device only when it names a port.
+  const char* const names[] = {"LPT4", "LPT0:", "LPT12", "LPT", "ab12:", "xLPT1", "LPT4:"};
   vars_["QUORVEX_LPT1"] = (dir_ / "port.out").string();
   CurrentDirectory cwd(dir_);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.device);
-    WriteFile(c.device, "before\n");
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    WriteFile(name, "before\n");
     Printer p(env());
-    p.setDevice(c.device);
+    p.setDevice(name);
     PrintDocument(p, "File");
-    EXPECT_EQ(ReadFile(c.device), (c.fromStart ? "" : "before\n") + DocumentText("File"));
+    EXPECT_EQ(ReadFile(name), "before\n" + DocumentText("File"));
   }
   EXPECT_FALSE(fs::exists(dir_ / "port.out"));
 }
