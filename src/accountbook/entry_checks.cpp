@@ -251,11 +251,12 @@ void CheckDateLeft(Program& p, int index) {
   p.DateEdited = false;
   if (DayNumber(box.text())) {
     // Walking the filled cells with the arrow keys changes nothing to recompute.
-    if (p.DateArrowMove) {
-      p.DateArrowMove = false;
-    } else {
-      RecomputeTotals(p);
-    }
+    // A digit typed since the cell got the focus cleared its entry tag: the
+    // date was changed, and leaving with an arrow must not keep stale totals.
+    const bool digitTyped = box.tag != kNewEntryTag;
+    const bool arrowMove = p.DateArrowMove;
+    p.DateArrowMove = false;
+    if (!arrowMove || digitTyped) RecomputeTotals(p);
     return;
   }
   box.setText("");

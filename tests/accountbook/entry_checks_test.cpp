@@ -412,7 +412,12 @@ INSTANTIATE_TEST_SUITE_P(
                       kAfter},
         // Any key going down other than the arrows counts as an edit.
         DateLeaveCase{"key_then_arrow", [](Session& s) { s.key(key::kEnd).key(key::kDown); },
-                      kBefore}),
+                      kBefore},
+        // A new date typed over the old one: 42 days of interest on 908.49 for receipt 2.
+        DateLeaveCase{"new_date_then_arrow",
+                      [](Session& s) { s.type("03151993").key(key::kDown); }, "Balance $868.94"},
+        DateLeaveCase{"same_date_retyped_then_arrow",
+                      [](Session& s) { s.type("03011993").key(key::kUp); }, kAfter}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
