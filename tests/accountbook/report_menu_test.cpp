@@ -142,6 +142,31 @@ TEST(ReportMenuTest, ThreeCopiesAreThreeDocumentsEachWithItsFormFeed) {
             kWorkedExampleStatement + kWorkedExampleStatement + kWorkedExampleStatement);
 }
 
+// Symbols typed into the fields whose code page bytes are control codes
+// (the note 13, the ring 10, the sign 12, the circle 9) print as themselves:
+// the statement keeps its lines and its one form feed.
+TEST(ReportMenuTest, SymbolsInTheFieldsDoNotBreakTheStatement) {
+  ProgramRun r;
+  const fs::path out = r.dir / "statement.txt";
+  r.backend.key(key::kEnter);
+  r.backend.call([&] {
+    r.fillWorkedExample();
+    r.v().CusName->setText("First \x0D\x0A Bank");
+    r.v().DebtorName->setText("John \x0C\x09 Doe");
+  });
+  r.printToFile(out);
+  r.run();
+  std::string expected = kWorkedExampleStatement;
+  const std::string names = "First Savings Bank                     John Doe\n";
+  const std::size_t at = expected.find(names);
+  ASSERT_NE(at, std::string::npos);
+  // The creditor's 13 characters, then blanks to column 40.
+  expected.replace(at, names.size(),
+                   "First \u266A\u25D9 Bank" + std::string(39 - 13, ' ') +
+                       "John \u2640\u25CB Doe\n");
+  EXPECT_EQ(ReadFile(out), expected);
+}
+
 TEST(ReportMenuTest, CancelPrintsNothing) {
   ProgramRun r;
   const fs::path out = r.dir / "statement.txt";

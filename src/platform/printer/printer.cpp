@@ -361,12 +361,15 @@ void Printer::setDevice(std::string name) {
 }
 
 void Printer::print(std::string_view line) {
-  std::string text(line);
+  // Every byte of the line is printed as its glyph: a symbol typed into a
+  // field (the note 13, the ring 10, the sign 12) must not end the line or
+  // the page in the middle of it.
+  std::string text = Cp437ToUtf8(line);
   text += '\n';
   put(text);
 }
 
-void Printer::write(std::string_view text) { put(text); }
+void Printer::write(std::string_view text) { put(Cp437ToUtf8Text(text)); }
 
 void Printer::newPage() { put("\f"); }
 
@@ -414,9 +417,9 @@ void Printer::open() {
   openedSinceSet_ = true;
 }
 
-void Printer::put(std::string_view bytes) {
+void Printer::put(std::string_view utf8) {
   if (fd_ < 0) open();
-  int err = WriteAll(fd_, Cp437ToUtf8Text(bytes), env_.timeout);
+  int err = WriteAll(fd_, utf8, env_.timeout);
   if (err == 0) return;
   std::string target = spoolPath_.empty() ? device_ : "the print document " + spoolPath_;
   // A failed document is closed; a spooler document is dropped, not printed half.

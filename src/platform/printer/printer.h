@@ -51,9 +51,11 @@ class Printer {
   const std::string& device() const { return device_; }
   // Sets `PrinterDevice`; closes (and ends) any output still open first.
   void setDevice(std::string name);
-  // Prints a line and the line end.
+  // Prints a line and the line end. Every byte of the line, a control byte
+  // included, is printed as its glyph, so only the line end ends the line.
   void print(std::string_view line);
-  // Prints text without a line end.
+  // Prints text without a line end; tab, line feed, form feed and carriage
+  // return in it stay control characters.
   void write(std::string_view text);
   // A new page: the form feed character, without a line end.
   void newPage();
@@ -64,7 +66,7 @@ class Printer {
 
  private:
   void open();
-  void put(std::string_view bytes);
+  void put(std::string_view utf8);  // already converted
   void closeOutput(bool submit);
 
   PrinterEnvironment env_;

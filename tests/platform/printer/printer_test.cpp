@@ -311,6 +311,18 @@ TEST_F(PrinterTest, OtherNamesAreFilesInTheCurrentFolder) {
   EXPECT_FALSE(fs::exists(dir_ / "port.out"));
 }
 
+// A printed line ends only where its line end is: the control bytes inside
+// it (symbols a user can type) are printed as their glyphs.
+TEST_F(PrinterTest, ControlBytesInsideALineArePrintedAsGlyphs) {
+  fs::path target = dir_ / "line.txt";
+  Printer p(env());
+  p.setDevice(target.string());
+  p.print("a\x0D" "b\x0A" "c\x0C" "d\x09" "e");
+  p.newPage();
+  p.endDoc();
+  EXPECT_EQ(ReadFile(target), "a\u266Ab\u25D9c\u2640d\u25CBe\n\f");
+}
+
 TEST_F(PrinterTest, Cp437TextArrivesAsUtf8WithControlsKept) {
   fs::path target = dir_ / "cp437.txt";
   Printer p(env());
