@@ -119,7 +119,20 @@ void StartDate_KeyPress(Program& p, int& keyAscii) {
 
 // ---- Handlers of the receipt grid ----------------------------------------
 
+// Down at the foot of the first column while the debtor frame covers the
+// others goes straight to CusName, before anything else a key does in the
+// cell: a date left this way is no walk through the cells, so its leaving
+// check recomputes the totals as after any other way out.
+bool LeaveCoveredGridDown(Program& p, int index, int& keyCode) {
+  Vemo& v = p.vemo;
+  if (index != kReceiptRows - 1 || keyCode != key::kDown || !v.DebtorFrame->visible) return false;
+  keyCode = 0;
+  v.CusName->setFocus();
+  return true;
+}
+
 void Payment_KeyDown(Program& p, int index, int& keyCode) {
+  if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
     ShowFieldHelp(p, "Receipt");
     return;
@@ -133,6 +146,7 @@ void Payment_KeyPress(Program& p, int index, int& keyAscii) {
 }
 
 void Date_KeyDown(Program& p, int index, int& keyCode) {
+  if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
     p.HelpKeyPressed = true;
     p.DateArrowMove = false;

@@ -311,6 +311,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "Date(24)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Down from the twelfth date: into the next cell it is a walk that recomputes
+// nothing; to the name, while the debtor frame covers the other columns, the
+// cell is left as by any other key and the totals are worked out.
+TEST(ArrowTest, DownFromTheTwelfthDateRecomputesOnlyWhenItLeavesTheGrid) {
+  struct Case {
+    bool debtorShown;
+    const char* to;
+    const char* balance;
+  };
+  for (const Case& c : {Case{false, "Date(12)", "Balance stale"},
+                        Case{true, "CusName", "Balance $815.46"}}) {
+    Session s({Named("Alpha")});
+    if (c.debtorShown) s.alt('I');
+    std::string focus, balance;
+    // Leaving StartBalance for the cell recomputes; the caption is made stale again after.
+    s.call([&] {
+      s.v().Date[11].setFocus();
+      s.v().CurrentBal->caption = "Balance stale";
+    });
+    s.key(key::kDown).focusAt(focus).call([&] { balance = Trimmed(s.v().CurrentBal->caption); });
+    s.run();
+    EXPECT_EQ(focus, c.to) << "debtor frame shown: " << c.debtorShown;
+    EXPECT_EQ(balance, c.balance) << "debtor frame shown: " << c.debtorShown;
+  }
+}
+
 // The fields Enter walks through, from CusName, with the debtor frame shown or hidden.
 TEST(EnterTest, EnterWalksTheFieldsIntoTheGrid) {
   for (bool shown : {false, true}) {
