@@ -8,7 +8,8 @@
 namespace quorvex {
 
 std::string NormalizeCommandTail(std::string_view commandTail) {
-  constexpr std::string_view kBlanks = " \t";
+  // Blanks only: a tab is part of the tail, so "43" and a tab is no mode.
+  constexpr std::string_view kBlanks = " ";
   const auto first = commandTail.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   const auto last = commandTail.find_last_not_of(kBlanks);

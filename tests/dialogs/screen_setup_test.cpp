@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"25", 50, 25, false}, TailCase{"", 50, 25, false},
                       TailCase{"43x", 43, 25, false}, TailCase{"43 50", 50, 25, false},
                       TailCase{"a", 43, 25, false}, TailCase{"4 3", 43, 25, false},
+                      TailCase{"43\t", 43, 25, false}, TailCase{"\t50", 50, 25, false},
                       // Too few rows: the message names the mode, start-up goes on in 25.
                       TailCase{"43", 25, 25, true}, TailCase{" 43 ", 30, 25, true}));
 
@@ -61,7 +62,7 @@ TEST(SetTextScreenModeTest, IncompatibleMessageHasTheDefaultTitle) {
 
 TEST(NormalizeCommandTailTest, TrimsAndUpperCases) {
   EXPECT_EQ(NormalizeCommandTail("  43 "), "43");
-  EXPECT_EQ(NormalizeCommandTail("\t50\t"), "50");
+  EXPECT_EQ(NormalizeCommandTail("\t50\t"), "\t50\t") << "only blanks are trimmed";
   EXPECT_EQ(NormalizeCommandTail(" ab c "), "AB C");
   EXPECT_EQ(NormalizeCommandTail("   "), "");
 }
