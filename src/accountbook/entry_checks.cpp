@@ -249,18 +249,19 @@ void CheckDateLeft(Program& p, int index) {
   if (RefuseShortYear(p, box)) return;
   if (p.DateEdited) RecomputeTotals(p);
   p.DateEdited = false;
+  // Walking the filled cells with the arrow keys changes nothing to recompute.
+  // A digit typed since the cell got the focus cleared its entry tag: the
+  // date was changed (or refused and emptied), and leaving with an arrow must
+  // not keep stale totals.
+  const bool digitTyped = box.tag != kNewEntryTag;
   if (DayNumber(box.text())) {
-    // Walking the filled cells with the arrow keys changes nothing to recompute.
-    // A digit typed since the cell got the focus cleared its entry tag: the
-    // date was changed, and leaving with an arrow must not keep stale totals.
-    const bool digitTyped = box.tag != kNewEntryTag;
     const bool arrowMove = p.DateArrowMove;
     p.DateArrowMove = false;
     if (!arrowMove || digitTyped) RecomputeTotals(p);
     return;
   }
   box.setText("");
-  if (!p.DateArrowMove) RecomputeTotals(p);
+  if (!p.DateArrowMove || digitTyped) RecomputeTotals(p);
 }
 
 void CheckStartDateLeft(Program& p) {

@@ -85,7 +85,8 @@ void CheckInterestRateLeft(Program& p);
 // year) sounds the tone, shows YearFormatMessage, is emptied and keeps the
 // focus. Otherwise StartDate runs RecomputeTotals; a receipt date cell
 // recomputes when it was edited with a passed key, is emptied when it does
-// not hold a valid date, and recomputes unless it was left with Up or Down.
+// not hold a valid date, and recomputes unless it was left with Up or Down
+// without a digit typed into it since it got the focus.
 void CheckDateLeft(Program& p, int index);
 void CheckStartDateLeft(Program& p);
 

@@ -417,7 +417,11 @@ INSTANTIATE_TEST_SUITE_P(
         DateLeaveCase{"new_date_then_arrow",
                       [](Session& s) { s.type("03151993").key(key::kDown); }, "Balance $868.94"},
         DateLeaveCase{"same_date_retyped_then_arrow",
-                      [](Session& s) { s.type("03011993").key(key::kUp); }, kAfter}),
+                      [](Session& s) { s.type("03011993").key(key::kUp); }, kAfter},
+        // Refused as before receipt 1 and emptied: only receipt 1 is left to count.
+        DateLeaveCase{"refused_date_then_arrow",
+                      [](Session& s) { s.type("01151993").key(key::kEnter).key(key::kDown); },
+                      "Balance $908.49"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
