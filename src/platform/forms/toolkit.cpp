@@ -858,6 +858,12 @@ struct Toolkit::Impl {
     }
     return {x, y};
   }
+  // Whether a press on `c` moves the focus to it. A press on a form's own
+  // cells (between its controls) leaves the focus where it is, so that
+  // typing goes on into the field the user was in.
+  bool clickFocuses(Control* c) const {
+    return c->focusable() && canFocus(c) && dynamic_cast<Form*>(c) == nullptr;
+  }
   void startDrag(Drag kind, Form* f, const InputEvent& ev) {
     drag = kind;
     dragForm = f;
@@ -927,7 +933,7 @@ struct Toolkit::Impl {
       // The form comes to the front; the focus goes to the control clicked, or
       // back to the one the form had.
       bringToFront(f);
-      bool takes = hit->focusable() && canFocus(hit) && hit->enabledInChain();
+      bool takes = clickFocuses(hit) && hit->enabledInChain();
       if (Control* c = takes ? hit : entryControl(*f)) moveFocus(c);
     }
     Rect fr = f->screenRect();
@@ -973,7 +979,7 @@ struct Toolkit::Impl {
     pressCol = ev.col;
     pressRow = ev.row;
     pressButton = ev.button;
-    if (ev.button == 1 && c->focusable() && canFocus(c)) {
+    if (ev.button == 1 && clickFocuses(c)) {
       moveFocus(c);
       if (focus != c) return;  // a LostFocus handler kept the focus elsewhere
     }

@@ -30,7 +30,8 @@
 // other, but message and input boxes take the keyboard without moving the
 // program's focus: no LostFocus or GotFocus fires when they open or close.
 // Mouse: a press focuses the control under it (unless a LostFocus handler
-// sends the focus elsewhere, which drops the click), a release over the same
+// sends the focus elsewhere, which drops the click; a press on a form between
+// its controls leaves the focus where it is), a release over the same
 // control clicks it; the wheel goes to the control under the pointer. A press
 // on another form brings it to the front.
 #pragma once

@@ -870,6 +870,40 @@ TEST_F(HeadlessTest, AClickFocusesAndClicksADoubleClickNeedsTheSameCellWithinHal
   EXPECT_FALSE(field.hasFocus());
 }
 
+TEST_F(HeadlessTest, AClickBetweenTheControlsOfAFormLeavesTheFocusInItsField) {
+  Form f(tk, "F");
+  makeForm(f);
+  auto& field = f.add<TextBox>("Field", 0, 0, 1, 10);
+  int clicks = 0, lost = 0;
+  f.onClick = [&] { ++clicks; };
+  field.onLostFocus = [&] { ++lost; };
+  f.show();
+  // Screen (30, 10) is inside the form, on no control; so is (30, 10) of the box.
+  screen.type("ab").click(30, 10).type("cd");
+  tk.run();
+  EXPECT_EQ(field.text(), "abcd");
+  EXPECT_TRUE(field.hasFocus());
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(HeadlessTest, AClickInAMessageBoxBesideItsButtonsKeepsTheButtonFocused) {
+  Form f(tk, "F");
+  makeForm(f);
+  auto& button = f.add<CommandButton>("B", 0, 0, 1, 10);
+  int result = -1;
+  button.onClick = [&] { result = MessageBox(tk, "Hello", kMbYesNo); };
+  f.show();
+  // The box is centred: rows 10 to 14, its buttons on row 13; (30, 11) is
+  // inside it, beside the text. Tab then moves from Yes to No.
+  screen.key(key::kEnter, 0, '\r').click(30, 11).call([&] {
+    EXPECT_TRUE(screen.shows("►  Yes   ◄"));
+  });
+  screen.key(key::kTab).key(key::kEnter, 0, '\r');
+  tk.run();
+  EXPECT_EQ(result, kIdNo);
+}
+
 TEST_F(HeadlessTest, AClickDroppedWhenLostFocusKeepsTheFocus) {
   Form f(tk, "F");
   makeForm(f);
