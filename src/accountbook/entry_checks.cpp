@@ -124,11 +124,12 @@ void FilterDateFieldKey(Program& p, ui::TextBox& box, std::optional<int> index, 
       keyAscii = 0;
       box.setSelStart(static_cast<int>(candidate.size()));
     }
-    if (box.tag == kNewEntryTag) {
-      box.tag.clear();
-    } else if (candidate.size() > 10) {
-      keyAscii = 0;
-    }
+    // The first digit after the focus replaces the selected date, so it is
+    // not held to the length; with the caret moved off the selection it
+    // would make an eleventh character, and the date would be lost on leaving.
+    const bool replacesSelection = box.tag == kNewEntryTag && box.selLength() > 0;
+    if (box.tag == kNewEntryTag) box.tag.clear();
+    if (!replacesSelection && candidate.size() > 10) keyAscii = 0;
     checked = std::move(candidate);
   } else if (IsPassedKey(ch)) {
     if (index) p.DateEdited = true;

@@ -142,6 +142,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The first digit after the focus replaces the selected date; once the caret
+// was moved off the selection it is held to the ten characters like any other.
+struct FirstDigitCase {
+  const char* what;
+  bool startDate;       // StartDate, else receipt 2's date
+  bool endFirst;        // End pressed before the digit
+  const char* typed;    // before leaving with Tab
+  const char* left;     // the field's text (trimmed) after leaving
+};
+
+void PrintTo(const FirstDigitCase& c, std::ostream* os) { *os << c.what; }
+
+class FirstDigitTest : public ::testing::TestWithParam<FirstDigitCase> {};
+
+TEST_P(FirstDigitTest, DateKeepsItsTenCharacters) {
+  const FirstDigitCase& c = GetParam();
+  Session s({WorkedExample()});
+  ui::TextBox* box = nullptr;
+  if (c.startDate) {
+    s.toStartDate();
+    box = s.v().StartDate;
+  } else {
+    s.toDate(1);
+    box = &s.v().Date[1];
+  }
+  if (c.endFirst) s.key(key::kEnd);
+  std::vector<std::string> screen;
+  std::string left;
+  s.type(c.typed).tab().look(screen).call([&] { left = Trimmed(box->text()); });
+  s.run();
+  EXPECT_EQ(left, c.left);
+  EXPECT_FALSE(Shows(screen, "Error   ")) << ::testing::PrintToString(screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstDigitTest,
+    ::testing::Values(
+        FirstDigitCase{"receipt_date_replaced", false, false, "03021993", "03-02-1993"},
+        FirstDigitCase{"receipt_date_after_end", false, true, "5", "03-01-1993"},
+        FirstDigitCase{"starting_date_after_end", true, true, "5", "01-01-1993"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST(RateFilterTest, RateAboveFiftyEmptiesTheFieldWithAMessage) {
   Session s({WorkedExample()});
   std::vector<std::string> box;
