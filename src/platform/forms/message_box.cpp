@@ -47,7 +47,8 @@ int ButtonWidth(const char* caption) {
 }
 
 // A row of one-line buttons centred in `innerWidth`; Left and Right move
-// between them as Tab does.
+// between them as Tab does, and a button's access key picks it with or
+// without Alt (the focus is always on a button, which takes no letters).
 std::vector<CommandButton*> AddButtons(Form& box, const std::vector<ButtonSpec>& specs, int row,
                                        int innerWidth, int* result) {
   int total = -2;
@@ -72,7 +73,15 @@ std::vector<CommandButton*> AddButtons(Form& box, const std::vector<ButtonSpec>&
   for (std::size_t i = 0; i < out.size(); ++i) {
     CommandButton* prev = out[(i + out.size() - 1) % out.size()];
     CommandButton* next = out[(i + 1) % out.size()];
-    out[i]->onKeyDown = [prev, next](int& k, int shift) {
+    out[i]->onKeyDown = [prev, next, out](int& k, int shift) {
+      if ((shift & (shift::kAlt | shift::kCtrl)) == 0 && k >= 'A' && k <= 'Z') {
+        for (CommandButton* b : out)
+          if (AccessKeyOf(b->caption) == k) {
+            k = 0;
+            b->click();
+            return;
+          }
+      }
       if (shift != 0) return;
       if (k == key::kLeft || k == key::kUp) prev->setFocus();
       if (k == key::kRight || k == key::kDown) next->setFocus();

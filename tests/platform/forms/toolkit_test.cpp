@@ -519,11 +519,35 @@ TEST_F(MessageBoxTest, SpaceClicksTheFocusedButton) {
   EXPECT_EQ(result, kIdNo);
 }
 
-TEST_F(MessageBoxTest, YesAndNoHaveAccessKeys) {
+TEST_F(MessageBoxTest, YesAndNoAnswerToTheirLettersWithOrWithoutAlt) {
+  struct Case {
+    int tabs;  // Tab presses before the letter
+    int code, shift, ch;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {0, 'N', shift::kAlt, 0, kIdNo},   {0, 'N', 0, 'n', kIdNo},
+      {0, 'N', shift::kShift, 'N', kIdNo}, {1, 'Y', 0, 'y', kIdYes},
+      {0, 'Y', 0, 'y', kIdYes},
+  };
   style = kMbYesNo;
-  screen.key(key::kEnter, 0, '\r').key('N', shift::kAlt, 'n');
+  for (const Case& c : cases) {
+    result = -1;
+    screen.key(key::kEnter, 0, '\r');
+    for (int i = 0; i < c.tabs; ++i) screen.key(key::kTab, 0, '\t');
+    screen.key(c.code, c.shift, c.ch).call([this] { EXPECT_FALSE(screen.shows("Hello")); });
+    tk.run();
+    EXPECT_EQ(result, c.result) << static_cast<char>(c.code) << " after " << c.tabs << " tabs";
+  }
+}
+
+TEST_F(MessageBoxTest, ALetterThatIsNoAccessKeyLeavesTheBoxOpen) {
+  style = kMbOkCancel;
+  open([] {});
+  screen.key('O', 0, 'o').key('C', 0, 'c').call([this] { EXPECT_TRUE(screen.shows("Hello")); });
+  screen.key(key::kTab, 0, '\t').key(key::kEnter, 0, '\r');
   tk.run();
-  EXPECT_EQ(result, kIdNo);
+  EXPECT_EQ(result, kIdCancel);
 }
 
 TEST_F(MessageBoxTest, TitleDefaultsToTheToolkitsAndAnEmptyTitleShowsNone) {
