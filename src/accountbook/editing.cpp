@@ -58,6 +58,15 @@ void SelectForEntry(ui::TextBox& box, bool trim) {
   box.setSelLength(static_cast<int>(box.text().size()));
 }
 
+// Delete, Shift+Delete (cut) and Shift+Insert (paste) change a field's text
+// without a typed character, so no KeyPress notices them: they mark the
+// account as edited here, or a move would drop the edit without asking.
+void NoteEditWithoutCharacter(Program& p, int keyCode, int shift) {
+  const bool plain = (shift & (shift::kCtrl | shift::kAlt)) == 0;
+  if (plain && (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift))))
+    p.RecordChanged = true;
+}
+
 // Shows the help topic of a field. Help is not a reason to stop editing:
 // the help engine reports its own failures.
 void ShowFieldHelp(Program& p, std::string_view topic);
@@ -68,11 +77,12 @@ void ShowFieldHelp(Program& p, std::string_view topic);
 
 void NameField_GotFocus(Program& p) { p.HelpKeyPressed = false; }
 
-void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode) {
+void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode, int shift) {
   if (keyCode == key::kF1) {
     p.HelpKeyPressed = true;
     return;
   }
+  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, field, keyCode);
 }
 
@@ -94,11 +104,13 @@ void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
 // ---- Handlers of the loan terms ------------------------------------------
 
 // StartBalance, InterestRate and StartDate show their topic as F1 goes down.
-void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode) {
+void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode,
+                       int shift) {
   if (keyCode == key::kF1) {
     ShowFieldHelp(p, topic);
     return;
   }
+  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, field, keyCode);
 }
 
@@ -131,12 +143,13 @@ bool LeaveCoveredGridDown(Program& p, int index, int& keyCode) {
   return true;
 }
 
-void Payment_KeyDown(Program& p, int index, int& keyCode) {
+void Payment_KeyDown(Program& p, int index, int& keyCode, int shift) {
   if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
     ShowFieldHelp(p, "Receipt");
     return;
   }
+  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, p.vemo.Payment[index], keyCode);
 }
 
@@ -170,7 +183,10 @@ void Date_KeyPress(Program& p, int index, int& keyAscii) {
 
 void Date_Change(Program& p) { p.DateArrowMove = false; }
 
-void CkNum_KeyDown(Program& p, int keyCode) { p.HelpKeyPressed = keyCode == key::kF1; }
+void CkNum_KeyDown(Program& p, int keyCode, int shift) {
+  p.HelpKeyPressed = keyCode == key::kF1;
+  NoteEditWithoutCharacter(p, keyCode, shift);
+}
 
 void CkNum_KeyPress(Program& p) {
   p.RecordChanged = true;
@@ -181,8 +197,8 @@ void CkNum_KeyPress(Program& p) {
 
 void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
   field->onGotFocus = [&p] { Trapped(p, [&] { NameField_GotFocus(p); }); };
-  field->onKeyDown = [&p, field](int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { NameField_KeyDown(p, *field, keyCode); });
+  field->onKeyDown = [&p, field](int& keyCode, int shift) {
+    TrappedKey(p, keyCode, [&] { NameField_KeyDown(p, *field, keyCode, shift); });
   };
   field->onKeyPress = [&p, field](int& keyAscii) {
     TrappedKey(p, keyAscii, [&] { NameField_KeyPress(p, *field, keyAscii); });
@@ -216,8 +232,8 @@ void WireTermFields(Program& p) {
     auto leave = t.leave;
     field->onGotFocus = [&p, prepare] { Trapped(p, [&] { prepare(p); }); };
     field->onLostFocus = [&p, leave] { Trapped(p, [&] { leave(p); }); };
-    field->onKeyDown = [&p, field, topic](int& keyCode, int) {
-      TrappedKey(p, keyCode, [&] { TermField_KeyDown(p, *field, topic, keyCode); });
+    field->onKeyDown = [&p, field, topic](int& keyCode, int shift) {
+      TrappedKey(p, keyCode, [&] { TermField_KeyDown(p, *field, topic, keyCode, shift); });
     };
     field->onKeyPress = [&p, keyPress](int& keyAscii) {
       TrappedKey(p, keyAscii, [&] { keyPress(p, keyAscii); });
@@ -229,8 +245,8 @@ void WireReceiptGrid(Program& p) {
   Vemo& v = p.vemo;
   v.Payment.onGotFocus = [&p](int i) { Trapped(p, [&] { PreparePayment(p, i); }); };
   v.Payment.onLostFocus = [&p](int i) { Trapped(p, [&] { CheckPaymentLeft(p, i); }); };
-  v.Payment.onKeyDown = [&p](int i, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { Payment_KeyDown(p, i, keyCode); });
+  v.Payment.onKeyDown = [&p](int i, int& keyCode, int shift) {
+    TrappedKey(p, keyCode, [&] { Payment_KeyDown(p, i, keyCode, shift); });
   };
   v.Payment.onKeyPress = [&p](int i, int& keyAscii) {
     TrappedKey(p, keyAscii, [&] { Payment_KeyPress(p, i, keyAscii); });
@@ -251,7 +267,7 @@ void WireReceiptGrid(Program& p) {
 
   v.CkNum.onGotFocus = [&p](int i) { Trapped(p, [&] { CkNum_GotFocus(p, i); }); };
   v.CkNum.onLostFocus = [&p](int i) { Trapped(p, [&] { CkNum_LostFocus(p, i); }); };
-  v.CkNum.onKeyDown = [&p](int, int& keyCode, int) { CkNum_KeyDown(p, keyCode); };
+  v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
   v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
   v.CkNum.onKeyUp = [&p](int, int& keyCode, int) {
     TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, "Receipt Method"); });

@@ -8,8 +8,9 @@
 //
 // The account lives in RecordBuffer and in the controls; nothing reaches the
 // table until it is stored. RecordChanged is set by every character typed into
-// a field (and by most keys going down in a date cell), never by the program
-// filling a field.
+// a field, by the keys that edit without one (Delete, Shift+Delete,
+// Shift+Insert) and by most keys going down in a date cell, never by the
+// program filling a field.
 //
 // Store errors propagate as RuntimeError out of the operations below; the
 // handlers catch them and show the error box, and the form keeps what it

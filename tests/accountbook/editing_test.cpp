@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,49 @@ TEST(ChangeQuestionTest, ProgramFillingFieldsIsNoEdit) {
   EXPECT_FALSE(Shows(screen, std::string(kRecordChangedQuestion)));
   EXPECT_EQ(Trimmed(shown), "Gamma");
 }
+
+// Keys that change a field without typing a character are edits as well.
+struct KeyEditCase {
+  const char* what;
+  std::function<void(Session&)> edit;
+  const char* storedName;  // the creditor name after the edit
+  AccountColumn column;
+  const char* stored;
+};
+
+void PrintTo(const KeyEditCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyEditTest : public ::testing::TestWithParam<KeyEditCase> {};
+
+TEST_P(KeyEditTest, EditIsOfferedBeforeNext) {
+  const KeyEditCase& c = GetParam();
+  Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
+  std::vector<std::string> box;
+  c.edit(s);
+  s.alt('N').look(box).key(key::kEnter);  // Yes
+  s.run();
+  EXPECT_TRUE(Shows(box, std::string(kRecordChangedQuestion))) << ::testing::PrintToString(box);
+  EXPECT_EQ(Field(StoredAccount(s.dir(), c.storedName), c.column), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyEditTest,
+    ::testing::Values(
+        KeyEditCase{"DeleteInTheName",
+                    [](Session& s) { s.toCusName().key(key::kHome).key(key::kDelete); }, "lpha",
+                    AccountColumn::CusName, "lpha"},
+        KeyEditCase{"CutTheBalance",
+                    [](Session& s) { s.toStartBalance().key(key::kDelete, shift::kShift); },
+                    "Alpha", AccountColumn::StartBalance, ".00"},
+        KeyEditCase{"PasteIntoTheZip",
+                    [](Session& s) {
+                      s.call([&s] { s.p().toolkit.setClipboardText("12345"); });
+                      s.toCusName();
+                      for (int i = 0; i < 4; ++i) s.key(key::kDown);
+                      s.key(key::kInsert, shift::kShift);
+                    },
+                    "Alpha", AccountColumn::Zip, "12345"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // ---- Update -------------------------------------------------------------------
 
