@@ -53,11 +53,13 @@ std::filesystem::path FilePathOf(const std::string& name) {
 }
 
 // A file that Replace would overwrite: a regular file (or a link to one).
-// Folders, devices and pipes are never offered for deletion.
-bool ExistingFile(const std::string& name) {
+// Folders, devices and pipes are never offered for deletion, nor the account
+// book that the printer output keeps out (printing to it fails instead).
+bool ExistingFile(const Printer& printer, const std::string& name) {
   if (name.empty() || IsPortName(name) || name.find('\0') != std::string::npos) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(FilePathOf(name), ec);
+  const std::filesystem::path path = FilePathOf(name);
+  return std::filesystem::is_regular_file(path, ec) && !printer.isKeptOut(path.string());
 }
 
 void PrintTargetClick(CmnDlg& dlg, int index) {
@@ -84,7 +86,7 @@ void PrintOKClick(CmnDlg& dlg) {
     const std::string name = dlg.txtPrintFile->text();
     Step([&] { tk.printer().setDevice(name); });
     Step([&] {
-      if (!dlg.optPrintAppend[kReplaceOption].value() || !ExistingFile(name)) return;
+      if (!dlg.optPrintAppend[kReplaceOption].value() || !ExistingFile(tk.printer(), name)) return;
       if (ui::MessageBox(tk, " Overwrite Existing File? ", ui::kMbYesNo,
                          std::string(" File Already Exist! ")) != ui::kIdYes) {
         return;

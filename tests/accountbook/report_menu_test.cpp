@@ -167,6 +167,32 @@ TEST(ReportMenuTest, SymbolsInTheFieldsDoNotBreakTheStatement) {
   EXPECT_EQ(ReadFile(out), expected);
 }
 
+// The account book's own file typed as the print target: no question, no
+// deletion, the error box for the copy, and every account still there.
+TEST(ReportMenuTest, TheAccountBookIsNeverAPrintTarget) {
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append ? "Append" : "Replace");
+    ProgramRun r;
+    const fs::path book = r.dir / "QUORVEX.MDB";
+    std::string before;
+    bool asked = false, errorShown = false;
+    r.backend.key(key::kEnter);
+    r.backend.call([&] { before = ReadFile(book); });
+    r.backend.key('P', shift::kCtrl).key('F', shift::kAlt).key(key::kTab).type(book.string());
+    if (append) r.backend.key('P', shift::kAlt);
+    r.backend.key(key::kEnter).call([&] {
+      asked = r.backend.shows("Overwrite Existing File?");
+      errorShown = r.backend.shows("File already open        Error #  55");
+    });
+    r.backend.key(key::kEnter);
+    r.run();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(errorShown);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(ReadFile(book), before);
+  }
+}
+
 TEST(ReportMenuTest, CancelPrintsNothing) {
   ProgramRun r;
   const fs::path out = r.dir / "statement.txt";

@@ -78,15 +78,44 @@ int PollMillis(Clock::duration left) {
   ThrowErrno(err, "cannot open " + path);
 }
 
-int OpenTarget(const std::string& path, bool fromStart) {
+// Whether the open file `fd` is one of `files` (the same file, whatever the
+// name it was reached by).
+bool IsOneOf(int fd, const std::vector<std::string>& files) {
+  struct stat target {};
+  if (files.empty() || ::fstat(fd, &target) != 0) return false;
+  for (const std::string& file : files) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Opens a target; a file written from its start is emptied only after it is
+// known not to be one of `keptOut`, so those are never touched.
+int OpenTarget(const std::string& path, bool fromStart, const std::vector<std::string>& keptOut) {
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  flags |= fromStart ? O_TRUNC : O_APPEND;
+  if (!fromStart) flags |= O_APPEND;
+  int fd = -1;
   for (;;) {
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd >= 0) return fd;
+    fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) break;
     int err = errno;
     if (err != EINTR) ThrowOpenError(err, path);
   }
+  if (IsOneOf(fd, keptOut)) {
+    ::close(fd);
+    throw RuntimeError(kErrFileAlreadyOpen, path + " is a file the program keeps open");
+  }
+  struct stat st {};
+  if (fromStart && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    ThrowErrno(err, "cannot empty " + path);
+  }
+  return fd;
 }
 
 // Holds SIGPIPE back while writing, so that a FIFO whose reader went away
@@ -377,6 +406,16 @@ void Printer::endDoc() { closeOutput(true); }
 
 bool Printer::isOpen() const { return fd_ >= 0; }
 
+void Printer::keepOut(const std::string& file) { keptOut_.push_back(file); }
+
+bool Printer::isKeptOut(const std::string& file) const {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool kept = IsOneOf(fd, keptOut_);
+  ::close(fd);
+  return kept;
+}
+
 void Printer::open() {
   auto getenv = [this](const std::string& name) -> std::optional<std::string> {
     return env_.getenv ? env_.getenv(name) : std::nullopt;
@@ -388,7 +427,7 @@ void Printer::open() {
   if (auto port = PortNumber(device_)) {
     std::string setting = "QUORVEX_LPT" + std::to_string(*port);
     if (auto path = getenv(setting); path && !path->empty()) {
-      fd_ = OpenTarget(*path, fromStart);
+      fd_ = OpenTarget(*path, fromStart, keptOut_);
       openedSinceSet_ = true;
       return;
     }
@@ -413,7 +452,7 @@ void Printer::open() {
   if (device_.find('\0') != std::string::npos) {
     throw RuntimeError(kErrBadFileName, "a file name cannot hold a NUL byte");
   }
-  fd_ = OpenTarget(Cp437ToUtf8Text(device_), fromStart);
+  fd_ = OpenTarget(Cp437ToUtf8Text(device_), fromStart, keptOut_);
   openedSinceSet_ = true;
 }
 

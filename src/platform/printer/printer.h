@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvex {
 
@@ -63,6 +64,12 @@ class Printer {
   // submits the print job. Does nothing when nothing is open.
   void endDoc();
   bool isOpen() const;
+  // A file the program itself keeps open (the account book): printing to it,
+  // by any name, fails with error 55 "File already open" and leaves it as it
+  // is. `file` is a UTF-8 path, taken relative to the current folder.
+  void keepOut(const std::string& file);
+  // Whether the UTF-8 path `file` names one of the files kept out.
+  bool isKeptOut(const std::string& file) const;
 
  private:
   void open();
@@ -74,6 +81,7 @@ class Printer {
   int fd_ = -1;
   bool openedSinceSet_ = false;  // a document was opened since setDevice
   std::string spoolPath_;  // a document gathered for the spooler
+  std::vector<std::string> keptOut_;
 };
 
 }  // namespace quorvex

@@ -323,6 +323,40 @@ TEST_F(PrinterTest, ControlBytesInsideALineArePrintedAsGlyphs) {
   EXPECT_EQ(ReadFile(target), "a\u266Ab\u25D9c\u2640d\u25CBe\n\f");
 }
 
+// A file kept out (the account book) is never written, whatever name leads
+// to it: printing fails with 55 "File already open" and the file is as it was.
+TEST_F(PrinterTest, FileKeptOutIsNeverWritten) {
+  const fs::path book = dir_ / "BOOK.MDB";
+  fs::create_symlink(book, dir_ / "link.txt");
+  struct Case {
+    const char* what;
+    std::string device;
+    std::optional<std::string> port;  // QUORVEX_LPT1
+  };
+  const Case cases[] = {
+      {"its own name", book.string(), std::nullopt},
+      {"another name for it", (dir_ / "." / "link.txt").string(), std::nullopt},
+      {"a port written from its start", "LPT1:", book.string()},
+      {"a port appended to", "LPT1", book.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(book, "the accounts\n");
+    vars_.erase("QUORVEX_LPT1");
+    if (c.port) vars_["QUORVEX_LPT1"] = *c.port;
+    Printer p(env());
+    p.keepOut(book.string());
+    EXPECT_TRUE(p.isKeptOut(c.port ? *c.port : c.device));
+    p.setDevice(c.device);
+    EXPECT_EQ(ErrorOf([&] { PrintDocument(p, "Statement"); }), kErrFileAlreadyOpen);
+    EXPECT_FALSE(p.isOpen());
+    EXPECT_EQ(ReadFile(book), "the accounts\n");
+  }
+  Printer p(env());
+  p.keepOut(book.string());
+  EXPECT_FALSE(p.isKeptOut((dir_ / "other.txt").string()));
+}
+
 TEST_F(PrinterTest, Cp437TextArrivesAsUtf8WithControlsKept) {
   fs::path target = dir_ / "cp437.txt";
   Printer p(env());
