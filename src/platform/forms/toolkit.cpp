@@ -552,6 +552,7 @@ struct Toolkit::Impl {
   void openBar(Form* f) {
     auto open = openTitles(*f);
     if (open.empty()) return;
+    closeComboList();
     menu = MenuState::kBar;
     menuForm = f;
     menuTitle = open.front();
@@ -566,7 +567,13 @@ struct Toolkit::Impl {
     }
     return -1;
   }
+  // An open combo list closes when the menu opens: the two would stand over
+  // each other, and the menu takes every key meanwhile.
+  void closeComboList() {
+    if (ComboBox* cb = droppedCombo()) cb->closeDrop();
+  }
   void dropTitle(Form* f, int title) {
+    closeComboList();
     menu = MenuState::kDropped;
     menuForm = f;
     menuTitle = title;

@@ -857,6 +857,20 @@ TEST_F(MenuTest, CtrlShortcutsWorkWheneverTheFormIsActive) {
   EXPECT_EQ(picked, "MnuPrintReport;MnuUtilitieProjCost;");
 }
 
+TEST_F(MenuTest, F10ClosesAnOpenComboList) {
+  // The combo list would open over the rows the Report list takes.
+  auto& combo = form.add<ComboBox>("Combo", 2, 0, 1, 30);
+  for (const char* i : {"alpha", "beta", "gamma", "delta"}) combo.addItem(i);
+  form.show();
+  screen.call([&] { combo.setFocus(); }).key(key::kF4).key(key::kF10).key(key::kEnter, 0, '\r');
+  screen.call([&] {
+    EXPECT_FALSE(combo.droppedDown());
+    EXPECT_TRUE(screen.shows("│ Monthly Collection Tables  Ctrl+M │"));
+    EXPECT_FALSE(screen.shows("gamma"));
+  });
+  tk.run();
+}
+
 TEST_F(MenuTest, MouseOnTitlesAndItems) {
   form.show();
   screen
