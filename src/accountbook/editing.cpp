@@ -61,10 +61,13 @@ void SelectForEntry(ui::TextBox& box, bool trim) {
 // Delete, Shift+Delete (cut) and Shift+Insert (paste) change a field's text
 // without a typed character, so no KeyPress notices them: they mark the
 // account as edited here, or a move would drop the edit without asking.
-void NoteEditWithoutCharacter(Program& p, int keyCode, int shift) {
+// Returns whether the key was such an edit.
+bool NoteEditWithoutCharacter(Program& p, int keyCode, int shift) {
   const bool plain = (shift & (shift::kCtrl | shift::kAlt)) == 0;
-  if (plain && (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift))))
-    p.RecordChanged = true;
+  const bool edit =
+      plain && (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift)));
+  if (edit) p.RecordChanged = true;
+  return edit;
 }
 
 // Shows the help topic of a field. Help is not a reason to stop editing:
@@ -158,7 +161,7 @@ void Payment_KeyPress(Program& p, int index, int& keyAscii) {
   FilterPaymentKey(p, index, keyAscii);
 }
 
-void Date_KeyDown(Program& p, int index, int& keyCode) {
+void Date_KeyDown(Program& p, int index, int& keyCode, int shift) {
   if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
     p.HelpKeyPressed = true;
@@ -170,9 +173,12 @@ void Date_KeyDown(Program& p, int index, int& keyCode) {
     MoveBetweenFields(p, p.vemo.Date[index], keyCode);
     return;
   }
-  // Any other key going down counts as an edit of the date.
+  // Any other key going down counts as an edit of the date. Delete, cut and
+  // paste change the date without a character, as Backspace does with one:
+  // the cell is checked and the totals recomputed when it is left.
   p.DateArrowMove = false;
   p.RecordChanged = true;
+  if (NoteEditWithoutCharacter(p, keyCode, shift)) p.DateEdited = true;
 }
 
 void Date_KeyPress(Program& p, int index, int& keyAscii) {
@@ -255,8 +261,8 @@ void WireReceiptGrid(Program& p) {
   v.Date.onGotFocus = [&p](int i) { Trapped(p, [&] { PrepareDate(p, i); }); };
   v.Date.onLostFocus = [&p](int i) { Trapped(p, [&] { CheckDateLeft(p, i); }); };
   v.Date.onChange = [&p](int) { Date_Change(p); };
-  v.Date.onKeyDown = [&p](int i, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { Date_KeyDown(p, i, keyCode); });
+  v.Date.onKeyDown = [&p](int i, int& keyCode, int shift) {
+    TrappedKey(p, keyCode, [&] { Date_KeyDown(p, i, keyCode, shift); });
   };
   v.Date.onKeyPress = [&p](int i, int& keyAscii) {
     TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });

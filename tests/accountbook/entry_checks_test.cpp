@@ -460,6 +460,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Session& s) { s.type("03151993").key(key::kDown); }, "Balance $868.94"},
         DateLeaveCase{"same_date_retyped_then_arrow",
                       [](Session& s) { s.type("03011993").key(key::kUp); }, kAfter},
+        // Delete rubs out the selected date without a character: left with an
+        // arrow, the emptied cell is checked and only receipt 1 counts.
+        DateLeaveCase{"delete_then_arrow",
+                      [](Session& s) { s.key(key::kDelete).key(key::kDown); },
+                      "Balance $908.49"},
         // Refused as before receipt 1 and emptied: only receipt 1 is left to count.
         DateLeaveCase{"refused_date_then_arrow",
                       [](Session& s) { s.type("01151993").key(key::kEnter).key(key::kDown); },
