@@ -265,6 +265,12 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
                              "\".");
   }
   ::set_term(screen_);
+  // A terminal that cannot move its cursor (dumb, a printing terminal) would
+  // show the forms as one stream of text and the user would work blind.
+  if (Capability("cup").empty()) {
+    throw std::runtime_error(std::string("Quorvex cannot work on the terminal type \"") + term +
+                             "\": it cannot place text on the screen.");
+  }
   ::raw();
   ::noecho();
   ::nonl();

@@ -77,7 +77,8 @@ class TerminalBackend : public Backend {
 
   // Opens the controlling terminal (/dev/tty, else standard input and output
   // when they are a terminal). Throws std::runtime_error with a message for
-  // the user when there is no terminal or its type is unknown.
+  // the user when there is no terminal, its type is unknown, or it cannot
+  // move its cursor (a dumb terminal).
   static std::unique_ptr<TerminalBackend> open();
 
   // Sets up the terminal at `endpoints` (for tests: a pseudo-terminal or

@@ -505,18 +505,22 @@ const ColourCase kColourCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalColours, ::testing::ValuesIn(kColourCases));
 
-TEST(TerminalBackend, UnknownTerminalTypeIsAClearError) {
-  Pty pty(80, 25);
-  try {
-    TerminalBackend t(On(pty, "no-such-terminal-type"));
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("no-such-terminal-type"), std::string::npos);
+TEST(TerminalBackend, UnknownOrUnusableTerminalTypeIsAClearError) {
+  // An unknown type, and known ones that cannot place text on the screen.
+  for (const char* type : {"no-such-terminal-type", "dumb"}) {
+    Pty pty(80, 25);
+    try {
+      TerminalBackend t(On(pty, type));
+      ADD_FAILURE() << "no error for " << type;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + type + "\""), std::string::npos)
+          << e.what();
+    }
+    // The terminal is left as it was.
+    termios now{};
+    tcgetattr(pty.slave(), &now);
+    EXPECT_NE(now.c_lflag & ICANON, 0u) << type;
   }
-  // The terminal is left as it was.
-  termios now{};
-  tcgetattr(pty.slave(), &now);
-  EXPECT_NE(now.c_lflag & ICANON, 0u);
 }
 
 }  // namespace
