@@ -26,16 +26,18 @@ TEST_P(ErrorBoxTest, ShowsTextSeparatorAndNumberUnderTheErrorTitle) {
   ManualClock clock;
   HeadlessBackend backend(clock);
   ui::Toolkit tk(backend, clock);
-  bool seen = false, titled = false;
+  bool seen = false;
+  std::string titleRow;
   backend
       .call([&] {
         seen = backend.shows(c.message);
-        titled = backend.shows("Error");
+        titleRow = backend.rowText(tk.activeForm()->screenRect().row);
       })
       .key(key::kEnter);
   ShowErrorBox(tk, c.code, c.separator);
   EXPECT_TRUE(seen) << c.message;
-  EXPECT_TRUE(titled);
+  // The title "Error   " (three blanks after it) in the box's top border.
+  EXPECT_NE(titleRow.find(" Error    \u2550"), std::string::npos) << titleRow;
   // Enter (OK) closed the box.
   EXPECT_TRUE(backend.scriptDone());
   tk.refresh();
