@@ -23,6 +23,9 @@ namespace {
 using namespace quorvex;
 using namespace quorvex::ui;
 
+// The background of the one-line fields.
+constexpr std::uint8_t kFieldBack = kCyan;
+
 class DemoForm {
  public:
   explicit DemoForm(Toolkit& tk) : tk_(tk), form_(tk, "frmDemo") {
@@ -96,6 +99,7 @@ class DemoForm {
   void buildLeft() {
     label(form_, "lblName", "&Name:", 0, 1, 8);
     name_ = &add<TextBox>(form_, "txtName", 0, 10, 1, 26);
+    name_->backColor = kFieldBack;  // a field in the form's own colours cannot be seen
     name_->maxLength = 40;
     name_->onChange = [this] { log("Name: " + name_->text()); };
 
@@ -162,6 +166,7 @@ class DemoForm {
 
     label(form_, "lblCity", "C&ity:", 8, 40, 6);
     city_ = &add<ComboBox>(form_, "cboCity", 8, 47, 1, 22);
+    city_->backColor = kFieldBack;
     for (const char* c : {"Albany", "Boston", "Chicago", "Denver", "El Paso", "Fresno"}) {
       city_->addItem(c);
     }
