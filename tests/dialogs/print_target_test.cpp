@@ -123,6 +123,41 @@ TEST(PrintTargetLayoutTest, FormAndControlsAreBlackOnWhite) {
   EXPECT_EQ(cells[2].fg, kBlack);
 }
 
+// The colours of the call reach the form and its controls; the buttons take
+// the background only, and the append choice's own box keeps its design colours.
+TEST(PrintTargetLayoutTest, ColoursOfTheCallApply) {
+  DialogRun r;
+  struct Probe {
+    const char* what;
+    int col, row;
+    std::uint8_t fg, bg;
+  };
+  const std::vector<Probe> probes = {
+      {"the form's border", 8, 4, kBrightWhite, kBlue},
+      {"the frame's caption", 12, 6, kBrightWhite, kBlue},
+      {"an option's caption", 16, 8, kBrightWhite, kBlue},
+      {"the copies label", 56, 13, kBrightWhite, kBlue},
+      {"the OK button's caption", 59, 7, kBlack, kBlue},
+      {"the append box itself", 11, 12, kBlack, kWhite},
+  };
+  std::vector<Cell> cells;
+  r.backend.call([&] {
+    for (const Probe& p : probes) cells.push_back(r.backend.cellAt(p.col, p.row));
+  });
+  r.backend.key(key::kEscape);
+  r.copies = 0;
+  ShowPrintTarget(r.d, r.copies, kBrightWhite, kBlue, r.cancelled);
+  ASSERT_EQ(cells.size(), probes.size());
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    SCOPED_TRACE(probes[i].what);
+    EXPECT_EQ(cells[i].bg, probes[i].bg);
+    // The append box's own cell is a blank, disabled: its background tells.
+    if (i + 1 < probes.size()) {
+      EXPECT_EQ(cells[i].fg, probes[i].fg);
+    }
+  }
+}
+
 TEST(PrintTargetLayoutTest, FormStandsTwoRowsAboveTheMiddleOfATallScreen) {
   DialogRun r(43);
   r.tk.setScreenRows(43);
