@@ -42,6 +42,7 @@ CellStyle StyleOf(std::uint8_t fg, std::uint8_t bg, ColorMode mode) {
       } else {
         s.bold = fg >= 9;  // dark gray is dim text, not bright text
       }
+      s.dim = fg == 8 && !s.blank;
       break;
   }
   return s;

@@ -8,7 +8,8 @@
 //   bright background as the nearest of the 8 (gray as white);
 // - monochrome (fewer than 8 colours, or NO_COLOR set): plain, bold and
 //   reverse video. Dark text on a lighter background is reverse video;
-//   bright text on a darker background is bold.
+//   bright text on a darker background is bold; dark gray text (disabled
+//   controls) is dim, so that it stands apart from the text around it.
 // Text in its own background colour cannot be read in colour either, so it
 // is drawn as a blank (no hidden text reaches the terminal).
 #pragma once
@@ -24,6 +25,7 @@ struct CellStyle {
   bool bold = false;
   bool reverse = false;
   bool blank = false;  // draw a blank instead of the cell's glyph
+  bool dim = false;
   bool operator==(const CellStyle&) const = default;
 };
 

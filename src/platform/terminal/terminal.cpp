@@ -409,6 +409,7 @@ const TerminalBackend::Look& TerminalBackend::lookOf(std::uint8_t fg, std::uint8
     attr_t attrs = A_NORMAL;
     if (style.bold) attrs |= A_BOLD;
     if (style.reverse) attrs |= A_REVERSE;
+    if (style.dim) attrs |= A_DIM;
     look.attrs = static_cast<unsigned>(attrs);
     look.pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
     look.blank = style.blank;

@@ -24,6 +24,7 @@ TEST_P(CellStyleCase, Looks) {
   EXPECT_EQ(got.bold, c.want.bold);
   EXPECT_EQ(got.reverse, c.want.reverse);
   EXPECT_EQ(got.blank, c.want.blank);
+  EXPECT_EQ(got.dim, c.want.dim);
 }
 
 // Curses colours: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
@@ -44,7 +45,10 @@ const StyleCase kCases[] = {
     {"Mono_LightOnDarkIsPlain", ColorMode::kMonochrome, kWhite, kBlue, {-1, -1}},
     {"Mono_BrightOnDarkIsBold", ColorMode::kMonochrome, kYellow, kBlue, {-1, -1, true}},
     {"Mono_BrightWhiteIsBold", ColorMode::kMonochrome, kBrightWhite, kBlack, {-1, -1, true}},
-    {"Mono_DarkGrayIsPlain", ColorMode::kMonochrome, kGray, kBlack, {-1, -1}},
+    {"Mono_DarkGrayIsDim", ColorMode::kMonochrome, kGray, kBlack,
+     {-1, -1, false, false, false, true}},
+    {"Mono_DarkGrayOnLightIsDimReverse", ColorMode::kMonochrome, kGray, kWhite,
+     {-1, -1, false, true, false, true}},
     {"Mono_DarkOnLightIsReverse", ColorMode::kMonochrome, kBlack, kWhite, {-1, -1, false, true}},
     {"Mono_BlueOnCyanIsReverse", ColorMode::kMonochrome, kBlue, kCyan, {-1, -1, false, true}},
     {"Mono_CyanOnBlueIsPlain", ColorMode::kMonochrome, kCyan, kBlue, {-1, -1}},
