@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The controls demo in a real terminal (tmux, 80 x 25): typing, Tab, the
 # default button, the menu by Alt+letter and F10, a Ctrl shortcut and the
-# input box, the clock, a resize; and the terminal as it was after Esc,
+# input box, mouse clicks, the clock, a resize; and the terminal as it was after Esc,
 # SIGTERM, SIGHUP, SIGINT, and a second SIGTERM while the program is busy.
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -17,6 +17,14 @@ shot() { tm capture-pane -p -t "$RUN"; }
 row() { shot | sed -n "$(($1 + 1))p"; }
 send() { tm send-keys -t "$RUN" "$@"; }
 flag() { tm display-message -p -t "$RUN" "#{$1}"; }
+# A left click at a cell of the terminal (from 0), as an SGR mouse report.
+click() {
+  local bytes
+  bytes=$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) |
+    od -An -tx1)
+  # shellcheck disable=SC2086
+  tm send-keys -t "$RUN" -H $bytes
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -115,6 +123,18 @@ see "Your name?"
 send Bob Enter
 unsee "Your name?"
 row 2 | grep -qF "Name:    Bob" || fail "the input box did not set the name"
+
+# ---- The mouse: a click on a field, between the controls, on a button ----------
+click 21 5                               # just after "two words" in the notes
+send "!"
+until_ok "the notes after a click" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 6p | grep -qF '│two words!'"
+click 40 9                               # the form between its controls: the focus stays
+send "?"
+until_ok "typing on after a click beside the fields" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 6p | grep -qF '│two words!?'"
+click 28 21                              # the Input... button
+see "Your name?"
+send Escape
+unsee "Your name?"
 
 first=$(shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]") || fail "no clock"
 sleep 1.5
