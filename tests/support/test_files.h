@@ -12,15 +12,21 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 namespace quorvex::testing {
 
 namespace fs = std::filesystem;
 
 // A fresh, empty folder for the running test: <test area>/<area>/<suite>.<name>,
-// under QUORVEX_TEST_TMP (set by the build) or the system's temporary folder.
+// under QUORVEX_TEST_TMP (set per build tree by the build) or, for a test
+// program started by hand, a folder of its own process under the system's
+// temporary folder, so that two runs at once never clear each other's files.
 inline fs::path FreshDir(const std::string& area) {
   const char* base = std::getenv("QUORVEX_TEST_TMP");
-  const fs::path root = base ? fs::path(base) : fs::temp_directory_path() / "quorvex-test";
+  const fs::path root = base ? fs::path(base)
+                             : fs::temp_directory_path() /
+                                   ("quorvex-test-" + std::to_string(::getpid()));
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
