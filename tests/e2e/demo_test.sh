@@ -75,7 +75,8 @@ ended_with() {
   [[ "$(flag alternate_on)" == 0 ]] || fail "still on the alternate screen after $how"
   [[ "$(flag mouse_any_flag)$(flag mouse_sgr_flag)" == 00 ]] || fail "mouse reports left on after $how"
   hides "Quorvex controls" || fail "the demo is still on the screen after $how"
-  tm kill-session -t "$RUN"
+  # The window stays: killing the server's last session makes it exit, and the
+  # next start could reach the server while it is going away.
 }
 
 demo_pid() {
