@@ -20,7 +20,7 @@ TEST(FormatNumber, OverviewExamples) {
   EXPECT_EQ(FormatNumber(815.46, "$#,###,###.00"), "$815.46");
 }
 
-TEST(FormatNumber, OtherPartsExamples) {
+TEST(FormatNumber, MasksOfTheFieldsAndTables) {
   EXPECT_EQ(FormatNumber(100.0, "#####.00"), "100.00");
   EXPECT_EQ(FormatNumber(1500.0, "###########.00"), "1500.00");
   EXPECT_EQ(FormatNumber(0.5, "###########.00"), ".50");

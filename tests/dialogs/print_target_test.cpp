@@ -428,7 +428,7 @@ TEST(PrintTargetDeviceTest, NoQuestionUnlessReplacingAnExistingFile) {
       r.tk.printer().print("new");
       r.tk.printer().endDoc();
     } catch (const std::exception&) {
-      // A folder cannot be printed to; the printing Part reports that.
+      // A folder cannot be printed to; printing reports that when it opens the target.
     }
     c.check(dir);
   }
