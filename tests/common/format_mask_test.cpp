@@ -10,7 +10,7 @@
 namespace quorvex {
 namespace {
 
-TEST(FormatNumber, OverviewExamples) {
+TEST(FormatNumber, MaskRules) {
   EXPECT_EQ(FormatNumber(0.5, "#####.00"), ".50");
   EXPECT_EQ(FormatNumber(0.0, "$#,###,###.00"), "$.00");
   EXPECT_EQ(FormatNumber(123456.5, "#####.00"), "123456.50");

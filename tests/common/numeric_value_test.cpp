@@ -8,7 +8,7 @@
 namespace quorvex {
 namespace {
 
-TEST(NumericValue, OverviewExamples) {
+TEST(NumericValue, NumberAtTheStartOfAText) {
   EXPECT_EQ(NumericValue("01-12-1993"), 1);
   EXPECT_EQ(NumericValue("   100.00"), 100);
   EXPECT_EQ(NumericValue("7 years"), 7);
