@@ -20,7 +20,12 @@ constexpr const char* kUsage =
     "  --help       show this help and end\n"
     "  --version    show the version and end\n";
 
-constexpr const char* kVersion = "Quorvex 2.0\n";
+// The build passes the version of project() in CMakeLists.txt, so that
+// --version and the Debian package always agree.
+#ifndef QUORVEX_VERSION
+#error "QUORVEX_VERSION must be defined by the build"
+#endif
+constexpr const char* kVersion = "Quorvex " QUORVEX_VERSION "\n";
 
 }  // namespace
 
