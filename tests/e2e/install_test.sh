@@ -19,12 +19,12 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$WORK/install.log")"
 BIN="$PREFIX/bin/quorvex"
 [[ -x "$BIN" ]] || fail "no executable bin/quorvex in the prefix"
-cmp -s "$SRC/doc/quorvex.1" "$PREFIX/share/man/man1/quorvex.1" ||
-  fail "share/man/man1/quorvex.1 is not the manual page"
+zcat "$PREFIX/share/man/man1/quorvex.1.gz" 2>/dev/null | cmp -s "$SRC/doc/quorvex.1" - ||
+  fail "share/man/man1/quorvex.1.gz is not the manual page"
 # man finds the page from PATH alone, as after an install to ~/.local.
 found=$(unset MANPATH; PATH="$PREFIX/bin:$PATH" man -w quorvex 2>&1) ||
   fail "man does not find quorvex through the prefix's bin/: $found"
-[[ "$found" == "$PREFIX/share/man/man1/quorvex.1" ]] || fail "man finds $found"
+[[ "$found" == "$PREFIX/share/man/man1/quorvex.1.gz" ]] || fail "man finds $found"
 cmp -s "$SRC/README.md" "$PREFIX/share/doc/quorvex/README.md" || fail "share/doc/quorvex/README.md is missing"
 cmp -s "$SRC/LICENSE" "$PREFIX/share/doc/quorvex/copyright" || fail "share/doc/quorvex/copyright is missing"
 # The help file ships with the sources once it is written; where it is, it
