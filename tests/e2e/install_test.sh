@@ -27,14 +27,12 @@ found=$(unset MANPATH; PATH="$PREFIX/bin:$PATH" man -w quorvex 2>&1) ||
 [[ "$found" == "$PREFIX/share/man/man1/quorvex.1.gz" ]] || fail "man finds $found"
 cmp -s "$SRC/README.md" "$PREFIX/share/doc/quorvex/README.md" || fail "share/doc/quorvex/README.md is missing"
 cmp -s "$SRC/LICENSE" "$PREFIX/share/doc/quorvex/copyright" || fail "share/doc/quorvex/copyright is missing"
-# The help file ships with the sources once it is written; where it is, it
-# must be installed and found.
+cmp -s "$SRC/data/QUORVEX.HLP" "$PREFIX/share/quorvex/QUORVEX.HLP" ||
+  fail "share/quorvex/QUORVEX.HLP is not the help file"
+# F1 can show the help only once the program has its help engine, whose
+# message for an unregistered file is then part of the binary.
 have_help=0
-if [[ -f "$SRC/data/QUORVEX.HLP" ]]; then
-  have_help=1
-  cmp -s "$SRC/data/QUORVEX.HLP" "$PREFIX/share/quorvex/QUORVEX.HLP" ||
-    fail "share/quorvex/QUORVEX.HLP is not the help file"
-fi
+if grep -qaF "You must call the HelpRegister procedure" "$BIN"; then have_help=1; fi
 out=$("$BIN" --version) || fail "the installed quorvex --version failed"
 [[ "$out" == "Quorvex $VERSION" ]] || fail "quorvex --version says '$out', not 'Quorvex $VERSION'"
 
