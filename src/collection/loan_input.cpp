@@ -66,6 +66,13 @@ void InPrinc_GotFocus(Collection& c) {
   if (recalculate) CalculateAndShow(c);
 }
 
+// The term, like every entry field, selects its whole text when it gets the
+// focus, so that a typed term replaces the one shown.
+void InTerm_GotFocus(ui::ComboBox& term) {
+  term.setSelStart(0);
+  term.setSelLength(static_cast<int>(term.text().size()));
+}
+
 void AmountField_LostFocus(ui::TextBox& box, int width) {
   box.setText(AmountFieldExitText(box.text(), width));
 }
@@ -230,6 +237,7 @@ void BuildLoanInpt(Collection& c) {
   in.InRate->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InRate->text(), kRateLimits, keyAscii);
   };
+  in.InTerm->onGotFocus = [cp] { InTerm_GotFocus(*cp->loanInpt.InTerm); };
   in.InTerm->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, "Term In Years", keyCode); };
   in.InTerm->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InTerm->text(), kTermLimits, keyAscii);
