@@ -32,13 +32,13 @@ namespace quorvex {
 struct LoanInpt {
   explicit LoanInpt(ui::Toolkit& toolkit) : form(toolkit, "LoanInpt") {}
   ui::Form form;
-  ui::Label* Label1 = nullptr;     // "Beginning Ba&l:"
-  ui::TextBox* InPrinc = nullptr;  // the principal
-  ui::Label* Label2 = nullptr;     // " Rat&e (%):"
-  ui::TextBox* InRate = nullptr;   // the yearly rate in percent
-  ui::Label* Label3 = nullptr;     // "Term in &years"
-  ui::ComboBox* InTerm = nullptr;  // the term: "1 year" .. "50 years", or typed
-  ui::Label* Label4 = nullptr;     // the rule across the form
+  ui::Label* Label1 = nullptr;              // "Beginning Ba&l:"
+  ui::TextBox* InPrinc = nullptr;           // the principal
+  ui::Label* Label2 = nullptr;              // " Rat&e (%):"
+  ui::TextBox* InRate = nullptr;            // the yearly rate in percent
+  ui::Label* Label3 = nullptr;              // "Term in &years"
+  ui::ComboBox* InTerm = nullptr;           // the term: "1 year" .. "50 years", or typed
+  ui::Label* Label4 = nullptr;              // the rule across the form
   ui::CommandButton* Calc = nullptr;        // "&Calculate"
   ui::CommandButton* PrntTabl = nullptr;    // "&Report Printer/File"
   ui::CommandButton* Options = nullptr;     // "&Table values..."
@@ -51,9 +51,9 @@ struct LoanInpt {
 struct LoanOpts {
   explicit LoanOpts(ui::Toolkit& toolkit) : form(toolkit, "LoanOpts") {}
   ui::Form form;
-  ui::Frame* Frame1 = nullptr;  // "&Principal Increment"
+  ui::Frame* Frame1 = nullptr;                      // "&Principal Increment"
   ui::ControlArray<ui::OptionButton> PInc{"PInc"};  // $10 .. $100,000
-  ui::Frame* Frame2 = nullptr;  // "&Rate Increment"
+  ui::Frame* Frame2 = nullptr;                      // "&Rate Increment"
   ui::ControlArray<ui::OptionButton> RInc{"RInc"};  // 0.125% .. 2.0%
   ui::CommandButton* OkOpts = nullptr;
 };

@@ -127,8 +127,8 @@ T& Add(ui::Container& in, std::string name, int top, int left, int height, int w
   return control;
 }
 
-ui::Label& AddLabel(ui::Container& in, std::string name, int top, int left, int width,
-                    int tabIndex, std::string caption) {
+ui::Label& AddLabel(ui::Container& in, std::string name, int top, int left, int width, int tabIndex,
+                    std::string caption) {
   auto& l = Add<ui::Label>(in, std::move(name), top, left, 1, width, tabIndex, kFormLook);
   l.caption = std::move(caption);
   l.wordWrap = false;
@@ -137,8 +137,8 @@ ui::Label& AddLabel(ui::Container& in, std::string name, int top, int left, int 
 
 ui::CommandButton& AddButton(ui::Container& in, std::string name, int top, int left, int height,
                              int width, int tabIndex, std::string caption) {
-  auto& b = Add<ui::CommandButton>(in, std::move(name), top, left, height, width, tabIndex,
-                                   kFormLook);
+  auto& b =
+      Add<ui::CommandButton>(in, std::move(name), top, left, height, width, tabIndex, kFormLook);
   b.caption = std::move(caption);
   b.tabStop = false;
   return b;
@@ -155,8 +155,8 @@ KeyVerdict AmountKeyFilter(std::string_view fieldText, int ch, AmountLimits limi
     return NumericValue(candidate) > limits.maxValue || tooLong ? KeyVerdict::kRefuse
                                                                 : KeyVerdict::kAccept;
   }
-  if (ch == '.') return s.find('.') != std::string::npos ? KeyVerdict::kRefuseWithTone
-                                                         : KeyVerdict::kAccept;
+  if (ch == '.')
+    return s.find('.') != std::string::npos ? KeyVerdict::kRefuseWithTone : KeyVerdict::kAccept;
   if (IsPassedKey(ch)) return KeyVerdict::kAccept;
   return KeyVerdict::kRefuseWithTone;
 }
@@ -233,12 +233,16 @@ void BuildLoanInpt(Collection& c) {
   };
   in.InRate->onGotFocus = [cp] { AmountField_GotFocus(*cp->loanInpt.InRate); };
   in.InRate->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InRate, kRateWidth); };
-  in.InRate->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, "Interest Rate", keyCode); };
+  in.InRate->onKeyDown = [cp](int& keyCode, int) {
+    HelpKey_KeyDown(*cp, "Interest Rate", keyCode);
+  };
   in.InRate->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InRate->text(), kRateLimits, keyAscii);
   };
   in.InTerm->onGotFocus = [cp] { InTerm_GotFocus(*cp->loanInpt.InTerm); };
-  in.InTerm->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, "Term In Years", keyCode); };
+  in.InTerm->onKeyDown = [cp](int& keyCode, int) {
+    HelpKey_KeyDown(*cp, "Term In Years", keyCode);
+  };
   in.InTerm->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InTerm->text(), kTermLimits, keyAscii);
   };

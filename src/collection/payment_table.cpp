@@ -58,8 +58,7 @@ void FillPaymentTable(PaymentTable& table, Money principal, float yearlyRate, fl
 
 void BuildPaymentTable(Collection& c, Money principal, float yearlyRate, float years) {
   try {
-    FillPaymentTable(c.table, principal, yearlyRate, years, c.PrincipalIncrement,
-                     c.RateIncrement);
+    FillPaymentTable(c.table, principal, yearlyRate, years, c.PrincipalIncrement, c.RateIncrement);
   } catch (...) {
     ShowErrorBox(c.toolkit, CurrentErrorCode(), kErrorSeparator);
   }

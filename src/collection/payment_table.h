@@ -20,7 +20,8 @@ inline constexpr int kPrintCellWidth = 12, kScreenCellWidth = 10;
 
 // The title block that opens every printed copy, one string per line.
 inline constexpr std::string_view kPrintTitle = "                              MONTHLY PAYMENTS";
-inline constexpr std::string_view kPrintTitleRule = "                              ~~~~~~~~~~~~~~~~";
+inline constexpr std::string_view kPrintTitleRule =
+    "                              ~~~~~~~~~~~~~~~~";
 
 // Fills the table in this order, so that an error leaves what it reached:
 //   1. line 0 becomes 12 blanks;

@@ -21,7 +21,10 @@ namespace quorvex::testing {
 
 struct CalculatorSession {
   explicit CalculatorSession(int rows = 25, bool color = true)
-      : backend(clock, 80, rows, color), tk(backend, clock), dialogs(tk), main(tk, "Vemo"),
+      : backend(clock, 80, rows, color),
+        tk(backend, clock),
+        dialogs(tk),
+        main(tk, "Vemo"),
         c(tk, dialogs, main) {
     main.border = ui::Border::kNone;
     main.controlBox = false;
@@ -45,7 +48,8 @@ struct CalculatorSession {
   // Types the three fields from an opened calculator (focus in InPrinc):
   // each field's text is replaced, Tab moves on; ends back in InPrinc.
   HeadlessBackend& enter(std::string_view principal, std::string_view rate, std::string_view term) {
-    return backend.type(principal).key(key::kTab).type(rate).key(key::kTab).type(term).key(key::kTab);
+    return backend.type(principal).key(key::kTab).type(rate).key(key::kTab).type(term).key(
+        key::kTab);
   }
   // Alt+C: Calculate.
   HeadlessBackend& calculate() { return backend.key('C', shift::kAlt); }

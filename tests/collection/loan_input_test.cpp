@@ -110,7 +110,7 @@ TEST(LoanInptTest, DigitsAndPassedKeysReachTheFieldsWhileLettersTone) {
   });
   s.run();
   EXPECT_EQ(principal, "  1000000.00");  // formatted when left
-  EXPECT_EQ(rate, "   8.50");           // "8.5%" reads as 8.5
+  EXPECT_EQ(rate, "   8.50");            // "8.5%" reads as 8.5
   EXPECT_EQ(term, "2.5");
   EXPECT_EQ(s.backend.bells(), 2);
 }
@@ -123,15 +123,13 @@ TEST(AmountFieldExitTextTest, TwoDecimalsRightAlignedInTheFieldsWidth) {
     int width;
     const char* shown;
   };
-  for (const Case& k : {Case{"250", kPrincipalWidth, "      250.00"},
-                        Case{"8.5", kRateWidth, "   8.50"},
-                        Case{"", kPrincipalWidth, "         .00"},
-                        Case{" .5 ", kRateWidth, "    .50"},
-                        Case{"1500$", kPrincipalWidth, "     1500.00"},
-                        Case{"999999.999", kPrincipalWidth, "  1000000.00"},
-                        // As wide as the field or wider: left as typed.
-                        Case{"1234.5", kRateWidth, "1234.5"},
-                        Case{"9999999999", kPrincipalWidth, "9999999999"}}) {
+  for (const Case& k :
+       {Case{"250", kPrincipalWidth, "      250.00"}, Case{"8.5", kRateWidth, "   8.50"},
+        Case{"", kPrincipalWidth, "         .00"}, Case{" .5 ", kRateWidth, "    .50"},
+        Case{"1500$", kPrincipalWidth, "     1500.00"},
+        Case{"999999.999", kPrincipalWidth, "  1000000.00"},
+        // As wide as the field or wider: left as typed.
+        Case{"1234.5", kRateWidth, "1234.5"}, Case{"9999999999", kPrincipalWidth, "9999999999"}}) {
     SCOPED_TRACE(k.text);
     EXPECT_EQ(AmountFieldExitText(k.text, k.width), k.shown);
   }
@@ -186,8 +184,7 @@ TEST(LoanInptTest, TabCyclesTheFieldsAndEnterWalksThemWithoutCalculating) {
   CalculatorSession s;
   s.open("10000", "8.5");
   std::vector<std::string> tabs, enters;
-  for (int i = 0; i < 3; ++i)
-    s.backend.key(key::kTab).call([&] { tabs.push_back(s.focusName()); });
+  for (int i = 0; i < 3; ++i) s.backend.key(key::kTab).call([&] { tabs.push_back(s.focusName()); });
   for (int i = 0; i < 3; ++i)
     s.backend.key(key::kEnter).call([&] { enters.push_back(s.focusName()); });
   s.run();
@@ -295,9 +292,7 @@ TEST(LoanInptTest, ZeroColumnRateShowsTheErrorAndANewHeaderedOldTable) {
   Lines shown;
   std::string focus;
   s.backend.key(key::kTab).type("1");
-  s.calculate().call([&] {
-    errorShown = s.backend.shows("Overflow        Error #  6");
-  });
+  s.calculate().call([&] { errorShown = s.backend.shows("Overflow        Error #  6"); });
   s.backend.key(key::kEnter).call([&] {
     shown = s.tableOnScreen();
     focus = s.focusName();
@@ -324,8 +319,7 @@ TEST(LoanInptTest, ScreenCellsCutAWidePaymentToTenCharacters) {
   });
   s.run();
   EXPECT_EQ(cell, "$187,003.46");
-  EXPECT_EQ(lastRow,
-            "$10,200,00  $119,113.1   $136,048.1   $153,020.2   $170,008.3   $187,003.4");
+  EXPECT_EQ(lastRow, "$10,200,00  $119,113.1   $136,048.1   $153,020.2   $170,008.3   $187,003.4");
 }
 
 // ---- The options ------------------------------------------------------------
@@ -388,7 +382,9 @@ TEST(LoanOptsTest, ClosingWithEnterRecalculatesFromTheCurrentFields) {
     unchanged = s.tableOnScreen();
   });
   // $10,000 rows this time.
-  s.backend.key('T', kAlt).key(key::kDown).key(key::kEnter).call([&] { stepped = s.tableOnScreen(); });
+  s.backend.key('T', kAlt).key(key::kDown).key(key::kEnter).call([&] {
+    stepped = s.tableOnScreen();
+  });
   s.run();
   EXPECT_EQ(unchanged[0],
             "                 8.00%        8.50%        9.00%        9.50%       10.00%");
@@ -407,9 +403,9 @@ TEST(LoanTablTest, TopRowFollowsTheScreenModeAndMonochromeIsBlackOnWhite) {
     int top;
     std::uint8_t fore, back;
   };
-  for (const Case& k : {Case{25, true, 13, kBrightWhite, kBrightBlue},
-                        Case{43, true, 33, kBrightWhite, kBrightBlue},
-                        Case{50, false, 39, kBlack, kWhite}}) {
+  for (const Case& k :
+       {Case{25, true, 13, kBrightWhite, kBrightBlue},
+        Case{43, true, 33, kBrightWhite, kBrightBlue}, Case{50, false, 39, kBlack, kWhite}}) {
     SCOPED_TRACE(k.rows);
     CalculatorSession s(k.rows, k.color);
     s.open();

@@ -131,7 +131,7 @@ TEST(PaymentTableTest, FiguresAgreeWithTheExactLevelPayment) {
     double rateStepExact;
   };
   const Case cases[] = {
-      {1500, 10, 5, 1000, 0.005f, 0.5},       {250000, 6.25, 30, 10000, 0.0025f, 0.25},
+      {1500, 10, 5, 1000, 0.005f, 0.5},        {250000, 6.25, 30, 10000, 0.0025f, 0.25},
       {100000, 7, 15, 10000, 0.01f, 1},        {1234.56, 9.75, 2.5f, 100, 0.005f, 0.5},
       {75000, 4.5, 20, 1000, 0.00125f, 0.125}, {5000, 12, 3, 100, 0.00125f, 0.125},
   };
@@ -143,9 +143,8 @@ TEST(PaymentTableTest, FiguresAgreeWithTheExactLevelPayment) {
     const int months = static_cast<int>(std::nearbyint(k.years * 12));
     for (int b = 1; b <= 5; ++b)
       for (int a = 1; a <= 5; ++a)
-        EXPECT_EQ(t.TableCells[a][b],
-                  ExactPayment(k.principal + (b - 3) * k.principalStep,
-                               k.percent + (a - 3) * k.rateStepExact, months))
+        EXPECT_EQ(t.TableCells[a][b], ExactPayment(k.principal + (b - 3) * k.principalStep,
+                                                   k.percent + (a - 3) * k.rateStepExact, months))
             << a << "," << b;
   }
 }

@@ -1,11 +1,10 @@
-#include "collection/payment_table.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "calculator_session.h"
+#include "collection/payment_table.h"
 #include "support/test_files.h"
 
 namespace quorvex {
@@ -78,8 +77,9 @@ TEST(PaymentPrintTest, WidePaymentsPrintWhole) {
   PrintToFile(s, out);
   s.run();
   const std::string doc = ReadFile(out);
-  EXPECT_NE(doc.find("\n $10,200,000 $119,113.12 $136,048.13 $153,020.20 $170,008.39 $187,003.46\n"),
-            std::string::npos)
+  EXPECT_NE(
+      doc.find("\n $10,200,000 $119,113.12 $136,048.13 $153,020.20 $170,008.39 $187,003.46\n"),
+      std::string::npos)
       << doc;
 }
 
