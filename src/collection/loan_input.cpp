@@ -1,5 +1,6 @@
 #include "collection/loan_input.h"
 
+#include <cmath>
 #include <string>
 
 #include "collection/loan_options.h"
@@ -162,7 +163,10 @@ KeyVerdict AmountKeyFilter(std::string_view fieldText, int ch, AmountLimits limi
 }
 
 std::string AmountFieldExitText(std::string_view text, int width) {
-  std::string formatted = FormatNumber(NumericValue(TrimBlanks(text)), kAmountFieldMask);
+  const double value = NumericValue(TrimBlanks(text));
+  // A number beyond every range (pasted "1e999") would be endless: as typed.
+  if (!std::isfinite(value)) return std::string(text);
+  std::string formatted = FormatNumber(value, kAmountFieldMask);
   if (static_cast<int>(formatted.size()) >= width) return std::string(text);
   formatted.insert(0, static_cast<std::size_t>(width) - formatted.size(), ' ');
   return formatted;

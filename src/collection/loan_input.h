@@ -46,7 +46,8 @@ KeyVerdict AmountKeyFilter(std::string_view fieldText, int ch, AmountLimits limi
 
 // The text an amount field shows when it is left: the number of its trimmed
 // text with kAmountFieldMask, blanks in front up to `width`; the text as it
-// stands when the formatted number is `width` long or longer.
+// stands when the formatted number is `width` long or longer (or endless:
+// a number beyond the range of a double).
 std::string AmountFieldExitText(std::string_view text, int width);
 
 // The action of Calculate (and of printing and of the options): reads the

@@ -129,7 +129,8 @@ TEST(AmountFieldExitTextTest, TwoDecimalsRightAlignedInTheFieldsWidth) {
         Case{"1500$", kPrincipalWidth, "     1500.00"},
         Case{"999999.999", kPrincipalWidth, "  1000000.00"},
         // As wide as the field or wider: left as typed.
-        Case{"1234.5", kRateWidth, "1234.5"}, Case{"9999999999", kPrincipalWidth, "9999999999"}}) {
+        Case{"1234.5", kRateWidth, "1234.5"}, Case{"9999999999", kPrincipalWidth, "9999999999"},
+        Case{"1e999", kPrincipalWidth, "1e999"}}) {
     SCOPED_TRACE(k.text);
     EXPECT_EQ(AmountFieldExitText(k.text, k.width), k.shown);
   }
@@ -241,6 +242,30 @@ TEST(LoanInptTest, InvalidInputsAreReportedAndTheFocusReturnsToThePrincipal) {
     EXPECT_EQ(focus, "InPrinc");
     EXPECT_TRUE(s.c.InputsInvalid);
     EXPECT_FALSE(s.c.loanTabl.form.loaded()) << "no table is shown";
+  }
+}
+
+// Ctrl+V pastes past the key filter: a number beyond every range is
+// reported with the error box, never taken, and the focus goes back to the
+// principal.
+TEST(LoanInptTest, PastedNumbersBeyondEveryRangeAreReported) {
+  for (const char* field : {"principal", "rate", "term"}) {
+    SCOPED_TRACE(field);
+    const std::string which = field;
+    CalculatorSession s;
+    s.open();
+    s.enter("10000", "8.5", "30");
+    s.backend.call([&] { s.tk.setClipboardText("1e999"); });
+    if (which != "principal") s.backend.key(key::kTab);
+    if (which == "term") s.backend.key(key::kTab);
+    s.backend.key('V', shift::kCtrl);
+    bool errorShown = false;
+    std::string focus;
+    s.calculate().call([&] { errorShown = s.backend.shows("Overflow        Error #  6"); });
+    s.backend.key(key::kEnter).call([&] { focus = s.focusName(); });
+    s.run();
+    EXPECT_TRUE(errorShown);
+    EXPECT_EQ(focus, "InPrinc");
   }
 }
 
