@@ -18,6 +18,8 @@ void OpenLoanInpt(Collection& c, std::string_view startBalance, std::string_view
   in.form.load();
   in.InPrinc->setText("  " + std::string(startBalance));
   in.InRate->setText(std::string(interestRate));
+  // Minimized or not, the window the user asked for is the one shown.
+  in.form.windowState = ui::WindowState::kNormal;
   in.form.show();
 }
 

@@ -197,7 +197,7 @@ TEST(LoanInptTest, TabCyclesTheFieldsAndEnterWalksThemWithoutCalculating) {
 TEST(LoanInptTest, ExitShowsTheMainFormAndTheNextOpeningKeepsTheTerm) {
   CalculatorSession s;
   s.open("10000", "8.5");
-  std::string focusAfterEsc, focusAfterCloseBox, term, front;
+  std::string focusAfterEsc, focusAfterCloseBox, term, front, focusReopened;
   s.backend.key(key::kTab).key(key::kTab).type("7").key(key::kEscape).call([&] {
     focusAfterEsc = s.focusName();
   });
@@ -207,14 +207,20 @@ TEST(LoanInptTest, ExitShowsTheMainFormAndTheNextOpeningKeepsTheTerm) {
     focusAfterCloseBox = s.focusName();
     front = s.tk.activeForm()->name();
   });
+  // Minimized meanwhile: the next opening shows it whole, the focus where it was.
+  s.backend.call([&] { s.c.loanInpt.form.windowState = ui::WindowState::kMinimized; });
   s.open("2000", "9");
-  s.backend.call([&] { term = s.c.loanInpt.InTerm->text(); });
+  s.backend.call([&] {
+    term = s.c.loanInpt.InTerm->text();
+    focusReopened = s.focusName();
+  });
   s.run();
   EXPECT_EQ(focusAfterEsc, "StartBalance");
   EXPECT_EQ(focusAfterCloseBox, "StartBalance");
   EXPECT_EQ(front, "Vemo");
   EXPECT_TRUE(s.c.loanInpt.form.loaded());
   EXPECT_EQ(term, "7");
+  EXPECT_EQ(focusReopened, "InTerm");
 }
 
 // ---- Calculate ----------------------------------------------------------------
