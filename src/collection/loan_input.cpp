@@ -60,8 +60,9 @@ void AmountField_GotFocus(ui::TextBox& box) {
 
 void InPrinc_GotFocus(Collection& c) {
   AmountField_GotFocus(*c.loanInpt.InPrinc);
-  // Cleared before the calculation: showing the table brings the focus back
-  // here, and that entry must not calculate again.
+  // Cleared before the calculation, so that a focus that comes back here
+  // while it runs (from its message box or the table's window) never
+  // starts another one.
   const bool recalculate = c.OptionsPending;
   c.OptionsPending = false;
   if (recalculate) CalculateAndShow(c);
