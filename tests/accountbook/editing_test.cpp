@@ -29,7 +29,7 @@ std::string Field(const AccountRecord& r, AccountColumn c) { return Trimmed(r.ge
 
 struct AnswerCase {
   const char* what;
-  int answerKey;  // Enter picks Yes, Esc picks No
+  int answerKey;  // Enter picks Yes, N picks No
   const char* storedZip;
 };
 
@@ -56,7 +56,7 @@ TEST_P(ChangeQuestionTest, EditedZipIsOfferedBeforeNext) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChangeQuestionTest,
                          ::testing::Values(AnswerCase{"Yes", key::kEnter, "Z"},
-                                           AnswerCase{"No", key::kEscape, ""}),
+                                           AnswerCase{"No", 'N', ""}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
@@ -64,9 +64,9 @@ TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
   std::vector<std::string> first, second;
   std::string focusAfterFind, shown;
   s.toCusName().key(key::kHome).type("x");
-  s.ctrl('F').look(first).key(key::kEscape);  // No
+  s.ctrl('F').look(first).key('N');  // No
   s.key(key::kEscape).focusAt(focusAfterFind);  // the find prompt cancelled
-  s.alt('N').look(second).key(key::kEscape).call([&] { shown = s.v().CusName->text(); });
+  s.alt('N').look(second).key('N').call([&] { shown = s.v().CusName->text(); });
   s.run();
   EXPECT_TRUE(Shows(first, std::string(kRecordChangedQuestion)));
   EXPECT_EQ(focusAfterFind, "CusName");
@@ -188,7 +188,7 @@ TEST(UpdateTest, FullDiskShowsTheErrorAndKeepsTheEdits) {
     shown = s.v().CusName->text();
   });
   // The edits are still offered when the account is left.
-  s.alt('N').look(question).key(key::kEscape);
+  s.alt('N').look(question).key('N');
   s.run();
   EXPECT_TRUE(Shows(box, "Disk full        Error #  61")) << ::testing::PrintToString(box);
   EXPECT_EQ(Trimmed(shown), "ZZAlpha");
@@ -242,13 +242,13 @@ TEST(NewTest, FullDiskLeavesTheShownAccountAndTheBookAsTheyWere) {
   FullDisk disk;
   s.toCusName().key(key::kHome).type("Z").call([&] { disk.on(); });
   // The change question, No; then the insert of the blank account fails.
-  s.alt('R').key(key::kEscape).look(box).key(key::kEnter).call([&] {
+  s.alt('R').key('N').look(box).key(key::kEnter).call([&] {
     disk.off();
     shown = s.v().CusName->text();
     status = s.v().LblCheck->caption;
   });
   // The form still holds the unsaved typing, still marked as changed.
-  s.alt('N').look(question).key(key::kEscape);
+  s.alt('N').look(question).key('N');
   s.run();
   EXPECT_TRUE(Shows(box, "Disk full        Error #  61")) << ::testing::PrintToString(box);
   EXPECT_EQ(Trimmed(shown), "ZAlpha");
