@@ -1,6 +1,7 @@
 #include "accountbook/editing.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -74,6 +75,18 @@ TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
       << ::testing::PrintToString(second);
   EXPECT_EQ(Trimmed(shown), "Beta");
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST(ChangeQuestionTest, EscKeepsTheQuestionOpenAndTheEdits) {
+  Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
+  std::vector<std::string> afterEsc;
+  std::string shown;
+  s.toCusName().key(key::kHome).type("x").alt('N').key(key::kEscape).look(afterEsc);
+  s.key(key::kEnter).call([&] { shown = s.v().CusName->text(); });  // Yes
+  s.run();
+  EXPECT_TRUE(Shows(afterEsc, std::string(kRecordChangedQuestion)))
+      << ::testing::PrintToString(afterEsc);
+  EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Beta", "xAlpha"}));
 }
 
 TEST(ChangeQuestionTest, ProgramFillingFieldsIsNoEdit) {
@@ -211,6 +224,41 @@ TEST(UpdateTest, FailedStoreOnTheChangeQuestionStaysOnTheAccount) {
   EXPECT_TRUE(s.p().RecordChanged);
 }
 
+TEST(UpdateTest, StatusLineShowsTheCountAgainAfterAStoreThatAnotherProgramBlocked) {
+  Session s({WorkedExample("Alpha")});
+  // Another program (the stock client, say) holds the book in a write: even
+  // the count cannot be read until it is done.
+  sqlite3* other = nullptr;
+  std::vector<std::string> box;
+  std::string status;
+  s.toCusName().key(key::kHome).type("Z").call([&] {
+    ASSERT_EQ(sqlite3_open((s.dir() / "QUORVEX.MDB").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  });
+  s.alt('U').look(box).key(key::kEnter).call([&] {
+    status = s.v().LblCheck->caption;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  s.run();
+  EXPECT_TRUE(Shows(box, "Permission denied        Error #  70")) << ::testing::PrintToString(box);
+  EXPECT_EQ(status, "Records:  1");
+}
+
+TEST(UpdateTest, TypingAfterAClickOrEndNeverLandsInThePadding) {
+  // The stored name comes padded to 40 blanks; the caret stops after the text.
+  Account blank;
+  Session s({blank, WorkedExample("Beta")});
+  std::string name;
+  s.clickOn(*s.v().CusName).type("Smith").alt('U');
+  s.alt('P').toCusName().key(key::kEnd).type("s").alt('U').call([&] {
+    name = s.v().CusName->text();
+  });
+  s.run();
+  EXPECT_EQ(name, "Betas" + std::string(35, ' '));
+  EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Betas", "Smith"}));
+}
+
 // ---- New ----------------------------------------------------------------------
 
 TEST(NewTest, NewAccountIsStoredAtOnceAndShownBlank) {
@@ -314,6 +362,25 @@ TEST(DeleteTest, CancelKeepsTheAccountAndItsEdits) {
   // Cancel meant "do nothing": the typing is still offered for storing.
   EXPECT_TRUE(Shows(question, std::string(kRecordChangedQuestion)));
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Beta", "xAlpha"}));
+}
+
+TEST(DeleteTest, EnterAfterACancelledDeleteNeverDeletes) {
+  // By its access key and by a click: either way the cursor comes back to
+  // the field, and Enter moves on from there instead of asking again.
+  for (bool click : {false, true}) {
+    Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
+    std::string focus, after;
+    s.toCusName();
+    if (click)
+      s.clickOn(*s.v().CmdDelete);
+    else
+      s.alt('T');
+    s.key(key::kEscape).focusAt(focus).key(key::kEnter).key(key::kEnter).focusAt(after);
+    s.run();
+    EXPECT_EQ(focus, "CusName") << (click ? "click" : "Alt+T");
+    EXPECT_EQ(after, "City") << (click ? "click" : "Alt+T");
+    EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Alpha", "Beta"}));
+  }
 }
 
 // ---- Field preparation ----------------------------------------------------------
