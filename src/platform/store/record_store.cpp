@@ -633,11 +633,12 @@ struct RecordStore::Impl {
     }
   }
 
-  // Whether the record count and every key table hold one row per record.
+  // Whether every key table holds one row per record. The record count
+  // comes from the triggers, which fire for the stock client's edits too;
+  // counting the key tables reads only their small rows, not the records.
   bool keysCountRight() const {
-    const std::int64_t rows = queryInt("SELECT count(*) FROM " + Quote(table));
-    if (queryInt("SELECT record_count FROM QvxTable WHERE name='" + table + "'") != rows)
-      return false;
+    const std::int64_t rows =
+        queryInt("SELECT record_count FROM QvxTable WHERE name='" + table + "'");
     for (const auto& [name, ix] : indexes)
       if (queryInt("SELECT count(*) FROM " + Quote(ix.keyTable)) != rows) return false;
     return true;

@@ -296,7 +296,9 @@ TEST(InputDecoder, RandomBytes) {
     for (const auto& e : a) {
       if (e.kind == InputEvent::Kind::kKey) {
         ASSERT_TRUE(e.key != 0 || e.ch != 0) << "an empty key event, round " << round;
-        if (e.shift & shift::kAlt) ASSERT_EQ(e.ch, 0) << "Alt with a character, round " << round;
+        if (e.shift & shift::kAlt) {
+          ASSERT_EQ(e.ch, 0) << "Alt with a character, round " << round;
+        }
       }
       ASSERT_GE(e.key, 0);
       ASSERT_LE(e.key, 255);
