@@ -231,7 +231,8 @@ bool IsTemporaryName(std::string_view name, std::string_view base) {
 }
 
 // A temporary file of a creation that is over: a regular file, empty or an
-// SQLite database, whose creator no longer holds its byte.
+// SQLite database (its first page may not be written yet when the build's
+// cache spilled other pages first), whose creator no longer holds its byte.
 bool IsDeadCreation(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -240,7 +241,8 @@ bool IsDeadCreation(const std::filesystem::path& path) {
   bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (dead && st.st_size > 0)
     dead = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-           std::memcmp(head, "SQLite format 3", 16) == 0;
+           (std::memcmp(head, "SQLite format 3", 16) == 0 ||
+            std::all_of(std::begin(head), std::end(head), [](char c) { return c == 0; }));
   struct flock probe = CreatorLock(F_WRLCK);
   if (dead) dead = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
   ::close(fd);
