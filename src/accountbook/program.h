@@ -12,6 +12,8 @@
 #include "accountbook/account_database.h"
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
+#include "desktools/calculator.h"
+#include "desktools/calendar.h"
 #include "dialogs/common_dialog.h"
 #include "platform/forms/toolkit.h"
 
@@ -40,6 +42,8 @@ struct Program {
   // The forms.
   Vemo vemo;
   Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
+  Calculator calculator;  // frmCalc, with its accumulator and second operand
+  Calendar calendar;      // the date in view and the picked day
 
   // Flags of the main form, all false at start.
   bool RecordChanged = false;   // the shown account was edited

@@ -316,6 +316,10 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
   v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  // The desk tools leave the focus where their result is typed.
+  auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
+  v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
+  v.CmdCalendar->onClick = [&p, toStartBalance] { ShowCalendar(p.calendar, toStartBalance); };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
