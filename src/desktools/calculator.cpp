@@ -29,7 +29,7 @@ constexpr Place kOperatorPlace[5] = {{8, 18}, {8, 23}, {11, 18}, {11, 23}, {14, 
 
 // Outside this range a fixed-point readout would grow past the 25 cells of
 // the readout or show a long run of zeros.
-constexpr double kFixedLow = 1e-4, kFixedHigh = 1e15;
+constexpr double kFixedLow = 1e-5, kFixedHigh = 1e15;
 
 ui::CommandButton& Key(ui::Container& in, std::string name, int row, int col, std::string caption,
                        int width = kKeyWidth) {

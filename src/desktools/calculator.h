@@ -70,7 +70,7 @@ char LocaleDecimalSeparator();
 
 // The general number form: "-" for a negative value, then the shortest
 // digits that read back as the same double; a point only when there is a
-// fraction (5, 2.5, 0.25); an exponent ("1.5E+20") outside 1E-4 to 1E+15.
+// fraction (5, 2.5, 0.25); an exponent ("1.5E+20") outside 1E-5 to 1E+15.
 // Zero, negative zero included, is "0".
 std::string GeneralNumberText(double value);
 
