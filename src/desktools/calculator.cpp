@@ -31,12 +31,16 @@ constexpr Place kOperatorPlace[5] = {{8, 18}, {8, 23}, {11, 18}, {11, 23}, {14, 
 // the readout or show a long run of zeros.
 constexpr double kFixedLow = 1e-5, kFixedHigh = 1e15;
 
-ui::CommandButton& Key(ui::Container& in, std::string name, int row, int col, std::string caption,
-                       int width = kKeyWidth) {
-  auto& b = in.add<ui::CommandButton>(std::move(name), row, col, kKeyHeight, width);
+// A key button: never a tab stop, so that Tab goes only between the key trap and Exit.
+ui::CommandButton& Key(ui::CommandButton& b, std::string caption) {
   b.caption = std::move(caption);
   b.tabStop = false;
   return b;
+}
+
+ui::CommandButton& Key(ui::Container& in, std::string name, int row, int col, std::string caption) {
+  return Key(in.add<ui::CommandButton>(std::move(name), row, col, kKeyHeight, kKeyWidth),
+             std::move(caption));
 }
 
 // The cells the readout shows inside its border: typing stops there.
@@ -104,18 +108,15 @@ void BuildCalculator(Calculator& c) {
 
   for (int d = 0; d < 10; ++d) {
     const Place at = kDigitPlace[d];
-    auto& b = c.cmdNumber.add(d, f, at.row, at.col, kKeyHeight, d == 0 ? 2 * kKeyWidth : kKeyWidth);
-    b.caption = std::to_string(d);
-    b.tabStop = false;
+    Key(c.cmdNumber.add(d, f, at.row, at.col, kKeyHeight, d == 0 ? 2 * kKeyWidth : kKeyWidth),
+        std::to_string(d));
   }
   c.cmdDecimal = &Key(f, "cmdDecimal", kKeyRows[3], kKeyCols[2], ".");
   c.cmdCancel = &Key(f, "cmdCancel", kKeyRows[0], kKeyCols[3], "&C");
   c.cmdCancelEntry = &Key(f, "cmdCancelEntry", kKeyRows[0], kKeyCols[4], "C&E");
   for (int i = 0; i < 5; ++i) {
     const Place at = kOperatorPlace[i];
-    auto& b = c.cmdOperator.add(i, f, at.row, at.col, kKeyHeight, kKeyWidth);
-    b.caption = kCalcOperators[i];
-    b.tabStop = false;
+    Key(c.cmdOperator.add(i, f, at.row, at.col, kKeyHeight, kKeyWidth), kCalcOperators[i]);
   }
   c.cmdPercent = &Key(f, "cmdPercent", kKeyRows[3], kKeyCols[4], "%");
   c.CmdExitCalc = &f.add<ui::CommandButton>("CmdExitCalc", 17, 11, 2, 9);

@@ -112,6 +112,11 @@ wait_for "$month 15, $year"
 screen | grep -qF "Date Selected" || fail "the message has no title 'Date Selected'"
 keys Enter
 wait_gone "Date Selected"
+# The year bar's arrows with the mouse (row 17; the left arrow at column 25, the right at 45).
+click 45 17
+wait_for "$month, $((year + 1))"
+click 25 17
+wait_for "$month, $year"
 keys Escape
 wait_gone "Su Mo Tu We Th Fr Sa"
 in_start_balance
