@@ -79,18 +79,21 @@ in_start_balance
 
 # ---- The calendar ----------------------------------------------------------------
 # Its client area starts at row 5, column 23; the title is on row 6.
+before=$(date '+%B, %Y')
 keys M-l
 wait_for "Su Mo Tu We Th Fr Sa"
 title() { line 6 | grep -oE '[A-Z][a-z]+, [0-9]{4}' || true; }
 first=$(title)
-[[ "$first" == "$(date '+%B, %Y')" ]] || fail "the calendar opened on '$first'"
+# Today's month (read on both sides, in case a month ended meanwhile).
+[[ "$first" == "$before" || "$first" == "$(date '+%B, %Y')" ]] ||
+  fail "the calendar opened on '$first'"
 # The focus is on the month bar: one month on (back from December).
 if [[ "$first" == December,* ]]; then
   keys Left
-  want=$(date -d "$(date +%Y-%m-01) -1 month" '+%B, %Y')
+  want=$(date -d "1 ${first/,/} -1 month" '+%B, %Y')
 else
   keys Right
-  want=$(date -d "$(date +%Y-%m-01) +1 month" '+%B, %Y')
+  want=$(date -d "1 ${first/,/} +1 month" '+%B, %Y')
 fi
 wait_for "$want"
 month=${want%%,*}
