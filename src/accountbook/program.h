@@ -12,6 +12,7 @@
 #include "accountbook/account_database.h"
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
+#include "collection/collection.h"
 #include "desktools/calculator.h"
 #include "desktools/calendar.h"
 #include "dialogs/common_dialog.h"
@@ -42,6 +43,7 @@ struct Program {
   // The forms.
   Vemo vemo;
   Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
+  Collection collection;  // the monthly collection calculator
   Calculator calculator;  // frmCalc, with its accumulator and second operand
   Calendar calendar;      // the date in view and the picked day
 

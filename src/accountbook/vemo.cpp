@@ -5,6 +5,7 @@
 
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
+#include "collection/collection.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "dialogs/about_box.h"
@@ -316,6 +317,11 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
   v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
+    Trapped(p, [&p] {
+      OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
+    });
+  };
   // The desk tools leave the focus where their result is typed.
   auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
   v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
@@ -458,6 +464,7 @@ void StartUp(Program& p) {
     tk.setColorSetting(16, kBlack);
   }
   tk.setDesktop(176, desktopFore, desktopBack);
+  FitLoanTablToScreen(p.collection, tk.screenRows(), p.displayAdapter > 2);
   tk.setColorSetting(17, kBrightWhite);
 
   try {
