@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 
 #include "common/day_number.h"
 #include "platform/errors/errors.h"
+#include "support/comma_locale.h"
 
 namespace quorvex {
 namespace {
@@ -143,14 +143,13 @@ TEST(FormatNumber, MoneyIsExact) {
 // The program takes LC_NUMERIC from the environment (for the calculator);
 // the texts of the fields, the book and the reports must not follow it.
 TEST(FormatNumber, IgnoresTheLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-    GTEST_SKIP() << "the comma locale de_DE.UTF-8 is not installed (locale -a)";
+  const std::string name = testing::CommaLocale();
+  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  testing::CLocaleSetting comma(name);
+  ASSERT_TRUE(comma.ok()) << name;
   EXPECT_EQ(FormatNumber(1234567.5, "$#,###,###.00"), "$1,234,567.50");
   EXPECT_EQ(FormatNumber(1.5, "#.#"), "1.5");
   EXPECT_EQ(FormatNumber(Money::FromDouble(0.1025), "0.00%"), "10.25%");
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(FormatDate, ProgramMask) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "desk_fixture.h"
 #include "platform/screen/input_event.h"
+#include "support/comma_locale.h"
 
 namespace quorvex {
 namespace {
@@ -177,27 +177,11 @@ TEST(CalculatorTest, AccumulatorSurvivesClosingButTheEntryStateDoesNot) {
 
 // ---- The decimal separator of the user's locale -----------------------------------
 
-// Sets LC_NUMERIC for the life of the object and puts the old one back.
-class NumericLocale {
- public:
-  explicit NumericLocale(const char* name) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    saved_ = old ? old : "C";
-    ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
-  }
-  ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-  NumericLocale(const NumericLocale&) = delete;
-  NumericLocale& operator=(const NumericLocale&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string saved_;
-  bool ok_ = false;
-};
-
 TEST(CalculatorLocaleTest, CommaLocaleUsesTheCommaInKeysAndReadout) {
-  NumericLocale de("de_DE.UTF-8");
-  if (!de.ok()) GTEST_SKIP() << "the comma locale de_DE.UTF-8 is not installed (locale -a)";
+  const std::string name = testing::CommaLocale();
+  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  testing::CLocaleSetting comma(name);
+  ASSERT_TRUE(comma.ok()) << name;
   const Typed cases[] = {
       {"1,5+1=", "2,5"},
       {"1.5+1=", "2,5"},  // the point key types the separator too
@@ -216,7 +200,7 @@ TEST(CalculatorLocaleTest, CommaLocaleUsesTheCommaInKeysAndReadout) {
 }
 
 TEST(CalculatorLocaleTest, PointLocaleUsesThePoint) {
-  NumericLocale c("C");
+  testing::CLocaleSetting c("C");
   ASSERT_TRUE(c.ok());
   CalcRun r;
   EXPECT_EQ(r.typed("1,5+1="), "2.5");
