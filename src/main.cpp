@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
+    const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
+    program.help.engine.locations.exeDir = installed.exeDir;
+    program.help.engine.locations.dataDir = installed.dataDir;
     status = quorvex::RunProgram(program);
   } catch (const std::exception& e) {
     terminal->restore();

@@ -9,7 +9,9 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       commandTail(std::move(tail)),
       databaseDir(std::move(dir)),
       vemo(tk),
-      dialogs(tk) {
+      dialogs(tk),
+      help(tk) {
+  help.engine.locations.currentDir = databaseDir;
   BuildVemo(*this);
 }
 

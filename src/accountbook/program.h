@@ -13,6 +13,7 @@
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
 #include "dialogs/common_dialog.h"
+#include "help/help_viewer.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {
@@ -40,6 +41,9 @@ struct Program {
   // The forms.
   Vemo vemo;
   Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
+  // The help viewer: the help file looked for in databaseDir (the current
+  // folder) first; main() adds the places of the installed program.
+  HelpViewer help;
 
   // Flags of the main form, all false at start.
   bool RecordChanged = false;   // the shown account was edited
