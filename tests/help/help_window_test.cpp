@@ -97,6 +97,23 @@ TEST(HelpRegisterTest, AFolderNamedLikeTheFileIsPassedOverForTheProgramsOwnFolde
   EXPECT_EQ(s.e().HelpFilePath, (installed / "QUORVEX.HLP").string());
 }
 
+TEST(HelpRegisterTest, LargeFileWithOverlongLinesAndControlBytesRegistersAndShows) {
+  HelpSession s;
+  std::vector<std::vector<std::string>> topics;
+  for (int i = 1; i <= 2000; ++i)
+    topics.push_back(Topic("Topic " + std::to_string(i), Numbered(50, std::string("\x00\x1b[2J", 5))));
+  topics.push_back(Topic("Huge", {std::string(200000, 'x') + "END", "after"}));
+  s.write(Joined(topics));
+  s.reg().show("topic 2000").key(key::kEnd, shift::kCtrl).show("Huge").key(key::kEnd).run();
+  EXPECT_TRUE(s.registered);
+  EXPECT_EQ(s.e().TopicIndex.size(), 2002u);
+  EXPECT_EQ(s.caption(), "Help: Huge");
+  // The line was cut where the engine stops keeping it; the rest scrolls as any line.
+  EXPECT_EQ(s.e().LongestLine, static_cast<int>(kMaxHelpLine));
+  EXPECT_EQ(s.m().LeftColumn, static_cast<int>(kMaxHelpLine) - 64 + 1);
+  EXPECT_EQ(s.textRow(1), std::string(64, ' '));  // "after" lies left of the view
+}
+
 // ---- Showing topics and their messages ----------------------------------------
 
 TEST(HelpShowTopicTest, TopicIsDrawnInTheTextAreaUnderItsNameWithControlBytesAsGlyphs) {
