@@ -10,7 +10,8 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       databaseDir(std::move(dir)),
       vemo(tk),
       dialogs(tk),
-      help(tk) {
+      help(tk),
+      collection(tk, dialogs, help, vemo.form) {
   help.engine.locations.currentDir = databaseDir;
   BuildVemo(*this);
 }

@@ -12,6 +12,7 @@
 #include "accountbook/account_database.h"
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
+#include "collection/collection.h"
 #include "dialogs/common_dialog.h"
 #include "help/help_viewer.h"
 #include "platform/forms/toolkit.h"
@@ -44,6 +45,7 @@ struct Program {
   // The help viewer: the help file looked for in databaseDir (the current
   // folder) first; main() adds the places of the installed program.
   HelpViewer help;
+  Collection collection;  // the monthly collection calculator
 
   // Flags of the main form, all false at start.
   bool RecordChanged = false;   // the shown account was edited

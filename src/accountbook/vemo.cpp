@@ -5,6 +5,7 @@
 
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
+#include "collection/collection.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "dialogs/about_box.h"
@@ -325,6 +326,11 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
   v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
   v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p, [&p] { HelpSearch(p.help); }); };
+  v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
+    Trapped(p, [&p] {
+      OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
+    });
+  };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
@@ -463,6 +469,7 @@ void StartUp(Program& p) {
     tk.setColorSetting(16, kBlack);
   }
   tk.setDesktop(176, desktopFore, desktopBack);
+  FitLoanTablToScreen(p.collection, tk.screenRows(), p.displayAdapter > 2);
   tk.setColorSetting(17, kBrightWhite);
 
   try {

@@ -87,6 +87,23 @@ TEST(HelpKeyTest, DateAndReferenceCellsShowTheirTopicWhenF1ComesUp) {
   EXPECT_EQ(reference, "Help: Receipt Method");
 }
 
+TEST(HelpKeyTest, CalculatorFieldsAndTableOptionsShowTheirTopicsAsF1GoesDown) {
+  Session s;
+  std::string principal, term, rows;
+  s.alt('O').type("m");  // the Report menu's Monthly Collection Tables
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, principal).type("\x1b");
+  s.call([&] { s.p().collection.loanInpt.InTerm->setFocus(); });
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, term).type("\x1b");
+  s.alt('T');  // Table values...: the options, the principal steps first
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, rows).run();
+  EXPECT_EQ(principal, "Help: Principal");
+  EXPECT_EQ(term, "Help: Term In Years");
+  EXPECT_EQ(rows, "Help: Table Values - Principal");
+}
+
 TEST(HelpMenuTest, HelpMenuItemsShowTheirTopicsAndCtrlSSearches) {
   Session s;
   std::string contents, keys, usingHelp, searchCaption;
