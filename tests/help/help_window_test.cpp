@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,27 @@ TEST(HelpScrollTest, NarrowTopicDoesNotScrollSidewaysAWideOneDoes) {
   s.key(key::kHome).then(left).run();
   EXPECT_EQ(lefts, (std::vector<int>{1, 1, 2, 10, 1}));
   EXPECT_EQ(row0.substr(61), "END");  // 73 characters, 64 shown from column 10
+}
+
+TEST(HelpScrollTest, ScrollBarsOnTheBorderScrollWithTheMouseAndGiveTheFocusBack) {
+  HelpSession s;
+  s.write(Joined({Topic("Long", Numbered(30, std::string(70, '-') + " "))}));
+  s.reg().show("Long").run();
+  const Rect v = s.m().vscHelp->screenRect();
+  const Rect h = s.m().hscHelp->screenRect();
+  const Rect f = s.m().form.screenRect();
+  EXPECT_EQ(v.col, f.col + f.width - 1);  // on the right border, beside the text
+  EXPECT_EQ(v.row, s.m().pctBackground->screenRect().row);
+  EXPECT_EQ(v.height, 14);
+  EXPECT_EQ(h.row, f.row + f.height - 1);  // on the bottom border
+  s.click(v.col, v.row + v.height - 1);  // the down arrow, twice
+  s.backend().advance(std::chrono::milliseconds(600));
+  s.click(v.col, v.row + v.height - 1);
+  s.click(h.col + h.width - 1, h.row);                                       // the right arrow
+  s.run();
+  EXPECT_EQ(s.m().TopLine, 3);
+  EXPECT_EQ(s.m().LeftColumn, 2);
+  EXPECT_TRUE(s.m().pctBackground->hasFocus());
 }
 
 // ---- Links --------------------------------------------------------------------------
