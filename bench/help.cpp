@@ -4,10 +4,10 @@
 // draw, history) against a floor that only reads its lines. Quote them as
 // ratios.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 
 #include "help/help_viewer.h"

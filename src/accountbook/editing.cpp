@@ -226,10 +226,10 @@ void WireTermFields(Program& p) {
     void (*leave)(Program&);
   };
   for (const Term& t : {
-           Term{v.StartBalance, help_topic::kBeginningBalance, PrepareStartBalance, StartBalance_KeyPress,
-                CheckStartBalanceLeft},
-           Term{v.InterestRate, help_topic::kInterestRate, PrepareInterestRate, InterestRate_KeyPress,
-                CheckInterestRateLeft},
+           Term{v.StartBalance, help_topic::kBeginningBalance, PrepareStartBalance,
+                StartBalance_KeyPress, CheckStartBalanceLeft},
+           Term{v.InterestRate, help_topic::kInterestRate, PrepareInterestRate,
+                InterestRate_KeyPress, CheckInterestRateLeft},
            Term{v.StartDate, help_topic::kStartingDate, PrepareStartDate, StartDate_KeyPress,
                 CheckStartDateLeft},
        }) {

@@ -39,7 +39,7 @@ inline constexpr int kHistoryRoom = 20;
 struct TopicEntry {
   std::string name;          // the name line, blanks included
   std::streamoff start = 0;  // byte offset (from 0) of the topic's first text line
-  int lines = 0;             // text lines of the topic; 0 when the next marker or the end follows the name
+  int lines = 0;  // text lines of the topic; 0 when the next marker or the end follows the name
 };
 
 // Where a bare help file name is looked for, in this order: the current
@@ -85,8 +85,8 @@ std::string ExpandTabs(std::string_view line);
 // What reading a help file's index found.
 enum class IndexResult {
   kOk,
-  kNoTopics,       // no marker line
-  kMarkerAtEnd,    // the last line is a marker, with no name after it
+  kNoTopics,     // no marker line
+  kMarkerAtEnd,  // the last line is a marker, with no name after it
 };
 
 // Builds the index of a help file: entry 0 holds the preamble's line count,

@@ -39,14 +39,22 @@ inline constexpr std::string_view kTableValuesRate = "Table Values - Rate";
 }  // namespace help_topic
 
 inline constexpr std::array<std::string_view, 16> kTopicsAskedFor = {
-    help_topic::kContents,         help_topic::kNavigationalKeys,
-    help_topic::kUsingHelp,        help_topic::kCreditor,
-    help_topic::kDebtor,           help_topic::kNotes,
-    help_topic::kDate,             help_topic::kReceipt,
-    help_topic::kReceiptMethod,    help_topic::kBeginningBalance,
-    help_topic::kStartingDate,     help_topic::kInterestRate,
-    help_topic::kPrincipal,        help_topic::kTermInYears,
-    help_topic::kTableValuesPrincipal, help_topic::kTableValuesRate,
+    help_topic::kContents,
+    help_topic::kNavigationalKeys,
+    help_topic::kUsingHelp,
+    help_topic::kCreditor,
+    help_topic::kDebtor,
+    help_topic::kNotes,
+    help_topic::kDate,
+    help_topic::kReceipt,
+    help_topic::kReceiptMethod,
+    help_topic::kBeginningBalance,
+    help_topic::kStartingDate,
+    help_topic::kInterestRate,
+    help_topic::kPrincipal,
+    help_topic::kTermInYears,
+    help_topic::kTableValuesPrincipal,
+    help_topic::kTableValuesRate,
 };
 
 // Registers kHelpFileName and, when that works, sets the program's options:

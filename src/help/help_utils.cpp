@@ -80,18 +80,16 @@ void BuildHelpUtils(HelpUtils& u, const HelpEngine& e, ui::Toolkit& tk) {
 
   const auto back = static_cast<std::uint8_t>(e.DialogBackColor & 15);
   const auto fore = static_cast<std::uint8_t>(e.DialogForeColor & 15);
-  for (ui::Control* c : {static_cast<ui::Control*>(&f), static_cast<ui::Control*>(u.txtCopyArea),
-                         static_cast<ui::Control*>(u.cmdOK), static_cast<ui::Control*>(u.cmdCancel),
-                         static_cast<ui::Control*>(u.lblSelectText),
-                         static_cast<ui::Control*>(u.lstSearch),
-                         static_cast<ui::Control*>(u.lstHistory),
-                         static_cast<ui::Control*>(u.lblSelectTopic)})
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(&f), static_cast<ui::Control*>(u.txtCopyArea),
+        static_cast<ui::Control*>(u.cmdOK), static_cast<ui::Control*>(u.cmdCancel),
+        static_cast<ui::Control*>(u.lblSelectText), static_cast<ui::Control*>(u.lstSearch),
+        static_cast<ui::Control*>(u.lstHistory), static_cast<ui::Control*>(u.lblSelectTopic)})
     c->backColor = back;
-  for (ui::Control* c : {static_cast<ui::Control*>(&f), static_cast<ui::Control*>(u.txtCopyArea),
-                         static_cast<ui::Control*>(u.lblSelectText),
-                         static_cast<ui::Control*>(u.lstSearch),
-                         static_cast<ui::Control*>(u.lstHistory),
-                         static_cast<ui::Control*>(u.lblSelectTopic)})
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(&f), static_cast<ui::Control*>(u.txtCopyArea),
+        static_cast<ui::Control*>(u.lblSelectText), static_cast<ui::Control*>(u.lstSearch),
+        static_cast<ui::Control*>(u.lstHistory), static_cast<ui::Control*>(u.lblSelectTopic)})
     c->foreColor = fore;
   f.centre();
 
@@ -167,7 +165,8 @@ void ShowHelpHistory(HelpViewer& h) {
   for (auto it = history.rbegin(); it != history.rend(); ++it) u->lstHistory->addItem(*it);
   u->form.caption = kHistoryCaption;
   // The topic shown before the current one; the button needs three in the history.
-  if (u->lstHistory->listCount() > 0) u->lstHistory->setListIndex(std::min(1, u->lstHistory->listCount() - 1));
+  if (u->lstHistory->listCount() > 0)
+    u->lstHistory->setListIndex(std::min(1, u->lstHistory->listCount() - 1));
   u->lstHistory->visible = true;
   u->lstSearch->visible = false;
   const std::string tag = RunHelpUtils(h);

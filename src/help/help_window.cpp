@@ -471,8 +471,8 @@ void HelpDrawTopic(HelpViewer& h, int top, int left) {
     if (top + r <= n) {
       const std::string& line = lines[static_cast<std::size_t>(top + r - 1)];
       if (static_cast<std::size_t>(left - 1) < line.size())
-        row.replace(0, std::min(line.size() - static_cast<std::size_t>(left - 1), row.size()),
-                    line, static_cast<std::size_t>(left - 1), row.size());
+        row.replace(0, std::min(line.size() - static_cast<std::size_t>(left - 1), row.size()), line,
+                    static_cast<std::size_t>(left - 1), row.size());
     }
     pct.currentX = 0;
     pct.currentY = r;
@@ -561,7 +561,8 @@ LinkStart NextLinkStart(const std::vector<std::string>& lines, int linkLine, int
   }
   // From the character after the selected link's first one, then round the
   // topic back to the selected line's start, so a lone link finds itself.
-  if (std::size_t p = line(linkLine).find(kLinkStart, static_cast<std::size_t>(std::max(linkColumn, 0)));
+  if (std::size_t p =
+          line(linkLine).find(kLinkStart, static_cast<std::size_t>(std::max(linkColumn, 0)));
       p != std::string::npos)
     return {linkLine, static_cast<int>(p) + 1};
   for (int k = 1; k <= n; ++k) {

@@ -1,5 +1,7 @@
 // F1 in the fields, the Help menu, and help at start-up and exit, on the
 // whole program with the test help file (support/help_file.h).
+#include "help/help_hooks.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "accountbook/editing_session.h"
-#include "help/help_hooks.h"
 #include "help/help_utils.h"
 
 namespace quorvex {
@@ -113,9 +114,7 @@ TEST(HelpMenuTest, HelpMenuItemsShowTheirTopicsAndCtrlSSearches) {
   HelpCaptionAt(s, keys).type("\x1b");
   s.alt('H').type("u");
   HelpCaptionAt(s, usingHelp).type("\x1b");
-  s.ctrl('S').call([&] {
-    searchCaption = s.p().help.utils ? s.p().help.utils->form.caption : "";
-  });
+  s.ctrl('S').call([&] { searchCaption = s.p().help.utils ? s.p().help.utils->form.caption : ""; });
   s.type("\x1b").run();
   EXPECT_EQ(contents, "Help: Contents");
   EXPECT_EQ(keys, "Help: Navigational Keys");
@@ -132,7 +131,8 @@ TEST(HelpStartUpTest, WithoutAHelpFileStartUpSaysSoAndHelpLaterSaysNothingIsRegi
   s.ctrl('S').look(onSearch).key(key::kEnter);
   s.run();
   EXPECT_TRUE(Shows(about, "Quorvex Version 2.0"));
-  EXPECT_TRUE(Shows(onF1, "You must call the HelpRegister procedure before calling HelpShowTopic."));
+  EXPECT_TRUE(
+      Shows(onF1, "You must call the HelpRegister procedure before calling HelpShowTopic."));
   EXPECT_TRUE(Shows(onSearch, "Help Search can only be used after registering a valid Help"));
   EXPECT_FALSE(s.p().help.engine.registered());
   EXPECT_EQ(s.p().exitStatus, 0);

@@ -32,8 +32,9 @@ TEST(HelpTabsTest, ATabMovesTheTextToTheNextMultipleOfFour) {
     const char* line;
     const char* expanded;
   };
-  for (const Case& c : {Case{"a\tb", "a  b"}, Case{"a\t\tb", "a      b"}, Case{"\tx", "   x"},
-                        Case{"ab\tc", "ab c"}, Case{"abc\td", "abc    d"}, Case{"no tab", "no tab"}})
+  for (const Case& c :
+       {Case{"a\tb", "a  b"}, Case{"a\t\tb", "a      b"}, Case{"\tx", "   x"},
+        Case{"ab\tc", "ab c"}, Case{"abc\td", "abc    d"}, Case{"no tab", "no tab"}})
     EXPECT_EQ(ExpandTabs(c.line), c.expanded) << c.line;
 }
 
@@ -42,8 +43,8 @@ TEST(HelpLineTest, LinesEndWithCrLfOrLfAndKeepEveryOtherByte) {
   std::istringstream in("one\r\ntwo\nth\rree\r\n\r\nnul\0x\x01\x7f\nlast"s);
   std::vector<std::string> lines;
   for (std::string l; ReadHelpLine(in, l);) lines.push_back(l);
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "th\rree", "", "nul\0x\x01\x7f"s,
-                                             "last"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"one", "two", "th\rree", "", "nul\0x\x01\x7f"s, "last"}));
 }
 
 TEST(HelpLineTest, AnOverlongLineIsCutAndStillCountsAsOneLine) {
@@ -93,7 +94,8 @@ TEST(HelpIndexTest, FilesWithoutATopicOrEndingInAMarkerAreNotHelpFiles) {
 
 TEST(HelpIndexTest, FiftyOneTopicsGrowTheIndexOnceAndAllAreFound) {
   std::vector<std::vector<std::string>> topics;
-  for (int i = 1; i <= 51; ++i) topics.push_back(Topic("T" + std::to_string(i), {"text " + std::to_string(i)}));
+  for (int i = 1; i <= 51; ++i)
+    topics.push_back(Topic("T" + std::to_string(i), {"text " + std::to_string(i)}));
   std::istringstream in(HelpText(Joined(topics)));
   HelpEngine e;
   ASSERT_EQ(ReadTopicIndex(in, e.TopicIndex), IndexResult::kOk);
@@ -127,8 +129,8 @@ class HelpLoadTest : public ::testing::Test {
 };
 
 TEST_F(HelpLoadTest, TopicLoadsItsLinesWithTabsExpandedAndControlBytesKept) {
-  open(HelpText(Joined({Topic("A", {"a\tb", "a\t\tb", std::string("\x01\x00\x1b[2J", 6)}),
-                        Topic("B", {"x"})})));
+  open(HelpText(Joined(
+      {Topic("A", {"a\tb", "a\t\tb", std::string("\x01\x00\x1b[2J", 6)}), Topic("B", {"x"})})));
   ASSERT_TRUE(LoadTopic(e, 1));
   EXPECT_EQ(e.TopicLines,
             (std::vector<std::string>{"a  b", "a      b", std::string("\x01\x00\x1b[2J", 6)}));

@@ -61,7 +61,7 @@ TEST(HelpSearchTest, CancelEscAndTheCloseBoxShowNothingAndKeepTheWindowAsItWas) 
   HelpSession s;
   s.write(ThreeTopics());
   s.reg().show("Debtor").run();
-  s.type("s").key(key::kDown).esc();          // Esc
+  s.type("s").key(key::kDown).esc();         // Esc
   s.type("s").key(key::kDown).type("\x1b");  // and again, then Cancel with Alt+C
   s.type("s").key('C', shift::kAlt);
   s.run();
@@ -116,7 +116,9 @@ TEST(HelpCopyTest, CopyWithoutASelectionTakesTheWholeTopicEachLineEndedByCR) {
   EXPECT_EQ(seen.caption, "Copy");
   EXPECT_EQ(seen.width, 63);
   EXPECT_EQ(seen.left, (80 - 66) / 2);  // placed by the help window's size
-  const std::string whole = "first  line\rsee \x11" "B\x10\r\r";
+  const std::string whole =
+      "first  line\rsee \x11"
+      "B\x10\r\r";
   EXPECT_EQ(offered, whole);
   EXPECT_EQ(s.tk().clipboardText(), whole);
   EXPECT_EQ(s.backend().clipboard(), whole);  // handed to the terminal too

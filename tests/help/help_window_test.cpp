@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "help/help_session.h"
+#include "help/help_hooks.h"
 #include "help/help_viewer.h"
 
 namespace quorvex {
@@ -13,8 +14,8 @@ namespace {
 using testing::HelpSession;
 using testing::Joined;
 using testing::Link;
-using testing::Topic;
 using testing::Says;
+using testing::Topic;
 
 // The text without any blank: a long message wraps in its box wherever it must.
 std::string NoBlanks(std::string text) {
@@ -102,7 +103,8 @@ TEST(HelpRegisterTest, LargeFileWithOverlongLinesAndControlBytesRegistersAndShow
   HelpSession s;
   std::vector<std::vector<std::string>> topics;
   for (int i = 1; i <= 2000; ++i)
-    topics.push_back(Topic("Topic " + std::to_string(i), Numbered(50, std::string("\x00\x1b[2J", 5))));
+    topics.push_back(
+        Topic("Topic " + std::to_string(i), Numbered(50, std::string("\x00\x1b[2J", 5))));
   topics.push_back(Topic("Huge", {std::string(200000, 'x') + "END", "after"}));
   s.write(Joined(topics));
   s.reg().show("topic 2000").key(key::kEnd, shift::kCtrl).show("Huge").key(key::kEnd).run();
@@ -122,7 +124,7 @@ TEST(HelpShowTopicTest, TopicIsDrawnInTheTextAreaUnderItsNameWithControlBytesAsG
   s.write(Joined({Topic("Creditor", {"Who lends the money.", "\tIndented", "bell \x07 here"})}));
   s.reg().show("creditor").run();
   EXPECT_TRUE(s.m().form.visible);
-  EXPECT_EQ(s.caption(), "Help: creditor");  // as asked for
+  EXPECT_EQ(s.caption(), "Help: creditor");                             // as asked for
   EXPECT_EQ(s.e().TopicHistory, std::vector<std::string>{"Creditor"});  // as the file writes it
   EXPECT_EQ(s.textRow(0).substr(0, 20), "Who lends the money.");
   EXPECT_EQ(s.textRow(1).substr(0, 11), "   Indented");
@@ -141,8 +143,8 @@ TEST(HelpShowTopicTest, EachFailureHasItsMessage) {
   s.show("Empty").box();  // no lines to load
   s.run();
   ASSERT_EQ(s.boxes.size(), 4u);
-  EXPECT_TRUE(Says(s.boxes[0],
-                   "You must call the HelpRegister procedure before calling HelpShowTopic."));
+  EXPECT_TRUE(
+      Says(s.boxes[0], "You must call the HelpRegister procedure before calling HelpShowTopic."));
   EXPECT_TRUE(Says(s.boxes[1], "A Help topic must be supplied"));
   EXPECT_TRUE(Says(s.boxes[2], "Help topic 'Nope' not found."));
   EXPECT_TRUE(Says(s.boxes[3], "Insufficient memory to display Help."));
@@ -233,10 +235,10 @@ TEST(HelpScrollTest, ScrollBarsOnTheBorderScrollWithTheMouseAndGiveTheFocusBack)
   EXPECT_EQ(v.row, s.m().pctBackground->screenRect().row);
   EXPECT_EQ(v.height, 14);
   EXPECT_EQ(h.row, f.row + f.height - 1);  // on the bottom border
-  s.click(v.col, v.row + v.height - 1);  // the down arrow, twice
+  s.click(v.col, v.row + v.height - 1);    // the down arrow, twice
   s.backend().advance(std::chrono::milliseconds(600));
   s.click(v.col, v.row + v.height - 1);
-  s.click(h.col + h.width - 1, h.row);                                       // the right arrow
+  s.click(h.col + h.width - 1, h.row);  // the right arrow
   s.run();
   EXPECT_EQ(s.m().TopLine, 3);
   EXPECT_EQ(s.m().LeftColumn, 2);
@@ -317,7 +319,7 @@ TEST(HelpLinkTest, ClickOnALinkFollowsItAndBetweenLinksForgetsTheSelection) {
   // "See <B> and <C>.": column 8 is "a", between the links.
   s.key(key::kTab).click(r.col + 8, r.row + 1);
   s.then([&] { afterBetween = s.m().LinkText; });
-  s.enter();                        // nothing selected now: stays on A
+  s.enter();                       // nothing selected now: stays on A
   s.click(r.col + 14, r.row + 1);  // the end character of <C>
   s.run();
   EXPECT_EQ(afterBetween, "");
@@ -333,9 +335,9 @@ TEST(HelpLinkTest, LinkUnderAClick) {
     int col;
     std::optional<std::string> link;
   };
-  for (const Case& c : {Case{1, std::nullopt}, Case{2, "Ab"}, Case{3, "Ab"}, Case{5, "Ab"},
-                        Case{6, std::nullopt}, Case{7, "C"}, Case{9, "C"}, Case{10, std::nullopt},
-                        Case{11, std::nullopt}})
+  for (const Case& c :
+       {Case{1, std::nullopt}, Case{2, "Ab"}, Case{3, "Ab"}, Case{5, "Ab"}, Case{6, std::nullopt},
+        Case{7, "C"}, Case{9, "C"}, Case{10, std::nullopt}, Case{11, std::nullopt}})
     EXPECT_EQ(LinkAt(line, c.col), c.link) << c.col;
 }
 
@@ -382,8 +384,9 @@ TEST(HelpOptionsTest, OptionsBeforeRegistrationAreRefused) {
   s.then([&] { HelpSetOptions(s.h(), 3, 0, 7, 0, 7, 11, 3); }).box().run();
   ASSERT_EQ(s.boxes.size(), 1u);
   // The text wraps in the box.
-  EXPECT_TRUE(Says(NoBlanks(s.boxes[0]), NoBlanks("You must call the HelpRegister procedure before "
-                                                  "calling HelpSetOptions.  Proposed settings ignored.")));
+  EXPECT_TRUE(
+      Says(NoBlanks(s.boxes[0]), NoBlanks("You must call the HelpRegister procedure before "
+                                          "calling HelpSetOptions.  Proposed settings ignored.")));
 }
 
 TEST(HelpCloseTest, EscUnloadsWithTheProgramsOptionsAndTheNextTopicRegistersAfresh) {
@@ -439,6 +442,40 @@ TEST(HelpWindowTest, MinimizedWindowIsRestoredByTheNextTopicAndButtonsKeepNoFocu
   ASSERT_EQ(s.boxes.size(), 1u);
   EXPECT_TRUE(Says(s.boxes[0], "Help topic 'Contents' not found."));
   EXPECT_TRUE(s.m().pctBackground->hasFocus());
+}
+
+}  // namespace
+}  // namespace quorvex
+
+namespace quorvex {
+namespace {
+
+// The shipped help file through the real engine: every topic the program asks
+// for opens, and each link in it, followed with Tab and Enter, opens a topic.
+TEST(ShippedHelpTest, EveryTopicTheProgramAsksForOpensAndItsLinksLead) {
+  HelpSession s;
+  s.reg(QUORVEX_SHIPPED_HELP).run();
+  ASSERT_TRUE(s.registered);
+  int followed = 0;
+  for (std::string_view topic : kTopicsAskedFor) {
+    s.show(std::string(topic)).run();
+    EXPECT_EQ(s.caption(), "Help: " + std::string(topic));
+    EXPECT_TRUE(s.boxes.empty()) << topic;
+    const std::vector<std::string> lines = s.e().TopicLines;
+    int links = 0;
+    for (const std::string& l : lines)
+      for (char c : l) links += c == kLinkStart;
+    for (int i = 0; i < links; ++i) {
+      s.show(std::string(topic));
+      for (int k = 0; k <= i; ++k) s.key(key::kTab);
+      std::string target;
+      s.then([&] { target = s.m().LinkText; }).enter().run();
+      EXPECT_EQ(s.caption(), "Help: " + target) << topic << " link " << i;
+      EXPECT_TRUE(s.boxes.empty()) << topic << " link " << i;
+      ++followed;
+    }
+  }
+  EXPECT_GT(followed, 0);
 }
 
 }  // namespace

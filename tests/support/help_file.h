@@ -14,7 +14,10 @@ inline void WriteHelpFile(const std::filesystem::path& dir) {
   std::string text = "A preamble line\r\n";
   for (std::string_view name : kTopicsAskedFor) {
     text += ".TOPIC:\r\n" + std::string(name) + "\r\nTopic: " + std::string(name) + ".\r\n";
-    if (name == help_topic::kCreditor) text += "See also \x11" "Debtor\x10.\r\n";
+    if (name == help_topic::kCreditor)
+      text +=
+          "See also \x11"
+          "Debtor\x10.\r\n";
   }
   WriteFile(dir / kHelpFileName, text);
 }
