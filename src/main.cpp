@@ -1,4 +1,5 @@
 // quorvex [25|43|50]: the account book in the current folder, full screen.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
     if (!tail.empty()) tail += ' ';
     tail += arg;
   }
+
+  // The calculator writes and reads numbers with the user's decimal
+  // separator. Only the number format is taken from the environment: every
+  // other reading and writing of numbers in the program ignores the locale.
+  std::setlocale(LC_NUMERIC, "");
 
   quorvex::TerminalBackend::installExitHandlers();
   std::unique_ptr<quorvex::TerminalBackend> terminal;

@@ -11,7 +11,9 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       vemo(tk),
       dialogs(tk),
       help(tk),
-      collection(tk, dialogs, help, vemo.form) {
+      collection(tk, dialogs, help, vemo.form),
+      calculator(tk),
+      calendar(tk) {
   help.engine.locations.currentDir = databaseDir;
   BuildVemo(*this);
 }

@@ -13,6 +13,8 @@
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
 #include "collection/collection.h"
+#include "desktools/calculator.h"
+#include "desktools/calendar.h"
 #include "dialogs/common_dialog.h"
 #include "help/help_viewer.h"
 #include "platform/forms/toolkit.h"
@@ -46,6 +48,8 @@ struct Program {
   // folder) first; main() adds the places of the installed program.
   HelpViewer help;
   Collection collection;  // the monthly collection calculator
+  Calculator calculator;  // frmCalc, with its accumulator and second operand
+  Calendar calendar;      // the date in view and the picked day
 
   // Flags of the main form, all false at start.
   bool RecordChanged = false;   // the shown account was edited

@@ -334,6 +334,10 @@ void WireVemoHandlers(Program& p) {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
     });
   };
+  // The desk tools leave the focus where their result is typed.
+  auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
+  v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
+  v.CmdCalendar->onClick = [&p, toStartBalance] { ShowCalendar(p.calendar, toStartBalance); };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;

@@ -264,6 +264,10 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
   if (term == nullptr || *term == '\0') {
     throw std::runtime_error("TERM is not set: Quorvex does not know the terminal.");
   }
+  // The size comes from the terminal itself: a LINES or COLUMNS a shell
+  // exported once (or kept from another window) would give a wrong screen.
+  ::use_env(FALSE);
+  ::use_tioctl(TRUE);
   if (TerminalTypeKnown(term, outFd_)) screen_ = ::newterm(term, outFile_, inFile_);
   if (screen_ == nullptr) {
     throw std::runtime_error(std::string("Quorvex does not know the terminal type \"") + term +
