@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
+    const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
+    program.help.engine.locations.exeDir = installed.exeDir;
+    program.help.engine.locations.dataDir = installed.dataDir;
     status = quorvex::RunProgram(program);
     message = program.exitMessage;
   } catch (const std::exception& e) {

@@ -45,8 +45,9 @@ keys Enter
 wait_for "Records:  1"
 [[ -f "$BOOK/QUORVEX.MDB" ]] || fail "no QUORVEX.MDB in the folder the program was started in"
 if ((have_help)); then
+  # The cursor starts in Begin Balance; its topic comes from the installed file.
   keys F1
-  wait_for "Help: "
+  wait_for "Help: Beginning Balance"
   keys Escape
   wait_gone "Help: "
 fi
