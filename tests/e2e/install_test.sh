@@ -29,10 +29,6 @@ cmp -s "$SRC/README.md" "$PREFIX/share/doc/quorvex/README.md" || fail "share/doc
 cmp -s "$SRC/LICENSE" "$PREFIX/share/doc/quorvex/copyright" || fail "share/doc/quorvex/copyright is missing"
 cmp -s "$SRC/data/QUORVEX.HLP" "$PREFIX/share/quorvex/QUORVEX.HLP" ||
   fail "share/quorvex/QUORVEX.HLP is not the help file"
-# F1 can show the help only once the program has its help engine, whose
-# message for an unregistered file is then part of the binary.
-have_help=0
-if grep -qaF "You must call the HelpRegister procedure" "$BIN"; then have_help=1; fi
 out=$("$BIN" --version) || fail "the installed quorvex --version failed"
 [[ "$out" == "Quorvex $VERSION" ]] || fail "quorvex --version says '$out', not 'Quorvex $VERSION'"
 
@@ -44,17 +40,16 @@ wait_for "Quorvex Version 2.0"
 keys Enter
 wait_for "Records:  1"
 [[ -f "$BOOK/QUORVEX.MDB" ]] || fail "no QUORVEX.MDB in the folder the program was started in"
-if ((have_help)); then
-  # The cursor starts in Begin Balance; its topic comes from the installed file.
-  keys F1
-  wait_for "Help: Beginning Balance"
-  keys Escape
-  wait_gone "Help: "
-fi
+# The cursor starts in Begin Balance; its topic comes from the installed file
+# (the folder holds none, nor does bin/).
+keys F1
+wait_for "Help: Beginning Balance"
+keys Escape
+wait_gone "Help: "
 keys Escape
 wait_for "Exit program"
 keys Enter
 status=$(wait_status)
 [[ "$status" == 0 ]] || fail "exit status $status"
 
-echo "install_test: ok (help checked: $have_help)"
+echo "install_test: ok"
