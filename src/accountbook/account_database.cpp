@@ -38,4 +38,13 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
   book.table = std::move(table);
 }
 
+std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
+    const std::filesystem::path& directory) {
+  auto table = std::make_unique<store::RecordStore>(directory / kAccountFileName,
+                                                    kAccountTableName, AccountStoreColumns(),
+                                                    store::OpenMode::kReadOnly);
+  table->setCurrentIndex(kCusNameIndex);
+  return table;
+}
+
 }  // namespace quorvex
