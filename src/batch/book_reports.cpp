@@ -55,7 +55,8 @@ void ForEachAccount(store::RecordStore& table, std::string_view prefix,
 }
 
 std::string AccountName(const AccountRecord& record) {
-  const std::string_view name = TrimBlanks(record.get(C::CusName));
+  const std::string stored = record.get(C::CusName);
+  const std::string_view name = TrimBlanks(stored);
   return name.empty() ? std::string("no creditor name") : Cp437ToUtf8(name);
 }
 
