@@ -185,7 +185,10 @@ class Runner {
     const std::string book = BookName(ctx_.directory);
     for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
     for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
-    if (result.findings.empty()) out << book << ": sound, " << table->recordCount() << " accounts\n";
+    if (result.findings.empty()) {
+      const std::int32_t n = table->recordCount();
+      out << book << ": sound, " << n << (n == 1 ? " account\n" : " accounts\n");
+    }
     out.flush();
     return result.findings.empty() ? 0 : kUnsound;
   }
