@@ -32,7 +32,11 @@ wait_for "1000.00"
 keys M-a
 typed "Acme Loans"
 keys M-u
-wait_for "Records:  1"
+# The store is done when the book holds the name (the screen said "Records:  1" before).
+for i in $(seq 100); do
+  [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]] && break
+  sleep 0.1
+done
 backup=$(cd "$BOOK" && ls QUORVEX.MDB.*.bak) || fail "no backup after the first change"
 [[ "$backup" =~ ^QUORVEX\.MDB\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "backup named '$backup'"
 [[ "$(sqlite3 "$BOOK/$backup" "select count(*) from People where CusName=''")" == 1 ]] ||
