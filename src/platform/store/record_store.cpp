@@ -125,6 +125,11 @@ int CodeFromSqlite(int rc, int sysErrno) {
     case SQLITE_FULL:
       return kErrDiskFull;
     case SQLITE_READONLY:
+      // A reader that meets a change left unfinished by a crash cannot roll
+      // it back; the next read-write open does.
+      if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY)
+        return kErrDatabaseNeedsRepair;
+      return kErrPermissionDenied;
     case SQLITE_PERM:
     case SQLITE_AUTH:
     case SQLITE_BUSY:  // another program holds the file

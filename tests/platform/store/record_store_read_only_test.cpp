@@ -1,6 +1,7 @@
 // Read-only handles, the first-write hook, the online backup and verify().
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/errors/errors.h"
 #include "platform/store/record_store.h"
@@ -52,6 +53,37 @@ TEST(RecordStoreReadOnly, ReadsInKeyOrderAndRefusesEveryWrite) {
 
 // Rows changed with the stock client: the read-only handle orders them by
 // keys of its own and leaves the file's stale keys alone.
+// A writer killed in the middle of its change leaves a hot journal: a
+// reader cannot roll it back and says the book needs repair (the next
+// read-write open does it), touching neither file.
+TEST(RecordStoreReadOnly, UnfinishedChangeOfACrashedWriterNeedsRepair) {
+  TempDir dir;
+  const auto file = dir / "book.db";
+  MakeSampleFile(file, {SampleRecord("Alice"), SampleRecord("Bob")});
+  const int status = RunInChild([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE Sample SET Note='changed'", nullptr,
+                 nullptr, nullptr);
+    ::_exit(0);  // no commit, no rollback, no close
+    return 0;
+  });
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "book.db-journal"));
+  const std::string book = ReadBytes(file), journal = ReadBytes(dir / "book.db-journal");
+  EXPECT_EQ(ErrorOf([&] {
+              RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
+              s.setCurrentIndex("ByName");
+              s.moveFirst();
+            }),
+            kErrDatabaseNeedsRepair);
+  EXPECT_EQ(ReadBytes(file), book);
+  EXPECT_EQ(ReadBytes(dir / "book.db-journal"), journal);
+  RecordStore writer(file, "Sample", SampleColumns());
+  writer.setCurrentIndex("ByName");
+  EXPECT_EQ(WalkForward(writer), (std::vector<std::string>{"Alice///", "Bob///"}));
+}
+
 TEST(RecordStoreReadOnly, StaleKeysAreRebuiltInMemoryOnly) {
   TempDir dir;
   const auto file = dir / "book.db";
