@@ -17,13 +17,14 @@ wait_for "Records:  1"
 
 # ---- While the program runs ---------------------------------------------------
 before=$(sha256sum "$BOOK/QUORVEX.MDB")
+files=$(ls -A "$BOOK")
 out=$(cd "$BOOK" && "$BIN" --check) || fail "--check failed beside the running program: $out"
 [[ "$out" == "QUORVEX.MDB: sound, 1 account" ]] || fail "--check said '$out'"
 (cd "$BOOK" && "$BIN" --statement --output "$WORK/s.txt") || fail "--statement failed"
 grep -qF "Creditor Information" "$WORK/s.txt" || fail "no statement in the output"
 [[ "$(tail -c 1 "$WORK/s.txt" | od -An -c | tr -d ' ')" == '\f' ]] || fail "no form feed at the end"
 [[ "$(sha256sum "$BOOK/QUORVEX.MDB")" == "$before" ]] || fail "a command changed the book"
-[[ "$(ls "$BOOK")" == "QUORVEX.MDB" ]] || fail "a command left a file: $(ls "$BOOK")"
+[[ "$(ls -A "$BOOK")" == "$files" ]] || fail "a command left a file: $(ls -A "$BOOK")"
 
 # The beginning balance, a name, Update: the first change makes the backup.
 typed "1000"
