@@ -9,7 +9,8 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       commandTail(std::move(tail)),
       databaseDir(std::move(dir)),
       vemo(tk),
-      dialogs(tk) {
+      dialogs(tk),
+      collection(tk, dialogs, vemo.form) {
   BuildVemo(*this);
 }
 

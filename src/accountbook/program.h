@@ -12,6 +12,7 @@
 #include "accountbook/account_database.h"
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
+#include "collection/collection.h"
 #include "dialogs/common_dialog.h"
 #include "platform/forms/toolkit.h"
 
@@ -40,6 +41,7 @@ struct Program {
   // The forms.
   Vemo vemo;
   Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
+  Collection collection;  // the monthly collection calculator
 
   // Flags of the main form, all false at start.
   bool RecordChanged = false;   // the shown account was edited

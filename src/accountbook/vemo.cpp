@@ -6,6 +6,7 @@
 #include "accountbook/book_backup.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
+#include "collection/collection.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "dialogs/about_box.h"
@@ -317,6 +318,11 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
   v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
+    Trapped(p, [&p] {
+      OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
+    });
+  };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
@@ -455,6 +461,7 @@ void StartUp(Program& p) {
     tk.setColorSetting(16, kBlack);
   }
   tk.setDesktop(176, desktopFore, desktopBack);
+  FitLoanTablToScreen(p.collection, tk.screenRows(), p.displayAdapter > 2);
   tk.setColorSetting(17, kBrightWhite);
 
   try {
