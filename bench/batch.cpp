@@ -5,6 +5,7 @@
 // BM_Statements and BM_Csv are the whole commands (--statement / --csv with
 // --output), book opened read-only; quote them as ratios to the floors
 // (statements per second from items_per_second, seconds for the CSV).
+// BM_Backup, the copy before a run's first change, has BM_CopyFile_Floor.
 //
 // The book is generated once per run into a temporary folder and removed at
 // the end. QUORVEX_BENCH_ACCOUNTS sets its size (default 100,000).
@@ -136,6 +137,37 @@ void BM_WriteBytes_Floor(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(total) / 1e6;
 }
 BENCHMARK(BM_WriteBytes_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The pause of a run's first change: the book copied with the online backup
+// (what ArmBookBackup does), against copying the file's bytes.
+void BM_Backup(benchmark::State& state) {
+  Book& b = TheBook();
+  auto table = OpenAccountDatabaseReadOnly(b.dir);
+  int n = 0;
+  for (auto _ : state) {
+    const auto target = b.dir / ("copy" + std::to_string(n++) + ".bak");
+    table->backupTo(target);
+    state.PauseTiming();
+    std::filesystem::remove(target);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CopyFile_Floor(benchmark::State& state) {
+  Book& b = TheBook();
+  for (auto _ : state) {
+    const auto target = b.dir / "copy.raw";
+    std::filesystem::copy_file(b.dir / kAccountFileName, target);
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
+    state.PauseTiming();
+    std::filesystem::remove(target);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CopyFile_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quorvex

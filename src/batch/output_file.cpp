@@ -55,6 +55,12 @@ Output::Output(const std::filesystem::path& path, const std::filesystem::path& b
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
+    // A writable file in a folder that is not: written in place, as any
+    // editor would.
+    if (exists && (err == EACCES || err == EPERM || err == EROFS)) {
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+      if (fd_ >= 0) return;
+    }
     ThrowErrno(err, target_);
   }
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);

@@ -3,7 +3,8 @@
 // A file that is missing or a regular file is written under a temporary
 // name beside it and renamed over it only when the whole text is written
 // and on the disk: an error (a full disk) leaves the old file as it was and
-// no fragment. A link is followed to the file it names. Anything else (a
+// no fragment (a file in a folder that cannot take a new file is written in
+// place). A link is followed to the file it names. Anything else (a
 // device such as /dev/null, a FIFO) cannot be replaced and is written as it
 // is. The account book itself, by any name, is refused with 55 "File already
 // open" before anything is written.
