@@ -17,9 +17,12 @@ namespace quorvex::batch {
 
 namespace {
 
-using C = AccountColumn;
-
 constexpr int kFailed = 1, kUsage = 2;
+
+int UsageError(std::ostream& err, const std::string& text) {
+  err << "quorvex: " << text << "\nTry 'quorvex --help' for more information.\n";
+  return kUsage;
+}
 
 // The book's name as the user knows it: QUORVEX.MDB, or with its folder.
 std::string BookName(const std::filesystem::path& dir) {
@@ -56,10 +59,7 @@ class Runner {
  private:
   std::ostream& err() { return *ctx_.err; }
 
-  int usage(const std::string& text) {
-    err() << "quorvex: " << text << "\nTry 'quorvex --help' for more information.\n";
-    return kUsage;
-  }
+  int usage(const std::string& text) { return UsageError(err(), text); }
 
   // Opens the book, or says why not.
   std::unique_ptr<store::RecordStore> open() {
@@ -214,9 +214,7 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
       *context.out << kVersionText;
       return 0;
     case Command::kUsageError:
-      *context.err << "quorvex: " << command.error
-                   << "\nTry 'quorvex --help' for more information.\n";
-      return kUsage;
+      return UsageError(*context.err, command.error);
     default:
       return Runner(command, context).run();
   }
