@@ -45,17 +45,19 @@ int main(int argc, char** argv) {
   }
 
   int status = 1;
+  std::string message;
   try {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
     status = quorvex::RunProgram(program);
+    message = program.exitMessage;
   } catch (const std::exception& e) {
     terminal->restore();
     std::fprintf(stderr, "quorvex: %s\n", e.what());
     return 1;
   }
   terminal->restore();
-  if (const int sig = quorvex::TerminalBackend::terminationSignal(); sig != 0) return 128 + sig;
+  if (!message.empty()) std::fprintf(stderr, "quorvex: %s\n", message.c_str());
   return status;
 }
