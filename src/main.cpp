@@ -1,5 +1,6 @@
 // quorvex [25|43|50]: the account book in the current folder, full screen;
 // quorvex --statement, --csv, --payoff, --check: reports on it without one.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
   }
   const std::string& tail = command.tail;
 
+  // The calculator writes and reads numbers with the user's decimal
+  // separator. Only the number format is taken from the environment: every
+  // other reading and writing of numbers in the program ignores the locale.
+  std::setlocale(LC_NUMERIC, "");
+
   quorvex::TerminalBackend::installExitHandlers();
   std::unique_ptr<quorvex::TerminalBackend> terminal;
   try {
@@ -50,6 +56,9 @@ int main(int argc, char** argv) {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
+    const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
+    program.help.engine.locations.exeDir = installed.exeDir;
+    program.help.engine.locations.dataDir = installed.dataDir;
     status = quorvex::RunProgram(program);
     message = program.exitMessage;
   } catch (const std::exception& e) {

@@ -12,6 +12,8 @@
 #include "dialogs/about_box.h"
 #include "dialogs/error_box.h"
 #include "dialogs/screen_setup.h"
+#include "help/help_hooks.h"
+#include "help/help_utils.h"
 #include "platform/errors/errors.h"
 
 namespace quorvex {
@@ -321,11 +323,22 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
   v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  auto topic = [&p](std::string_view name) {
+    return [&p, name] { Trapped(p, [&p, name] { HelpShowTopic(p.help, name); }); };
+  };
+  v.menuItem("MnuHelpContents").onClick = topic(help_topic::kContents);
+  v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
+  v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
+  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p, [&p] { HelpSearch(p.help); }); };
   v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
     Trapped(p, [&p] {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
     });
   };
+  // The desk tools leave the focus where their result is typed.
+  auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
+  v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
+  v.CmdCalendar->onClick = [&p, toStartBalance] { ShowCalendar(p.calendar, toStartBalance); };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
@@ -473,6 +486,7 @@ void StartUp(Program& p) {
     OpenAccountDatabase(p.book, p.databaseDir);
     ArmBookBackup(p);
     ShowFirstRecord(p);
+    RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);
     v.LblCheck->visible = true;
     p.RecordChanged = false;
@@ -516,6 +530,7 @@ void ExitProgram(Program& p) {
   }
   const std::vector<ui::Form*> rest = tk.forms();
   for (ui::Form* f : rest) f->unload();
+  HelpClose(p.help);
   tk.clearScreen();
   tk.quit();
 }

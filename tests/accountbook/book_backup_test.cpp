@@ -49,6 +49,7 @@ std::vector<std::string> Backups(const fs::path& dir) {
 // message boxes that came up.
 std::vector<std::vector<std::string>> StoreRun(const fs::path& dir, LocalSeconds when,
                                                const std::vector<std::string>& names) {
+  WriteHelpFile(dir);  // so that the start-up has its help and no error box
   ManualClock clock;
   clock.setLocal(when);
   HeadlessBackend backend(clock, 80, 25);

@@ -17,6 +17,7 @@ int FormFeeds(const std::string& s) { return static_cast<int>(std::count(s.begin
 // The statement that the print menu writes for the first account of the
 // book in `dir`, printed to a file on the statements' day.
 std::string PrintMenuStatement(const fs::path& dir) {
+  WriteHelpFile(dir);  // so that the start-up has its help and no error box
   ManualClock clock;
   clock.setLocal(std::chrono::local_days{std::chrono::year{1994} / 1 / 5} + 10h);
   HeadlessBackend backend(clock, 80, 25);
