@@ -376,5 +376,34 @@ TEST(CalendarFormTest, ASecondShowBringsTheOpenCalendarToTheFront) {
   EXPECT_EQ(r.calendar.day, 9);  // not loaded again
 }
 
+// The title bar's buttons change the window only until it closes or is
+// asked for again: a minimised calendar comes back whole from the main
+// form's button, and a maximised one opens next time at its own size.
+TEST(CalendarFormTest, ASecondShowRestoresAMinimisedCalendarAndALoadItsSize) {
+  CalendarRun r;
+  r.open();
+  r.run();
+  const Rect at = r.calendar.form.screenRect();
+  r.backend.click(at.col + at.width - 3, at.row);  // the minimise button
+  r.run();
+  ASSERT_EQ(r.calendar.form.windowState, ui::WindowState::kMinimized);
+  ASSERT_NE(r.tk.activeForm(), &r.calendar.form);
+  r.open();
+  r.run();
+  EXPECT_EQ(r.tk.activeForm(), &r.calendar.form);
+  EXPECT_EQ(r.calendar.form.screenRect(), at);
+  EXPECT_EQ(r.title(), "March, 1993");
+
+  r.backend.click(at.col + at.width - 2, at.row);  // the maximise button
+  r.run();
+  ASSERT_EQ(r.calendar.form.windowState, ui::WindowState::kMaximized);
+  r.backend.key(key::kEscape);
+  r.run();
+  r.open();
+  r.run();
+  EXPECT_EQ(r.calendar.form.screenRect(), at);
+  EXPECT_EQ(r.calendar.form.windowState, ui::WindowState::kNormal);
+}
+
 }  // namespace
 }  // namespace quorvex
