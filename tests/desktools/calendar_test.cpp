@@ -223,6 +223,17 @@ TEST(CalendarFormTest, ScrollBarsMoveWithTheKeyboardWithinTheirLimits) {
   EXPECT_EQ(r.focus(), r.calendar.HScroll1);
 }
 
+TEST(CalendarFormTest, TabGoesFromTheBarsToTheButtons) {
+  CalendarRun r;
+  std::vector<const ui::Control*> seen;
+  r.open();
+  for (int i = 0; i < 5; ++i) r.backend.key(key::kTab).call([&] { seen.push_back(r.focus()); });
+  r.run();
+  const Calendar& c = r.calendar;
+  EXPECT_EQ(seen, (std::vector<const ui::Control*>{c.HScroll2, c.Command1, c.Command2, c.Command3,
+                                                   c.HScroll1}));
+}
+
 TEST(CalendarFormTest, ScrollBarsMoveWithTheMouse) {
   CalendarRun r;
   r.open();
