@@ -411,6 +411,25 @@ TEST(LoanInptTest, ATermPickedFromTheListReadsAsItsYears) {
   EXPECT_EQ(middle, "$158.36");  // 10,000 × r ÷ (1 − (1 + r)^−84), r = 8.5 % ÷ 12
 }
 
+// A typed term stays when the list is opened and left again without a pick.
+TEST(LoanInptTest, ATypedTermSurvivesTheListOpenedAndLeft) {
+  for (const int leave : {key::kTab, key::kEnter, key::kEscape}) {
+    SCOPED_TRACE(leave);
+    CalculatorSession s;
+    s.open();
+    s.enter("10000", "8.5", "2.5");
+    s.backend.key('Y', kAlt).key(key::kDown, kAlt).key(leave);
+    std::string term, middle;
+    s.calculate().call([&] {
+      term = s.c.loanInpt.InTerm->text();
+      middle = s.c.table.TableCells[3][3];
+    });
+    s.run();
+    EXPECT_EQ(term, "2.5");
+    EXPECT_EQ(middle, "$371.18");  // 10,000 at 8.5 % over 30 months
+  }
+}
+
 // Rate 1.0 % with the 0.50 % step: the error box, the headers already new,
 // the payments of the table before.
 TEST(LoanInptTest, ZeroColumnRateShowsTheErrorAndANewHeaderedOldTable) {
