@@ -491,6 +491,24 @@ TEST(LoanOptsTest, TheFirstFocusIsOnOneThousandWhicheverIsSelected) {
   EXPECT_TRUE(s.c.loanOpts.form.loaded());
 }
 
+// The frames' access keys go to their selected option; Alt+E accepts.
+TEST(LoanOptsTest, AccessKeysReachTheGroupsAndAccept) {
+  CalculatorSession s;
+  s.open("10000", "8.5");
+  std::vector<std::string> focus;
+  bool shownBeforeAccept = false;
+  s.backend.key('T', kAlt).key('R', kAlt).call([&] { focus.push_back(s.focusName()); });
+  s.backend.key('P', kAlt).call([&] {
+    focus.push_back(s.focusName());
+    shownBeforeAccept = s.c.loanOpts.form.visible;
+  });
+  s.backend.key('E', kAlt).call([&] { focus.push_back(s.focusName()); });
+  s.run();
+  EXPECT_EQ(focus, (std::vector<std::string>{"RInc(2)", "PInc(2)", "InPrinc"}));
+  EXPECT_TRUE(shownBeforeAccept);
+  EXPECT_FALSE(s.c.loanOpts.form.visible);
+}
+
 TEST(LoanOptsTest, EveryOptionSetsItsIncrement) {
   CalculatorSession s;
   s.open();
