@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "common/cp437.h"
+#include "platform/screen/viewport.h"
 #include "platform/terminal/terminfo.h"
 
 // Last, and without its function-like macros (refresh(), clear(), timeout()).
@@ -271,6 +272,7 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
     throw std::runtime_error(std::string("Quorvex cannot work on the terminal type \"") + term +
                              "\": it cannot place text on the screen.");
   }
+  canUnderline_ = !Capability("smul").empty();
   ::raw();
   ::noecho();
   ::nonl();
@@ -402,14 +404,16 @@ short TerminalBackend::pairFor(int fg, int bg) {
   return pair;
 }
 
-const TerminalBackend::Look& TerminalBackend::lookOf(std::uint8_t fg, std::uint8_t bg) {
-  Look& look = looks_[fg & 15][bg & 15];
+const TerminalBackend::Look& TerminalBackend::lookOf(const Cell& cell) {
+  const bool marked = cell.accessKey != 0;
+  Look& look = looks_[marked ? 1 : 0][cell.fg & 15][cell.bg & 15];
   if (!look.ready) {
-    const CellStyle style = StyleOf(fg, bg, mode_);
+    const CellStyle style = StyleOf(cell.fg, cell.bg, mode_, marked, canUnderline_);
     attr_t attrs = A_NORMAL;
     if (style.bold) attrs |= A_BOLD;
     if (style.reverse) attrs |= A_REVERSE;
     if (style.dim) attrs |= A_DIM;
+    if (style.underline) attrs |= A_UNDERLINE;
     look.attrs = static_cast<unsigned>(attrs);
     look.pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
     look.blank = style.blank;
@@ -429,51 +433,47 @@ void TerminalBackend::drawNotice(int needCols, int needRows) {
   ::wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
-void TerminalBackend::present(const CellBuffer& screen, CursorState cursor) {
+void TerminalBackend::present(const CellBuffer& screen, CursorState cursor,
+                              const ViewNeeds& needs) {
   if (restored_) return;
   ::set_term(screen_);
   const int cols = screen.cols(), rows = screen.rows();
   const int termCols = COLS, termRows = LINES;
-  const bool small = termCols < cols || termRows < rows;
-  // What fits is shown from the top left; the notice takes the last row.
-  const int room = small ? termRows - 1 : termRows;
-  visibleCols_ = std::clamp(termCols, 0, cols);
-  visibleRows_ = std::clamp(room, 0, rows);
-  const int originCol = termCols >= cols ? (termCols - cols) / 2 : 0;
-  const int originRow = room >= rows ? (room - rows) / 2 : 0;
-
-  const bool all = redrawAll_ || originCol != originCol_ || originRow != originRow_ ||
-                   cols != shown_.cols() || rows != shown_.rows() || small != small_;
+  const Viewport view = ChooseViewport(cols, rows, termCols, termRows, needs, cursor, view_);
+  const bool all = redrawAll_ || !view_ || view != *view_ || cols != shown_.cols() ||
+                   rows != shown_.rows();
+  view_ = view;
+  // The terminal cell of the screen's top left (outside the terminal when
+  // the view does not start there).
+  originCol_ = view.termCol - view.shown.col;
+  originRow_ = view.termRow - view.shown.row;
   if (all) {
     ::werase(stdscr);
     shown_.resize(cols, rows);
-    originCol_ = originCol;
-    originRow_ = originRow;
-    small_ = small;
     redrawAll_ = false;
-    if (small && termRows > 0) drawNotice(cols, rows);
+    if (view.notice && termRows > 0) drawNotice(needs.controls.width, needs.controls.height);
   }
   static_assert(std::has_unique_object_representations_v<Cell>, "rows compare as bytes");
-  for (int r = 0; r < visibleRows_; ++r) {
-    const Cell* row = &screen.at(0, r);
-    Cell* was = &shown_.at(0, r);
-    if (!all && std::memcmp(row, was, sizeof(Cell) * static_cast<std::size_t>(visibleCols_)) == 0) {
+  const Rect& part = view.shown;
+  for (int r = part.row; r < part.row + part.height; ++r) {
+    const Cell* row = &screen.at(part.col, r);
+    Cell* was = &shown_.at(part.col, r);
+    if (!all && std::memcmp(row, was, sizeof(Cell) * static_cast<std::size_t>(part.width)) == 0) {
       continue;
     }
-    for (int c = 0; c < visibleCols_; ++c) {
+    for (int c = 0; c < part.width; ++c) {
       const Cell& cell = row[c];
       if (!all && was[c] == cell) continue;
       was[c] = cell;
-      const Look& look = lookOf(cell.fg, cell.bg);
+      const Look& look = lookOf(cell);
       const wchar_t text[2] = {look.blank ? L' ' : glyphs_[cell.ch], L'\0'};
       cchar_t cc;
       ::setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
-      ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + c, &cc);
+      ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + part.col + c, &cc);
     }
   }
 
-  const bool showCursor = cursor.visible && cursor.col >= 0 && cursor.col < visibleCols_ &&
-                          cursor.row >= 0 && cursor.row < visibleRows_;
+  const bool showCursor = cursor.visible && part.contains(cursor.col, cursor.row);
   if (showCursor) {
     ::wmove(stdscr, originRow_ + cursor.row, originCol_ + cursor.col);
   } else if (termRows > 0 && termCols > 0) {
@@ -589,13 +589,12 @@ void TerminalBackend::queueDecoded() {
       // so that a drag in progress still ends.
       e.col -= originCol_;
       e.row -= originRow_;
-      const bool inside =
-          e.col >= 0 && e.col < visibleCols_ && e.row >= 0 && e.row < visibleRows_;
-      if (!inside) {
+      const Rect part = view_ ? view_->shown : Rect{};
+      if (!part.contains(e.col, e.row)) {
         if (e.mouse != MouseAction::kMove && e.mouse != MouseAction::kRelease) continue;
-        if (visibleCols_ <= 0 || visibleRows_ <= 0) continue;
-        e.col = std::clamp(e.col, 0, visibleCols_ - 1);
-        e.row = std::clamp(e.row, 0, visibleRows_ - 1);
+        if (part.empty()) continue;
+        e.col = std::clamp(e.col, part.col, part.col + part.width - 1);
+        e.row = std::clamp(e.row, part.row, part.row + part.height - 1);
       }
     }
     queue_.push_back(std::move(e));
