@@ -40,8 +40,7 @@ Placement Place(int screenLength, int room, const std::array<Rect, 4>& wanted, A
     lo = std::max(lo, wantLo);
     hi = std::min(hi, wantHi);
   }
-  const int preferred = previous.value_or((screenLength - room) / 2);
-  return {std::clamp(preferred, lo, hi), room, 0};
+  return {previous ? std::clamp(*previous, lo, hi) : lo, room, 0};
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 //    focused control, the active form and then as many controls as fit.
 // 4. Among the places that do all that, the viewport stays where it was, so
 //    it moves only when the focus leaves it, and then no further than it
-//    must. The first one is centred.
+//    must. The first one starts as far up and left as it may, so that a
+//    form shows its title and menu bar.
 #pragma once
 
 #include <optional>
