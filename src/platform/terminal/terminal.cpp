@@ -507,6 +507,22 @@ std::string TerminalBackend::shownRow(int row) const {
   return out;
 }
 
+TerminalBackend::ShownLook TerminalBackend::shownLook(int col, int row) const {
+  ShownLook look;
+  if (restored_) return look;
+  ::set_term(screen_);
+  int y, x;
+  getyx(curscr, y, x);
+  cchar_t cc;
+  if (::mvwin_wch(curscr, row, col, &cc) == OK) {
+    look.underline = (cc.attr & A_UNDERLINE) != 0;
+    look.reverse = (cc.attr & A_REVERSE) != 0;
+    look.bold = (cc.attr & A_BOLD) != 0;
+  }
+  ::wmove(curscr, y, x);
+  return look;
+}
+
 void TerminalBackend::bell() {
   if (restored_) return;
   ::set_term(screen_);

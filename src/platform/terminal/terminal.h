@@ -114,6 +114,12 @@ class TerminalBackend : public Backend {
   // What the terminal shows on a row now (ncurses' picture of the screen),
   // as UTF-8; for tests.
   std::string shownRow(int row) const;
+  // How a terminal cell is drawn now (ncurses' picture); for tests.
+  struct ShownLook {
+    bool underline = false, reverse = false, bold = false;
+    bool operator==(const ShownLook&) const = default;
+  };
+  ShownLook shownLook(int col, int row) const;
   // The terminal cell of the program screen's top left: the centring, or
   // less than 0 when the viewport starts further in.
   int originCol() const { return originCol_; }

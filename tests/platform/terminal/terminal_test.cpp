@@ -568,5 +568,49 @@ TEST(TerminalBackend, UnknownOrUnusableTerminalTypeIsAClearError) {
   }
 }
 
+struct AccessKeyCase {
+  const char* term;
+  const char* noColor;  // nullptr: unset
+  TerminalBackend::ShownLook letter, caption;
+};
+
+class AccessKeyLook : public ::testing::TestWithParam<AccessKeyCase> {};
+
+// "Exit" in black on white with its access key E in the highlight colour (red):
+// the letter stands apart from the caption in every mode.
+TEST_P(AccessKeyLook, TheLetterIsMarked) {
+  const auto& c = GetParam();
+  if (c.noColor) {
+    setenv("NO_COLOR", c.noColor, 1);
+  } else {
+    unsetenv("NO_COLOR");
+  }
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty, c.term));
+  unsetenv("NO_COLOR");
+  CellBuffer b(80, 25);
+  Painter p(b, b.bounds());
+  p.text(0, 0, "Exit", kBlack, kWhite);
+  p.put(0, 0, 'E', kRed, kWhite);
+  p.markAccessKey(0, 0);
+  t.present(b, {}, {});
+  pty.output();
+  EXPECT_EQ(t.shownRow(0).substr(0, 4), "Exit");
+  EXPECT_EQ(t.shownLook(0, 0), c.letter) << c.term;
+  EXPECT_EQ(t.shownLook(1, 0), c.caption) << c.term;
+}
+
+// ShownLook: underline, reverse, bold.
+const AccessKeyCase kAccessKeyCases[] = {
+    {"xterm-256color", nullptr, {true, false, false}, {false, false, false}},
+    {"xterm", nullptr, {true, false, false}, {false, false, false}},
+    // Monochrome: the caption in reverse video; the letter underlined, or,
+    // on a terminal that cannot underline, out of the reverse.
+    {"xterm-256color", "1", {true, true, false}, {false, true, false}},
+    {"vt100", nullptr, {true, true, false}, {false, true, false}},
+    {"xtermm", nullptr, {false, false, false}, {false, true, false}},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, AccessKeyLook, ::testing::ValuesIn(kAccessKeyCases));
+
 }  // namespace
 }  // namespace quorvex
