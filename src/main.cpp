@@ -22,11 +22,12 @@ constexpr const char* kUsage =
 
 constexpr const char* kVersion = "Quorvex 2.0\n";
 
+constexpr const char* kUsageHint = "Try 'quorvex --help' for more information.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The command tail: everything after the program's name, as typed.
-  std::string tail;
+  // --help and --version win over everything else on the line.
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -36,6 +37,17 @@ int main(int argc, char** argv) {
     if (arg == "--version") {
       std::fputs(kVersion, stdout);
       return 0;
+    }
+  }
+  // The command tail: everything after the program's name, as typed.
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    // An option the program does not know starts nothing: it may be a typing
+    // error for one that would have done something else.
+    if (arg.starts_with('-')) {
+      std::fprintf(stderr, "quorvex: unknown option '%s'\n%s", argv[i], kUsageHint);
+      return 2;
     }
     if (!tail.empty()) tail += ' ';
     tail += arg;
@@ -51,17 +63,20 @@ int main(int argc, char** argv) {
   }
 
   int status = 1;
+  std::string message;
   try {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
     status = quorvex::RunProgram(program);
+    message = program.exitMessage;
   } catch (const std::exception& e) {
     terminal->restore();
     std::fprintf(stderr, "quorvex: %s\n", e.what());
     return 1;
   }
   terminal->restore();
+  if (!message.empty()) std::fprintf(stderr, "quorvex: %s\n", message.c_str());
   if (const int sig = quorvex::TerminalBackend::terminationSignal(); sig != 0) return 128 + sig;
   return status;
 }

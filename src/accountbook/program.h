@@ -54,6 +54,10 @@ struct Program {
 
   // The exit status: 0 after the exit sequence, non-zero after a start-up error.
   int exitStatus = 0;
+  // Why the start failed, for the shell: written to stderr (after
+  // "quorvex: ") once the terminal is restored; empty when there is nothing
+  // to say there.
+  std::string exitMessage;
 };
 
 }  // namespace quorvex

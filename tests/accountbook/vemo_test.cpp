@@ -452,6 +452,9 @@ TEST(VemoStartUpTest, DamagedBookEndsWithTheErrorBoxBeforeTheAboutBox) {
   EXPECT_FALSE(r.v().form.loaded());
   EXPECT_TRUE(r.tk.quitting());
   EXPECT_EQ(ReadFile(dir / "QUORVEX.MDB"), garbage);
+  // The shell is told too, once the terminal is back.
+  EXPECT_EQ(r.p->exitMessage,
+            (dir / "QUORVEX.MDB").string() + ": Database needs repair (error 88)");
 }
 
 TEST(VemoStartUpTest, BookThatCannotBeCreatedEndsWithTheErrorBox) {

@@ -49,6 +49,9 @@ char g_emergencyLeave[256];
 std::size_t g_emergencyLeaveLength = 0;
 
 TerminalBackend* g_live = nullptr;  // for std::terminate and atexit
+// The program runs under job control (SIGTSTP was not ignored when the
+// handlers were installed): Ctrl+Z may stop it.
+bool g_jobControl = false;
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_exitHandlersInstalled = false;
 
@@ -93,6 +96,9 @@ extern "C" void OnResizeSignal(int) { Wake('W'); }
 // Continued after a stop: whoever had the terminal meanwhile may have
 // changed its modes and its picture.
 extern "C" void OnContinueSignal(int) { Wake('C'); }
+
+// Asked to stop (kill -TSTP): the loop puts the terminal back first.
+extern "C" void OnSuspendSignal(int) { Wake('Z'); }
 
 extern "C" void OnTerminationSignal(int sig) {
   if (g_termSignal == 0) {
@@ -360,6 +366,14 @@ void TerminalBackend::installExitHandlers() {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) InstallHandler(sig, OnTerminationSignal);
   InstallHandler(SIGWINCH, OnResizeSignal);
   InstallHandler(SIGCONT, OnContinueSignal);
+  // A shell without job control starts its programs with SIGTSTP ignored:
+  // nobody could continue a stopped one there. Ours before newterm, whose
+  // own handler would leave the mouse reports on.
+  struct sigaction tstp {};
+  if (::sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN) {
+    InstallHandler(SIGTSTP, OnSuspendSignal);
+    g_jobControl = true;
+  }
   InstallHandler(SIGPIPE, SIG_IGN);
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction sa {};
@@ -546,6 +560,10 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
   for (;;) {
     if (g_termSignal != 0 || restored_) closed_ = true;
     if (closed_) return WaitResult::kClosed;
+    if (suspendWanted_ && queue_.empty()) {
+      suspend();
+      continue;
+    }
     if (!queue_.empty()) {
       out = std::move(queue_.front());
       queue_.pop_front();
@@ -599,6 +617,12 @@ void TerminalBackend::readInput() {
 
 void TerminalBackend::queueDecoded() {
   for (auto& e : decoded_) {
+    if (e.kind == InputEvent::Kind::kKey && e.key == 'Z' && e.shift == shift::kCtrl &&
+        !e.pasted) {
+      // The suspend key of every terminal program; never a key of the forms.
+      suspendWanted_ = true;
+      continue;
+    }
     if (e.kind == InputEvent::Kind::kMouse) {
       // From the terminal's cells to the program's screen. A press outside
       // it belongs to nothing; a drag or release outside is held at the edge
@@ -618,6 +642,38 @@ void TerminalBackend::queueDecoded() {
   decoded_.clear();
 }
 
+void TerminalBackend::suspend() {
+  suspendWanted_ = false;
+  if (restored_) return;
+  if (!g_jobControl) {
+    bell();  // no shell to come back to
+    return;
+  }
+  ::set_term(screen_);
+  writeOut(kModesOff);
+  ::endwin();
+  if (termiosSaved_) ::tcsetattr(inFd_, TCSADRAIN, &savedTermios_);
+  // While stopped the terminal is the shell's: nothing of ours to put back.
+  g_emergencyArmed = 0;
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &ours);
+  // The whole job stops, as when the terminal's own suspend key is pressed:
+  // a script that started the program must not wait on for it.
+  ::kill(0, SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  // Continued (or never stopped, in a job nobody can continue).
+  g_emergencyArmed = 1;
+  ::reset_prog_mode();  // the raw modes, as set up; the next refresh resumes the screen
+  writeOut(kModesOn);
+  cursorVisibility_ = -1;
+  applySize();
+  InputEvent e;
+  e.kind = InputEvent::Kind::kResize;
+  queue_.push_back(std::move(e));
+}
+
 void TerminalBackend::handleWake() {
   char reasons[64];
   bool resized = false, continued = false;
@@ -626,6 +682,7 @@ void TerminalBackend::handleWake() {
     for (ssize_t i = 0; i < n; ++i) {
       if (reasons[i] == 'W') resized = true;
       if (reasons[i] == 'C') continued = true;
+      if (reasons[i] == 'Z') suspendWanted_ = true;
       if (reasons[i] == 'Q') closed_ = true;
     }
   }

@@ -23,7 +23,11 @@
 // leaves normally. The terminal closing (end of input) does the same.
 // With installExitHandlers(), after SIGCONT (the program was stopped and
 // continued) the terminal's modes are set again and the screen redrawn
-// whole, through a kResize event.
+// whole, through a kResize event. Ctrl+Z (never a key of the forms) and
+// SIGTSTP suspend the program as terminal programs do: once the keys typed
+// before it are handled, the terminal is put back and the job stops; when
+// it is continued, the screen comes back as it was. Where the program was
+// started without job control (SIGTSTP ignored) Ctrl+Z only beeps.
 //
 // Use from main():
 //
@@ -132,6 +136,9 @@ class TerminalBackend : public Backend {
   void writeOut(std::string_view bytes);
   void readInput();
   void handleWake();
+  // Ctrl+Z or SIGTSTP: puts the terminal back, stops the job, and on SIGCONT
+  // takes the terminal again and redraws the screen whole.
+  void suspend();
   // Moves decoded_ to the queue, mouse cells made the program screen's.
   void queueDecoded();
   // Takes the terminal's new size after SIGWINCH.
@@ -155,6 +162,7 @@ class TerminalBackend : public Backend {
   bool termiosSaved_ = false;
   bool restored_ = false;
   bool closed_ = false;
+  bool suspendWanted_ = false;  // stop once the keys before Ctrl+Z are handled
   bool outputIsTerminal_ = false;
   ColorMode mode_ = ColorMode::kMonochrome;
 
