@@ -156,7 +156,7 @@ class Control {
   virtual std::optional<std::pair<int, int>> caret() const { return std::nullopt; }
   // The cells a user must see to work the control, relative to it: all of
   // them, but for a shadow. A terminal too small for the screen shows these
-  // first (see Toolkit, "Screen").
+  // first (see toolkit.h and platform/screen/viewport.h).
   virtual Rect neededArea() const { return {0, 0, width, height}; }
   // A fresh control with the same design properties (no handlers, no children),
   // for ControlArray::load.

@@ -560,13 +560,14 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
   for (;;) {
     if (g_termSignal != 0 || restored_) closed_ = true;
     if (closed_) return WaitResult::kClosed;
-    if (suspendWanted_ && queue_.empty()) {
+    if (eventsBeforeSuspend_ == 0) {
       suspend();
       continue;
     }
     if (!queue_.empty()) {
       out = std::move(queue_.front());
       queue_.pop_front();
+      if (eventsBeforeSuspend_ > 0) --eventsBeforeSuspend_;
       return WaitResult::kEvent;
     }
     const auto now = Clock::now();
@@ -620,7 +621,8 @@ void TerminalBackend::queueDecoded() {
     if (e.kind == InputEvent::Kind::kKey && e.key == 'Z' && e.shift == shift::kCtrl &&
         !e.pasted) {
       // The suspend key of every terminal program; never a key of the forms.
-      suspendWanted_ = true;
+      // What was typed after it waits for the program to be continued.
+      if (eventsBeforeSuspend_ < 0) eventsBeforeSuspend_ = static_cast<int>(queue_.size());
       continue;
     }
     if (e.kind == InputEvent::Kind::kMouse) {
@@ -643,7 +645,7 @@ void TerminalBackend::queueDecoded() {
 }
 
 void TerminalBackend::suspend() {
-  suspendWanted_ = false;
+  eventsBeforeSuspend_ = -1;
   if (restored_) return;
   if (!g_jobControl) {
     bell();  // no shell to come back to
@@ -671,7 +673,7 @@ void TerminalBackend::suspend() {
   applySize();
   InputEvent e;
   e.kind = InputEvent::Kind::kResize;
-  queue_.push_back(std::move(e));
+  queue_.push_front(std::move(e));
 }
 
 void TerminalBackend::handleWake() {
@@ -682,7 +684,7 @@ void TerminalBackend::handleWake() {
     for (ssize_t i = 0; i < n; ++i) {
       if (reasons[i] == 'W') resized = true;
       if (reasons[i] == 'C') continued = true;
-      if (reasons[i] == 'Z') suspendWanted_ = true;
+      if (reasons[i] == 'Z' && eventsBeforeSuspend_ < 0) eventsBeforeSuspend_ = 0;
       if (reasons[i] == 'Q') closed_ = true;
     }
   }

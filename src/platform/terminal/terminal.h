@@ -26,7 +26,8 @@
 // whole, through a kResize event. Ctrl+Z (never a key of the forms) and
 // SIGTSTP suspend the program as terminal programs do: once the keys typed
 // before it are handled, the terminal is put back and the job stops; when
-// it is continued, the screen comes back as it was. Where the program was
+// it is continued, the screen comes back as it was and the keys typed after
+// Ctrl+Z follow. Where the program was
 // started without job control (SIGTSTP ignored) Ctrl+Z only beeps.
 //
 // Use from main():
@@ -162,7 +163,9 @@ class TerminalBackend : public Backend {
   bool termiosSaved_ = false;
   bool restored_ = false;
   bool closed_ = false;
-  bool suspendWanted_ = false;  // stop once the keys before Ctrl+Z are handled
+  // Ctrl+Z or SIGTSTP came: the program stops once this many queued events
+  // (those before it) are handled; -1: no stop asked for.
+  int eventsBeforeSuspend_ = -1;
   bool outputIsTerminal_ = false;
   ColorMode mode_ = ColorMode::kMonochrome;
 

@@ -443,6 +443,21 @@ TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   EXPECT_EQ(e.ch, 'r');
 }
 
+// Ctrl+Z is the suspend key, never a key of the forms. Without job control
+// (no exit handlers here) it cannot stop the program: it beeps.
+TEST(TerminalBackend, CtrlZNeverReachesTheForms) {
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty));
+  t.present(CellBuffer(80, 25), {}, {});
+  pty.output();
+  pty.type("a" "\x1a" "b");
+  EXPECT_EQ(Next(t).ch, 'a');
+  EXPECT_EQ(pty.output().find('\x07'), std::string::npos) << "not before the key ahead of it";
+  // Then Ctrl+Z is handled, and the key after it follows.
+  EXPECT_EQ(Next(t).ch, 'b');
+  EXPECT_NE(pty.output().find('\x07'), std::string::npos);
+}
+
 TEST(TerminalBackend, RefusedCharacterBeeps) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));
