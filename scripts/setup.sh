@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes sure this machine has what the build needs: scripts/setup.sh [run|test]
 #   run   what it takes to build and run the program (scripts/run.sh)
-#   test  that, and what the tests and benchmarks need (the default; CI)
+#   test  that, what the tests, benchmarks and fuzz targets need, and a
+#         locale with a decimal comma (de_DE.UTF-8) for the tests that prove
+#         numbers are read the same in every locale (the default; CI)
 # Each piece is looked for where it is used (a command, a pkg-config module,
 # a header, a terminal description), so it counts however it was installed.
 # What is missing is installed with apt-get, and only that; a machine
@@ -54,6 +56,8 @@ if [[ "$mode" == test ]]; then
     "tmux|tmux|have_command tmux"
     "the sqlite3 command|sqlite3|have_command sqlite3"
     "more terminal descriptions|ncurses-term|have_terminfo xtermm"
+    "the locale tools|locales|have_command localedef"
+    "clang (for the fuzz targets)|clang|have_command clang++"
   )
 fi
 
@@ -67,39 +71,47 @@ missing_pieces() {
   done
 }
 
-missing=$(missing_pieces)
-[[ -z "$missing" ]] && exit 0
-
-names=() packages=()
-while IFS='|' read -r what package; do
-  names+=("$what")
-  packages+=("$package")
-done <<<"$missing"
-
-if ! have_command apt-get; then
-  {
-    echo "Missing on this machine (for scripts/setup.sh $mode):"
-    for i in "${!names[@]}"; do echo "  - ${names[$i]} (Debian: ${packages[$i]})"; done
-    echo "This machine has no apt-get: install them with its own package manager, then try again."
-  } >&2
-  exit 1
-fi
-
 sudo_cmd=()
-if [[ $(id -u) != 0 ]]; then
-  if ! have_command sudo; then
+[[ $(id -u) == 0 ]] || sudo_cmd=(sudo)
+
+missing=$(missing_pieces)
+if [[ -n "$missing" ]]; then
+  names=() packages=()
+  while IFS='|' read -r what package; do
+    names+=("$what")
+    packages+=("$package")
+  done <<<"$missing"
+
+  if ! have_command apt-get; then
+    {
+      echo "Missing on this machine (for scripts/setup.sh $mode):"
+      for i in "${!names[@]}"; do echo "  - ${names[$i]} (Debian: ${packages[$i]})"; done
+      echo "This machine has no apt-get: install them with its own package manager, then try again."
+    } >&2
+    exit 1
+  fi
+  if ((${#sudo_cmd[@]})) && ! have_command sudo; then
     echo "Missing: ${names[*]}. Installing them needs root (or sudo): apt-get install ${packages[*]}" >&2
     exit 1
   fi
-  sudo_cmd=(sudo)
-fi
-echo "Installing: ${packages[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${packages[@]}"
+  echo "Installing: ${packages[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${packages[@]}"
 
-still=$(missing_pieces)
-if [[ -n "$still" ]]; then
-  echo "Still missing after apt-get install:" >&2
-  while IFS='|' read -r what package; do echo "  - $what ($package)" >&2; done <<<"$still"
-  exit 1
+  still=$(missing_pieces)
+  if [[ -n "$still" ]]; then
+    echo "Still missing after apt-get install:" >&2
+    while IFS='|' read -r what package; do echo "  - $what ($package)" >&2; done <<<"$still"
+    exit 1
+  fi
+fi
+
+# locale -a spells the name de_DE.utf8.
+if [[ "$mode" == test ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
+    echo "Generating the locale de_DE.UTF-8"
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  else
+    echo "No de_DE.UTF-8 locale and no root to make one: the decimal-comma tests will be skipped."
+  fi
 fi

@@ -1,4 +1,5 @@
 // quorvex [25|43|50]: the account book in the current folder, full screen.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     tail += arg;
   }
 
+  // The calculator writes and reads numbers with the user's decimal
+  // separator. Only the number format is taken from the environment: every
+  // other reading and writing of numbers in the program ignores the locale.
+  std::setlocale(LC_NUMERIC, "");
+
   quorvex::TerminalBackend::installExitHandlers();
   std::unique_ptr<quorvex::TerminalBackend> terminal;
   try {
@@ -68,6 +74,9 @@ int main(int argc, char** argv) {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
+    const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
+    program.help.engine.locations.exeDir = installed.exeDir;
+    program.help.engine.locations.dataDir = installed.dataDir;
     status = quorvex::RunProgram(program);
     message = program.exitMessage;
   } catch (const std::exception& e) {
@@ -77,6 +86,5 @@ int main(int argc, char** argv) {
   }
   terminal->restore();
   if (!message.empty()) std::fprintf(stderr, "quorvex: %s\n", message.c_str());
-  if (const int sig = quorvex::TerminalBackend::terminationSignal(); sig != 0) return 128 + sig;
   return status;
 }

@@ -12,6 +12,8 @@
 #include "dialogs/about_box.h"
 #include "dialogs/error_box.h"
 #include "dialogs/screen_setup.h"
+#include "help/help_hooks.h"
+#include "help/help_utils.h"
 #include "platform/errors/errors.h"
 
 namespace quorvex {
@@ -71,7 +73,10 @@ struct Builder {
     b.caption = std::move(caption);
     b.backColor = kFormBack;
     b.foreColor = kBlack;
+    // Out of the Tab order, and the focus goes back to the field after a
+    // click, so that the caret never vanishes and Enter keeps its meaning.
     b.tabStop = false;
+    b.keepsFocus = false;
     return b;
   }
 };
@@ -318,11 +323,22 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
   v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  auto topic = [&p](std::string_view name) {
+    return [&p, name] { Trapped(p, [&p, name] { HelpShowTopic(p.help, name); }); };
+  };
+  v.menuItem("MnuHelpContents").onClick = topic(help_topic::kContents);
+  v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
+  v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
+  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p, [&p] { HelpSearch(p.help); }); };
   v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
     Trapped(p, [&p] {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
     });
   };
+  // The desk tools leave the focus where their result is typed.
+  auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
+  v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
+  v.CmdCalendar->onClick = [&p, toStartBalance] { ShowCalendar(p.calendar, toStartBalance); };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
@@ -479,12 +495,22 @@ void StartUp(Program& p) {
     v.form.top = (tk.screenRows() - v.form.height) / 2;
     OpenAccountDatabase(p.book, p.databaseDir);
     ShowFirstRecord(p);
+    RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);
     v.LblCheck->visible = true;
     p.RecordChanged = false;
     p.DateArrowMove = false;
     p.HelpKeyPressed = false;
     ShowAbout(p);
+  } catch (const store::BookInUse& e) {
+    // Who holds the book is what the user needs to know to go on.
+    const std::string who = e.holder() > 0 ? "process " + std::to_string(e.holder())
+                                           : "another program";
+    ShowErrorBox(tk, e.code(), kErrorSeparator,
+                 std::string(kAccountFileName) + " is in use by " + who + ".");
+    p.exitMessage = std::string(kAccountFileName) + ": in use by " + who + " (error " +
+                    std::to_string(e.code()) + ")";
+    EndAfterStartUpError(p);
   } catch (...) {
     const int code = CurrentErrorCode();
     ShowErrorBox(tk, code, kErrorSeparator);
@@ -515,6 +541,7 @@ void ExitProgram(Program& p) {
   }
   const std::vector<ui::Form*> rest = tk.forms();
   for (ui::Form* f : rest) f->unload();
+  HelpClose(p.help);
   tk.clearScreen();
   tk.quit();
 }

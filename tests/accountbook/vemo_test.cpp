@@ -15,6 +15,7 @@
 #include "accountbook/program.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/help_file.h"
 #include "support/test_files.h"
 
 namespace quorvex {
@@ -33,6 +34,7 @@ struct ProgramRun {
   explicit ProgramRun(std::string tail = {}, int rows = 25, fs::path folder = {})
       : backend(clock, 80, rows), tk(backend, clock), dir(folder.empty() ? FreshDir("vemo") : folder) {
     clock.setLocal(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 10h);
+    testing::WriteHelpFile(dir);
     p = std::make_unique<Program>(tk, std::move(tail), dir);
   }
   int run() { return RunProgram(*p); }
@@ -496,7 +498,12 @@ TEST_P(VemoScreenModeTest, VemoIsCentredOnTheChosenScreen) {
 INSTANTIATE_TEST_SUITE_P(Modes, VemoScreenModeTest,
                          ::testing::Values(ModeCase{"", 25, 25, 0}, ModeCase{"43", 43, 43, 9},
                                            ModeCase{"50", 50, 50, 12},
-                                           ModeCase{"43", 50, 43, 9}));
+                                           ModeCase{"43", 50, 43, 9}),
+                         [](const auto& info) {
+                           const ModeCase& c = info.param;
+                           return "Tail" + (c.tail.empty() ? "None" : c.tail) + "_Rows" +
+                                  std::to_string(c.terminalRows);
+                         });
 
 TEST(VemoStartUpTest, TooFewRowsForTheModeWarnsAndGoesOnIn25) {
   ProgramRun r("43", 25);
@@ -519,7 +526,9 @@ TEST(VemoStartUpTest, DesktopSettingsFollowTheDisplayClass) {
     ManualClock clock;
     HeadlessBackend backend(clock, 80, 25, colour);
     ui::Toolkit tk(backend, clock);
-    Program p(tk, {}, FreshDir("vemo"));
+    const fs::path dir = FreshDir("vemo");
+    testing::WriteHelpFile(dir);
+    Program p(tk, {}, dir);
     Cell desktop;
     backend.call([&] { desktop = backend.cellAt(0, 24); }).key(key::kEnter);
     EXPECT_EQ(RunProgram(p), 0);

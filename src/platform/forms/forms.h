@@ -99,6 +99,10 @@ class Control {
   // one stop: Tab reaches the selected one, the arrow keys move in the group.
   int tabIndex = 0;
   bool tabStop = true;
+  // Placed on the container's border instead of in its inner area: `top` and
+  // `left` then count from the container's outer top left, and the control is
+  // clipped to the whole container (a window's scroll bars stand there).
+  bool onBorder = false;
   std::uint8_t foreColor = kBlack;
   std::uint8_t backColor = kWhite;
   std::string caption;
@@ -217,6 +221,9 @@ class Canvas {
   // inside the text also starts a new line; a tab advances to the next
   // multiple of 8. What falls outside the canvas (256 x 256 cells) is dropped.
   void print(std::string_view text, bool newline = true);
+  // Prints every byte of `text` as its glyph, CR, LF and tab included, and
+  // leaves the position right after it: text read from a file, shown as it stands.
+  void printLiteral(std::string_view text);
   // Moves the print position to column `col` (1-based, as a print tab; 0 is
   // the first column too); when the position is already past it, to that
   // column of the next line.
@@ -263,7 +270,9 @@ class Label : public Control {
 // the line with CR LF; CR, LF and CR LF all end a line; the text wraps at the
 // width unless a horizontal scroll bar is asked for, when it scrolls sideways.
 // Keys: arrows, Home/End (Ctrl: start and end of the text), Page Up/Down,
-// Shift with any of them selects; Backspace, Delete; Ctrl+A selects all;
+// Shift with any of them selects; End, like a click beyond the text, stops
+// after the last character that is not a blank (a stored text comes padded
+// with blanks, which stay as they are); Backspace, Delete; Ctrl+A selects all;
 // Ctrl+C or Ctrl+Insert copies, Ctrl+X or Shift+Delete cuts, Ctrl+V or
 // Shift+Insert pastes (the toolkit's clipboard). A key the box refuses (past
 // maxLength, or any change to a locked box) beeps.
@@ -324,6 +333,11 @@ class CommandButton : public Control {
  public:
   // Runs the Click handler as a mouse click or Space would.
   void click();
+  // False: once its Click is done, a button that still has the focus gives
+  // it back to the control that had it before the button took it (a click
+  // or its access key), so that the caret stays in the field the user was
+  // in. For a button bar that Tab never reaches.
+  bool keepsFocus = true;
 
  protected:
   using Control::Control;

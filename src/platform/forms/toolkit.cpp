@@ -62,7 +62,7 @@ struct Toolkit::Impl {
   CellBuffer screen{80, 25};
   CellBuffer desktop{80, 25};
   std::uint8_t deskFill = ' ', deskFg = kWhite, deskBg = kBlack;
-  std::map<int, int> settings{{15, 0}, {16, kBlack}, {17, kBrightWhite}};
+  std::map<int, int> settings{{0, kBlue}, {15, 0}, {16, kBlack}, {17, kBrightWhite}};
   std::vector<Form*> allForms;  // every form made on this toolkit
 
   // Focus. While a LostFocus handler runs, a focus change it asks for only
@@ -71,6 +71,8 @@ struct Toolkit::Impl {
   bool inLostFocus = false;
   Control* pending = nullptr;
   std::vector<Control*> restoreFocus;  // the boxes' saved focus (cleared when destroyed)
+  // Where a button that does not keep the focus gives it back after its Click.
+  Control* beforeButton = nullptr;
 
   struct ModalFrame {
     Form* form;
@@ -223,6 +225,7 @@ struct Toolkit::Impl {
         return;
       }
     }
+    if (auto* b = dynamic_cast<CommandButton*>(target); b && !b->keepsFocus) beforeButton = old;
     focus = target;
     tf->active_ = target;
     bringToFront(tf);
@@ -241,6 +244,7 @@ struct Toolkit::Impl {
     if (focus == c) focus = nullptr;
     if (pending == c) pending = nullptr;
     if (capture == c) capture = nullptr;
+    if (beforeButton == c) beforeButton = nullptr;
     for (Control*& r : restoreFocus)
       if (r == c) r = nullptr;
     for (Form* f : allForms) {
@@ -481,9 +485,10 @@ struct Toolkit::Impl {
   // The part of a control that shows on the screen (its containers clip it).
   static Rect visibleRect(const Control* c) {
     Rect r = c->screenRect();
-    for (const Container* p = c->parent(); p; p = p->parent()) {
+    for (const Control* k = c; k->parent(); k = k->parent()) {
+      const Container* p = k->parent();
       Rect pr = p->screenRect();
-      Rect in = p->innerRect();
+      Rect in = k->onBorder ? Rect{0, 0, pr.width, pr.height} : p->innerRect();
       r = r.intersect({pr.col + in.col, pr.row + in.row, in.width, in.height});
     }
     return r;
@@ -817,12 +822,21 @@ struct Toolkit::Impl {
     }
     if (ctrl && !alt && code >= 'A' && code <= 'Z' && runShortcut(&f, code)) return true;
     if (code == key::kEnter && !alt && !ctrl) {
-      if (auto* b = dynamic_cast<CommandButton*>(here)) {
+      // The default button first, wherever the focus is: Enter must mean
+      // the same thing after a click left the focus on some other button.
+      // The toolkit's own boxes are the exception, as there the focused
+      // button is the answer the user chose with Tab or the arrows.
+      auto* b = dynamic_cast<CommandButton*>(here);
+      if (b && f.systemDialog_) {
         b->click();
         return true;
       }
       if (f.defaultButton && f.defaultButton->enabledInChain()) {
         f.defaultButton->click();
+        return true;
+      }
+      if (b) {
+        b->click();
         return true;
       }
     }
@@ -893,10 +907,11 @@ struct Toolkit::Impl {
     Rect kr = k.screenRect();
     Rect in = k.innerRect();
     Rect inner = clip.intersect({kr.col + in.col, kr.row + in.row, in.width, in.height});
+    Rect whole = clip.intersect(kr);
     for (auto it = k.children().rbegin(); it != k.children().rend(); ++it) {
       Control* c = it->get();
       if (!c->visible || dynamic_cast<Timer*>(c)) continue;
-      Rect cr = c->screenRect().intersect(inner);
+      Rect cr = c->screenRect().intersect(c->onBorder ? whole : inner);
       if (!cr.contains(col, row)) continue;
       if (auto* sub = dynamic_cast<Container*>(c)) return controlAt(*sub, col, row, cr);
       return c;
@@ -1270,6 +1285,15 @@ void Toolkit::runBox(Form& box, Control* first) {
 }
 
 // ---- Control and Form members that need the toolkit's state --------------------
+
+void CommandButton::click() {
+  Fire(onClick);
+  if (!keepsFocus && hasFocus()) toolkit().giveBackFocus();
+}
+
+void Toolkit::giveBackFocus() {
+  if (impl_->canFocus(impl_->beforeButton)) impl_->moveFocus(impl_->beforeButton);
+}
 
 Control::~Control() {
   if (!parent_) return;  // a form: ~Form did the work
