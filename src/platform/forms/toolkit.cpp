@@ -539,7 +539,10 @@ struct Toolkit::Impl {
       for (int r = 0; r < screen.rows(); ++r)
         for (int c = 0; c < screen.cols(); ++c)
           if (screen.at(c, r).bg >= 8) screen.at(c, r).bg -= 8;
-    tk.backend_.present(screen, cursor(), needs());
+    // Only a terminal smaller than the screen asks what must be seen.
+    const bool small = tk.backend_.terminalCols() < screen.cols() ||
+                       tk.backend_.terminalRows() < screen.rows();
+    tk.backend_.present(screen, cursor(), small ? needs() : ViewNeeds{});
   }
   // Shown here and in every container up to the form.
   static bool shownInChain(const Control* c) {

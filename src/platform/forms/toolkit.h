@@ -11,7 +11,8 @@
 // dispatch it. With the buffer the backend gets what a user needs to see of
 // it (ViewNeeds: the needed area of every shown control and the menu bars,
 // the active form, the focused control or the open list), from which a
-// terminal smaller than the screen picks the part it shows (viewport.h). A key goes through fixed phases:
+// terminal smaller than the screen picks the part it shows (viewport.h);
+// for a terminal large enough it is left empty, as nothing needs choosing. A key goes through fixed phases:
 //   1. an open menu takes it, an open combo box list its keys; else Alt,
 //      F10, Alt+letter and Ctrl+letter menu shortcuts, then access keys of
 //      the active form's controls;

@@ -87,9 +87,9 @@ class HeadlessBackend : public Backend {
   int bells() const { return bells_; }
   const std::string& clipboard() const { return clipboard_; }
   int presents() const { return presents_; }
-  // What the toolkit said a user needs to see, and the part of the screen a
-  // terminal of this backend's size shows for it (ChooseViewport), at the
-  // last present.
+  // What the toolkit said a user needs to see (empty unless the terminal is
+  // smaller than the screen), and the part of the screen a terminal of this
+  // backend's size shows for it (ChooseViewport), at the last present.
   const ViewNeeds& needs() const { return needs_; }
   const Viewport& viewport() const { return view_.value(); }
 
