@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program in the terminal people have (tmux): 80 x 24 with the main form,
 # the print target dialog and a message box; options it does not know; the
-# line on stderr after a start-up error; Ctrl+Z and SIGTSTP under a shell
-# with job control, and the screen as it was after fg.
+# line on stderr after a start-up error; the access letters underlined in
+# colour and monochrome; Ctrl+Z and SIGTSTP under a shell with job control,
+# and the screen as it was after fg.
 set -euo pipefail
 
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
@@ -113,6 +114,33 @@ status=$(wait_status)
 [[ "$status" == 0 ]] || fail "exit status $status at 80 x 24"
 [[ $(sqlite3 "$BOOK/QUORVEX.MDB" "select trim(StartBalance) from People") == "250.00" ]] ||
   fail "the balance was not stored"
+
+# ---- Access letters underlined, in colour and in monochrome -----------------
+# Whether row $1, with its attributes, has underline on (alone or among other
+# attributes, maybe followed by colours) right before the letter $2.
+underlined() {
+  local esc=$'\e'
+  t capture-pane -e -p -t "$SESSION" | sed -n "$(($1 + 1))p" |
+    grep -qE "$esc\\[([0-9]+;)*4(;[0-9]+)*m($esc\\[[0-9;]*m)*$2"
+}
+for no_color in "" 1; do
+  if [[ -n "$no_color" ]]; then t set-environment -g NO_COLOR 1; fi
+  start 24 "$BOOK"
+  t set-environment -gu NO_COLOR 2>/dev/null || true
+  wait_for "Quorvex Version 2.0"
+  keys Enter
+  wait_for "Records:  1"
+  # Report, Data Base and Help on the menu bar.
+  for letter in o D H; do
+    underlined 0 "$letter" || fail "the access letter $letter of the menu bar is not underlined (NO_COLOR=$no_color)"
+  done
+  underlined 2 B || fail "the access letter of Begin Balance is not underlined (NO_COLOR=$no_color)"
+  underlined 23 U || fail "the access letter of Update is not underlined (NO_COLOR=$no_color)"
+  keys Escape
+  wait_for "Exit program"
+  keys Enter
+  wait_status >/dev/null
+done
 
 # ---- Ctrl+Z under a shell with job control -----------------------------------
 SESSION="z$RANDOM"
