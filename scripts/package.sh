@@ -4,11 +4,11 @@
 # build/package/quorvex_<version>_<arch>.deb, for `apt-get install ./<that file>`.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
+"$top/scripts/setup.sh" package
 dir="$top/build/package"
 echo "Building Quorvex for the package..."
-QUIET=1 "$top/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BENCH=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr
+QUIET=1 "$top/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_TESTS=OFF \
+  -DQUORVEX_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
 rm -f "$dir"/quorvex_*.deb
 (cd "$dir" && cpack -G DEB >cpack.log 2>&1) || {
   cat "$dir/cpack.log" >&2
