@@ -56,12 +56,15 @@ BookLock::BookLock(const std::filesystem::path& book) : path_(LockFileOf(book)) 
   for (int attempt = 0; attempt < 16; ++attempt) {
     bool owned = true;
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES) {
-      // Left by another user: a read-only open locks it just as well.
+    int err = errno;
+    if (fd < 0 && err == EACCES) {
+      // Left by another user: a read-only open locks it just as well. When
+      // there is none, the folder refused to take one: that is the error.
       owned = false;
       fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno != ENOENT) err = errno;
     }
-    if (fd < 0) LockFileError(errno, path_);
+    if (fd < 0) LockFileError(err, path_);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);

@@ -225,6 +225,25 @@ TEST(RecordStoreFiles, ReadOnlyFolderIsRefusedForOpenAndCreate) {
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
 }
 
+TEST(RecordStoreFiles, BookLockInAReadOnlyFolderSaysPermissionDenied) {
+  SharedTempDir dir;
+  const std::string file = (dir / "book.db").string();
+  testing::MakeSampleFile(file, ManyRecords(1));
+  ::chmod(dir.path().c_str(), 0555);
+  // The folder is there: it only cannot take the lock file.
+  const int result = RunUnprivileged(dir.path(), [&] {
+    try {
+      store::BookLock lock(file);
+    } catch (const RuntimeError& e) {
+      return e.code();
+    }
+    return 0;
+  });
+  if (const std::string why = UnprivilegedRunFailure(result); !why.empty()) GTEST_SKIP() << why;
+  EXPECT_EQ(result, kErrPermissionDenied);
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
+}
+
 TEST(RecordStoreFiles, FullDiskFailsTheWriteAndKeepsEveryStoredRecord) {
   testing::TempDir dir;
   const std::string file = (dir / "book.db").string();
