@@ -10,6 +10,7 @@
 #include "batch/output_file.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
+#include "common/format_mask.h"
 #include "dialogs/error_box.h"
 #include "platform/errors/errors.h"
 
@@ -143,7 +144,8 @@ class Runner {
 
   int payoff() {
     const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
-    if (!asOf) return usage("--as-of wants a date written MM-DD-YYYY, such as 04-01-1993");
+    if (!asOf)
+      return usage("--as-of wants a date written MM-DD-YYYY from 1753 to 2078, such as 04-01-1993");
     const std::optional<std::string> name = NameArgument(c_.name);
     if (!name) return usage("no creditor name can hold " + c_.name);
     auto table = open();
@@ -159,7 +161,8 @@ class Runner {
         err() << "quorvex: " << AccountName(record) << ": " << result.refusal << '\n';
         return kFailed;
       }
-      *ctx_.out << PayoffText(record, *result.quote, c_.asOf);
+      // The day as the program writes dates, whatever the blanks and digits typed.
+      *ctx_.out << PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy"));
       ctx_.out->flush();
     } catch (...) {
       err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
