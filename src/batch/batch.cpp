@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,16 @@ class Runner {
   std::ostream& err() { return *ctx_.err; }
 
   int usage(const std::string& text) { return UsageError(err(), text); }
+
+  // Standard output did not take the text (a full disk): say why.
+  int outputFailed(int status = kFailed) {
+    try {
+      CheckStream(*ctx_.out);
+    } catch (...) {
+      err() << ErrorLine("standard output", CurrentErrorCode()) << '\n';
+    }
+    return status;
+  }
 
   // Opens the book, or says why not.
   std::unique_ptr<store::RecordStore> open() {
@@ -162,8 +173,10 @@ class Runner {
         return kFailed;
       }
       // The day as the program writes dates, whatever the blanks and digits typed.
+      errno = 0;
       *ctx_.out << PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy"));
       ctx_.out->flush();
+      if (!*ctx_.out) return outputFailed();
     } catch (...) {
       err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
       return kFailed;
@@ -185,6 +198,7 @@ class Runner {
                                 std::to_string(code) + ")");
     }
     std::ostream& out = *ctx_.out;
+    errno = 0;
     const std::string book = BookName(ctx_.directory);
     for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
     for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
@@ -193,6 +207,8 @@ class Runner {
       out << book << ": sound, " << n << (n == 1 ? " account\n" : " accounts\n");
     }
     out.flush();
+    // Findings nobody gets to read are no verdict.
+    if (!out) return outputFailed(kUnreadable);
     return result.findings.empty() ? 0 : kUnsound;
   }
 

@@ -100,10 +100,18 @@ Output::~Output() {
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
+void CheckStream(std::ostream& stream) {
+  if (stream) return;
+  // The system's reason when the stream's last write set one (a full disk).
+  if (errno != 0) ThrowErrno(errno, "standard output");
+  throw RuntimeError(kErrDeviceIO, "standard output");
+}
+
 void Output::write(std::string_view text) {
   if (stream_) {
+    errno = 0;
     stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!*stream_) throw RuntimeError(kErrDeviceIO, "standard output");
+    CheckStream(*stream_);
     return;
   }
   buffer_.append(text);
@@ -125,8 +133,9 @@ void Output::flushBuffer() {
 
 void Output::commit() {
   if (stream_) {
+    errno = 0;
     stream_->flush();
-    if (!*stream_) throw RuntimeError(kErrDeviceIO, "standard output");
+    CheckStream(*stream_);
     return;
   }
   flushBuffer();

@@ -18,6 +18,10 @@
 
 namespace quorvex::batch {
 
+// Raises RuntimeError when `stream` failed: its errno's code, else 57.
+// Clear errno before the writes it judges.
+void CheckStream(std::ostream& stream);
+
 class Output {
  public:
   // Standard output (or any stream).
