@@ -165,6 +165,10 @@ class Runner {
       // As Find: the first account at or after the name, else the last one.
       table->seekGreaterOrEqual(*name);
       if (table->endOfTable()) table->moveLast();
+      if (!table->hasCurrentRecord()) {
+        err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
+        return kFailed;
+      }
       AccountRecord record;
       table->retrieve(record.bytes());
       const PayoffResult result = ComputePayoff(record, *asOf);

@@ -78,6 +78,15 @@ TEST(PayoffCommand, WithoutReceiptsInterestRunsFromTheStartingDate) {
       << r.out;
 }
 
+TEST(PayoffCommand, BookWithoutAccountsSaysSo) {
+  const fs::path dir = BookOf({WorkedExample("Alpha")});
+  Sql(dir / "QUORVEX.MDB", "DELETE FROM People");
+  const CommandResult r = RunQuorvex(dir, {"--payoff", "Alpha", "--as-of", "04-01-1993"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorvex: QUORVEX.MDB holds no account\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(PayoffCommand, RefusalsSayWhy) {
   const fs::path dir = BookOf({WorkedExample("Alpha")});
   struct Case {
