@@ -53,6 +53,10 @@ bool IsCommand(std::string_view arg) {
   return arg == "--statement" || arg == "--csv" || arg == "--payoff" || arg == "--check";
 }
 
+// The commands and their options: such an argument is never taken for the
+// value of the option before it, and none of them starts the full screen.
+bool IsOption(std::string_view arg) { return IsCommand(arg) || arg == "--output" || arg == "--as-of"; }
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -64,7 +68,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   bool anyCommand = false;
-  for (const std::string& arg : args) anyCommand = anyCommand || IsCommand(arg);
+  for (const std::string& arg : args) anyCommand = anyCommand || IsOption(arg);
   if (!anyCommand) {
     CommandLine c;
     for (const std::string& arg : args) {
@@ -81,7 +85,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool haveCommand = false, haveName = false, haveAsOf = false;
   // The value after an option, or the usage error of a missing one.
   auto valueOf = [&](std::size_t& i, std::string& into) {
-    if (i + 1 >= args.size()) return false;
+    if (i + 1 >= args.size() || IsOption(args[i + 1])) return false;
     into = args[++i];
     return true;
   };
@@ -109,6 +113,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (c.output) return UsageError("--output given twice");
       c.output = file;
     } else if (arg == "--as-of") {
+      if (haveAsOf) return UsageError("--as-of given twice");
       if (!valueOf(i, c.asOf)) return UsageError("--as-of needs a date (MM-DD-YYYY)");
       haveAsOf = true;
     } else if (arg.starts_with('-')) {

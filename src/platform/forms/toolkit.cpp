@@ -825,12 +825,12 @@ struct Toolkit::Impl {
     }
     if (ctrl && !alt && code >= 'A' && code <= 'Z' && runShortcut(&f, code)) return true;
     if (code == key::kEnter && !alt && !ctrl) {
-      // The default button first, wherever the focus is: Enter must mean
-      // the same thing after a click left the focus on some other button.
-      // The toolkit's own boxes are the exception, as there the focused
-      // button is the answer the user chose with Tab or the arrows.
+      // A focused button in the Tab order is the one the user chose (a
+      // dialog's Cancel, a box's answer). One outside it has the focus only
+      // because it was clicked: Enter must not click it again, it goes to
+      // the default button.
       auto* b = dynamic_cast<CommandButton*>(here);
-      if (b && f.systemDialog_) {
+      if (b && b->tabStop) {
         b->click();
         return true;
       }
