@@ -101,9 +101,14 @@ void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
   }
 }
 
-// Shared by every field that shows its topic when F1 comes up.
+// Shared by every field that shows its topic when F1 comes up. The press is
+// used up here: in the name fields only a character or the focus clears it,
+// and a message box (no help file) moves no focus, so the next arrow key
+// coming up would bring the message back.
 void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
-  if (p.HelpKeyPressed) ShowFieldHelp(p, topic);
+  if (!p.HelpKeyPressed) return;
+  p.HelpKeyPressed = false;
+  ShowFieldHelp(p, topic);
 }
 
 // ---- Handlers of the loan terms ------------------------------------------

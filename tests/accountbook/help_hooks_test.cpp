@@ -42,6 +42,47 @@ TEST(HelpKeyTest, NameFieldsShowTheirTopicWhenF1ComesUp) {
   EXPECT_TRUE(s.p().help.main.pctBackground->hasFocus());
 }
 
+TEST(HelpKeyTest, EveryNameAddressAndNotesFieldShowsItsTopicWhenF1ComesUp) {
+  Session s;
+  Vemo& v = s.v();
+  const std::vector<std::pair<ui::TextBox*, std::string>> fields = {
+      {v.CusName, "Creditor"},       {v.Addr, "Creditor"},        {v.City, "Creditor"},
+      {v.State, "Creditor"},         {v.Zip, "Creditor"},         {v.DebtorName, "Debtor"},
+      {v.DebtorAddr, "Debtor"},      {v.DebtorCity, "Debtor"},    {v.DebtorState, "Debtor"},
+      {v.DebtorZip, "Debtor"},       {v.DebtorNotes, "Notes"},
+  };
+  std::vector<std::string> onDown(fields.size()), onUp(fields.size()), focus(fields.size());
+  s.alt('I');  // the debtor frame
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    ui::TextBox* field = fields[i].first;
+    s.call([field] { field->setFocus(); }).focusAt(focus[i]);
+    s.script().keyDown(key::kF1);
+    HelpCaptionAt(s, onDown[i]);
+    s.script().keyUp(key::kF1);
+    HelpCaptionAt(s, onUp[i]).type("\x1b");
+  }
+  s.run();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(focus[i], fields[i].first->name());
+    EXPECT_EQ(onDown[i], "") << fields[i].first->name();
+    EXPECT_EQ(onUp[i], "Help: " + fields[i].second) << fields[i].first->name();
+  }
+}
+
+// The topic (or the engine's message) comes once per F1: a later key that
+// comes up in the field does not bring it back.
+TEST(HelpKeyTest, AKeyAfterTheF1MessageDoesNotShowItAgain) {
+  Session s;
+  std::filesystem::remove(s.dir() / kHelpFileName);
+  std::vector<std::string> onF1, onRight;
+  s.key(key::kEnter);  // the About box, after the not-found message
+  s.toCusName().key(key::kF1).look(onF1).key(key::kEnter);
+  s.key(key::kRight).look(onRight).key(key::kEnd).run();
+  const std::string message = "You must call the HelpRegister procedure";
+  EXPECT_TRUE(Shows(onF1, message));
+  EXPECT_FALSE(Shows(onRight, message));
+}
+
 TEST(HelpKeyTest, ALetterTypedBetweenF1DownAndUpShowsNothing) {
   Session s;
   std::string shown = "?";
