@@ -131,19 +131,32 @@ TEST(HelpKeyTest, DateAndReferenceCellsShowTheirTopicWhenF1ComesUp) {
 
 TEST(HelpKeyTest, CalculatorFieldsAndTableOptionsShowTheirTopicsAsF1GoesDown) {
   Session s;
-  std::string principal, term, rows;
+  std::string principal, rate, term, rows, columns, rateFocus;
   s.alt('O').type("m");  // the Report menu's Monthly Collection Tables
   s.script().keyDown(key::kF1);
   HelpCaptionAt(s, principal).type("\x1b");
+  s.call([&] { s.p().collection.loanInpt.InRate->setFocus(); });
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, rate).type("\x1b");
   s.call([&] { s.p().collection.loanInpt.InTerm->setFocus(); });
   s.script().keyDown(key::kF1);
   HelpCaptionAt(s, term).type("\x1b");
   s.alt('T');  // Table values...: the options, the principal steps first
   s.script().keyDown(key::kF1);
-  HelpCaptionAt(s, rows).run();
+  HelpCaptionAt(s, rows).type("\x1b");
+  s.alt('R');  // the rate steps
+  s.call([&] {
+    const ui::Control* c = s.p().toolkit.activeControl();
+    rateFocus = c ? c->name() : "";
+  });
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, columns).run();
   EXPECT_EQ(principal, "Help: Principal");
+  EXPECT_EQ(rate, "Help: Interest Rate");
   EXPECT_EQ(term, "Help: Term In Years");
   EXPECT_EQ(rows, "Help: Table Values - Principal");
+  EXPECT_EQ(rateFocus, "RInc");
+  EXPECT_EQ(columns, "Help: Table Values - Rate");
 }
 
 TEST(HelpMenuTest, HelpMenuItemsShowTheirTopicsAndCtrlSSearches) {
