@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "accountbook/book_backup.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
 #include "collection/collection.h"
@@ -483,6 +484,7 @@ void StartUp(Program& p) {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
     OpenAccountDatabase(p.book, p.databaseDir);
+    ArmBookBackup(p);
     ShowFirstRecord(p);
     RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);

@@ -467,8 +467,10 @@ class ListBox : public Control {
 // An editable combo box: a one-line text with a drop-down list (Alt+Down, F4
 // or a click on the arrow opens it; Up/Down move in it, Enter or a click
 // picks, Esc closes, and while it is open these keys never reach the form's
-// default or cancel button). With the list closed, Up and Down select the
-// previous or next item. The text edits as a one-line text box does.
+// default or cancel button). The open list highlights the item equal to the
+// text, or while typing the first item that starts with it, else nothing:
+// closing it then keeps the text as typed. With the list closed, Up and Down
+// select the previous or next item. The text edits as a one-line text box does.
 class ComboBox : public Control {
  public:
   bool sorted = false;
