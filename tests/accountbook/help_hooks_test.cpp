@@ -16,6 +16,7 @@ namespace {
 
 using testing::Session;
 using testing::Shows;
+using testing::Trimmed;
 using testing::WorkedExample;
 
 // The caption the help window shows at this point ("" when it is not shown).
@@ -127,6 +128,21 @@ TEST(HelpKeyTest, DateAndReferenceCellsShowTheirTopicWhenF1ComesUp) {
   EXPECT_EQ(focus, "Date(1)");
   EXPECT_EQ(date, "Help: Date");
   EXPECT_EQ(reference, "Help: Receipt Method");
+}
+
+// The reference cell hides when it is left; left for the help window it must
+// still be there when help closes, or the main form would fall back to Begin
+// Balance and the rest of the reference would be typed over the balance.
+TEST(HelpKeyTest, HelpFromAReferenceCellGivesTheFocusBackToIt) {
+  Session s({WorkedExample()});
+  std::string caption, focus, balance;
+  s.toPayment(0).type("\r").key(key::kF1);  // Enter opens the reference cell
+  HelpCaptionAt(s, caption).type("\x1b").focusAt(focus).type("7");
+  s.call([&] { balance = s.v().StartBalance->text(); }).run();
+  EXPECT_EQ(caption, "Help: Receipt Method");
+  EXPECT_EQ(focus, "CkNum(0)");
+  EXPECT_TRUE(s.v().CkNum[0].visible);
+  EXPECT_EQ(Trimmed(balance), "1000.00");
 }
 
 TEST(HelpKeyTest, CalculatorFieldsAndTableOptionsShowTheirTopicsAsF1GoesDown) {
