@@ -8,6 +8,11 @@
 
 namespace quorvex {
 
+store::RecordStore& OpenTable(AccountBook& book) {
+  if (!book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
+  return *book.table;
+}
+
 void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directory) {
   book.table.reset();
   book.lock.reset();

@@ -50,6 +50,11 @@ struct AccountBook {
 void OpenAccountDatabase(AccountBook& book,
                          const std::filesystem::path& directory = std::filesystem::path("."));
 
+// The book's open table People. A handler reached before the book was
+// opened (a start that failed) gets 52 "Bad file name or number" to report,
+// never a null table.
+store::RecordStore& OpenTable(AccountBook& book);
+
 // Opens the book in `directory` read-only, for the command-line reports:
 // nothing is created, written or locked beyond SQLite's shared read lock, so
 // it works beside a running program. A missing QUORVEX.MDB gives 53 "File

@@ -5,6 +5,7 @@
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
 #include "common/print_mask.h"
+#include "common/trim_blanks.h"
 
 namespace quorvex {
 
@@ -13,13 +14,6 @@ namespace {
 std::string TrimRight(std::string_view s) {
   std::size_t e = s.find_last_not_of(' ');
   return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 const std::string kTildes75(75, '~');
@@ -103,7 +97,7 @@ std::vector<std::string> AccountReportLines(const AccountReportInput& in, const 
   for (int i = 0; i <= last; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const LedgerRow& row = ledger.rows[k];
-    out.push_back(PrintUsing(kReceiptMask, {in.Date[k], NumericValue(in.Payment[k]), Trim(in.CkNum[k]),
+    out.push_back(PrintUsing(kReceiptMask, {in.Date[k], NumericValue(in.Payment[k]), TrimBlanks(in.CkNum[k]),
                                             row.interest, row.principal, row.balance}));
   }
   out.push_back(kTildes75);

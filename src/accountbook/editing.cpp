@@ -11,6 +11,7 @@
 #include "accountbook/vemo.h"
 #include "common/day_number.h"
 #include "common/numeric_value.h"
+#include "common/trim_blanks.h"
 #include "dialogs/error_box.h"
 #include "help/help_hooks.h"
 #include "help/help_viewer.h"
@@ -24,23 +25,7 @@ namespace {
 
 // ---- Helpers ---------------------------------------------------------------
 
-store::RecordStore& Table(Program& p) {
-  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
-  return *p.book.table;
-}
-
-// The usual error trap of a handler: an unexpected error is shown with the
-// error box and the handler is left.
-template <class F>
-void Trapped(Program& p, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
-}
-
-// A key handler's trap: after an error the key is discarded as well.
+// A key handler's trap (Trapped, and the key is discarded as well).
 template <class F>
 void TrappedKey(Program& p, int& key, F&& body) {
   try {
@@ -220,7 +205,7 @@ void CkNum_KeyPress(Program& p) {
 // ---- Wiring ----------------------------------------------------------------
 
 void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
-  field->onGotFocus = [&p] { Trapped(p, [&] { NameField_GotFocus(p); }); };
+  field->onGotFocus = [&p] { Trapped(p.toolkit, [&] { NameField_GotFocus(p); }); };
   field->onKeyDown = [&p, field](int& keyCode, int shift) {
     TrappedKey(p, keyCode, [&] { NameField_KeyDown(p, *field, keyCode, shift); });
   };
@@ -254,8 +239,8 @@ void WireTermFields(Program& p) {
     auto prepare = t.prepare;
     auto keyPress = t.keyPress;
     auto leave = t.leave;
-    field->onGotFocus = [&p, prepare] { Trapped(p, [&] { prepare(p); }); };
-    field->onLostFocus = [&p, leave] { Trapped(p, [&] { leave(p); }); };
+    field->onGotFocus = [&p, prepare] { Trapped(p.toolkit, [&] { prepare(p); }); };
+    field->onLostFocus = [&p, leave] { Trapped(p.toolkit, [&] { leave(p); }); };
     field->onKeyDown = [&p, field, topic](int& keyCode, int shift) {
       TrappedKey(p, keyCode, [&] { TermField_KeyDown(p, *field, topic, keyCode, shift); });
     };
@@ -267,8 +252,8 @@ void WireTermFields(Program& p) {
 
 void WireReceiptGrid(Program& p) {
   Vemo& v = p.vemo;
-  v.Payment.onGotFocus = [&p](int i) { Trapped(p, [&] { PreparePayment(p, i); }); };
-  v.Payment.onLostFocus = [&p](int i) { Trapped(p, [&] { CheckPaymentLeft(p, i); }); };
+  v.Payment.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { PreparePayment(p, i); }); };
+  v.Payment.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CheckPaymentLeft(p, i); }); };
   v.Payment.onKeyDown = [&p](int i, int& keyCode, int shift) {
     TrappedKey(p, keyCode, [&] { Payment_KeyDown(p, i, keyCode, shift); });
   };
@@ -276,8 +261,8 @@ void WireReceiptGrid(Program& p) {
     TrappedKey(p, keyAscii, [&] { Payment_KeyPress(p, i, keyAscii); });
   };
 
-  v.Date.onGotFocus = [&p](int i) { Trapped(p, [&] { PrepareDate(p, i); }); };
-  v.Date.onLostFocus = [&p](int i) { Trapped(p, [&] { CheckDateLeft(p, i); }); };
+  v.Date.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { PrepareDate(p, i); }); };
+  v.Date.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CheckDateLeft(p, i); }); };
   v.Date.onChange = [&p](int) { Date_Change(p); };
   v.Date.onKeyDown = [&p](int i, int& keyCode, int shift) {
     TrappedKey(p, keyCode, [&] { Date_KeyDown(p, i, keyCode, shift); });
@@ -289,8 +274,8 @@ void WireReceiptGrid(Program& p) {
     TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kDate); });
   };
 
-  v.CkNum.onGotFocus = [&p](int i) { Trapped(p, [&] { CkNum_GotFocus(p, i); }); };
-  v.CkNum.onLostFocus = [&p](int i) { Trapped(p, [&] { CkNum_LostFocus(p, i); }); };
+  v.CkNum.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_GotFocus(p, i); }); };
+  v.CkNum.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_LostFocus(p, i); }); };
   v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
   v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
   v.CkNum.onKeyUp = [&p](int i, int& keyCode, int) {
@@ -301,7 +286,7 @@ void WireReceiptGrid(Program& p) {
 void WireCommands(Program& p) {
   Vemo& v = p.vemo;
   auto command = [&p](void (*operation)(Program&)) {
-    return [&p, operation] { Trapped(p, [&] { operation(p); }); };
+    return [&p, operation] { Trapped(p.toolkit, [&] { operation(p); }); };
   };
   v.CmdCreate->onClick = command(NewRecord);
   v.CmdUpdate->onClick = command(UpdateRecord);
@@ -333,7 +318,7 @@ void MonitorRecordChange(Program& p) {
 
 void UpdateRecord(Program& p) {
   Vemo& v = p.vemo;
-  store::RecordStore& t = Table(p);
+  store::RecordStore& t = OpenTable(p.book);
   const std::string before = v.LblCheck->caption;
   v.LblCheck->caption = std::string(kUpdatingRecordText);
   // A durable write can take a moment on a slow disk: let the status line say so.
@@ -366,7 +351,7 @@ void NewRecord(Program& p) {
   MonitorRecordChange(p);
   // The blank account goes into the table before the form is cleared, so
   // that a failed insert leaves the shown account as it was.
-  Table(p).insert(AccountRecord().bytes());
+  OpenTable(p.book).insert(AccountRecord().bytes());
   for (ui::TextBox* box : {v.CusName, v.Addr, v.City, v.State, v.Zip, v.StartBalance,
                            v.InterestRate, v.StartDate})
     box->setText("");
@@ -391,7 +376,7 @@ void DeleteRecord(Program& p) {
   Vemo& v = p.vemo;
   if (ui::MessageBox(p.toolkit, kDeleteQuestion, ui::kMbOkCancel, std::string(kConfirmTitle)) ==
       ui::kIdOk) {
-    store::RecordStore& t = Table(p);
+    store::RecordStore& t = OpenTable(p.book);
     // The book never becomes empty: the last account stays.
     if (t.recordCount() > 1) t.deleteCurrent();
     ShowFirstRecord(p);

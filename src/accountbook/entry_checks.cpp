@@ -6,8 +6,10 @@
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
 #include "common/day_number.h"
+#include "common/entry_keys.h"
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
+#include "common/trim_blanks.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {
@@ -37,16 +39,13 @@ constexpr std::string_view kExampleLine = " Example:  01-12-1993 .";
 
 bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
 
-// Keys every filter lets through unchanged: backspace, "#", "$", "%" and delete.
-bool IsPassedKey(int ch) { return ch == 8 || ch == 35 || ch == 36 || ch == 37 || ch == 127; }
-
 // The field's trimmed text with the typed character appended, as the limits
 // judge it (built from the whole text, even when a selection would be replaced).
 std::string Candidate(const ui::TextBox& box, int ch) {
   return TrimBlanks(box.text()) + static_cast<char>(ch);
 }
 
-void Tone(Program& p) { p.toolkit.tone(kToneHz, kToneTicks); }
+void Tone(Program& p) { p.toolkit.tone(kRefusedKeyToneHz, kRefusedKeyToneTicks); }
 
 // A number right-aligned in `width` blanks (never cut: a wider text stays whole).
 std::string PadLeft(std::string text, std::size_t width) {
@@ -191,13 +190,6 @@ std::string ImproperDateMessage() {
                     " 2.  A date is required in the previous date entry ", "",
                     " 3.  Date is out of range an example is 32 in the day column. "},
                    false);
-}
-
-std::string TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
 }
 
 void FilterPaymentKey(Program& p, int index, int& keyAscii) {

@@ -25,9 +25,6 @@ struct Program;
 // length limit.
 inline constexpr std::string_view kNewEntryTag = "NewEntry";
 
-// The warning tone of a refused key: 500 Hz for 2 clock ticks.
-inline constexpr int kToneHz = 500, kToneTicks = 2;
-
 // Message texts and titles, exactly as shown. Multi-line texts end each line
 // with a line feed and a carriage return (the last line of the improper-date
 // message has none).
@@ -44,9 +41,6 @@ std::string DateFormatMessage();
 std::string YearFormatMessage();
 // Shown when a complete receipt date or the date before it does not convert.
 std::string ImproperDateMessage();
-
-// A text without its leading and trailing blanks.
-std::string TrimBlanks(std::string_view text);
 
 // ---- Character filters (key press) -----------------------------------------
 // Digits, one point and the passed keys (backspace, "#", "$", "%", delete);

@@ -5,6 +5,7 @@
 #include "accountbook/editing.h"
 #include "accountbook/entry_checks.h"
 #include "accountbook/program.h"
+#include "common/trim_blanks.h"
 #include "platform/errors/errors.h"
 #include "platform/forms/toolkit.h"
 #include "platform/screen/input_event.h"
@@ -13,14 +14,9 @@ namespace quorvex {
 
 namespace {
 
-store::RecordStore& Table(Program& p) {
-  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
-  return *p.book.table;
-}
-
 // The current record into RecordBuffer and onto the form.
 void ShowCurrentRecord(Program& p) {
-  Table(p).retrieve(p.book.RecordBuffer.bytes());
+  OpenTable(p.book).retrieve(p.book.RecordBuffer.bytes());
   ShowRecord(p);
 }
 
@@ -55,7 +51,7 @@ ui::Control* CellBelow(Program& p, ui::ControlArray<ui::TextBox>& array, int i) 
 
 void NextRecord(Program& p) {
   MonitorRecordChange(p);
-  store::RecordStore& t = Table(p);
+  store::RecordStore& t = OpenTable(p.book);
   t.moveNext();
   if (t.endOfTable()) {
     ui::MessageBox(p.toolkit, kLastRecordMessage, ui::kMbOk, std::string(kRecordPositionTitle));
@@ -67,7 +63,7 @@ void NextRecord(Program& p) {
 
 void PreviousRecord(Program& p) {
   MonitorRecordChange(p);
-  store::RecordStore& t = Table(p);
+  store::RecordStore& t = OpenTable(p.book);
   t.movePrevious();
   if (t.beginningOfTable()) {
     ui::MessageBox(p.toolkit, kFirstRecordMessage, ui::kMbOk, std::string(kRecordPositionTitle));
@@ -79,14 +75,14 @@ void PreviousRecord(Program& p) {
 
 void FirstRecord(Program& p) {
   MonitorRecordChange(p);
-  Table(p).moveFirst();
+  OpenTable(p.book).moveFirst();
   ShowCurrentRecord(p);
   p.RecordChanged = false;
 }
 
 void LastRecord(Program& p) {
   MonitorRecordChange(p);
-  Table(p).moveLast();
+  OpenTable(p.book).moveLast();
   ShowCurrentRecord(p);
   p.RecordChanged = false;
 }
@@ -98,7 +94,7 @@ void FindRecord(Program& p) {
     p.vemo.CusName->setFocus();
     return;
   }
-  store::RecordStore& t = Table(p);
+  store::RecordStore& t = OpenTable(p.book);
   t.seekGreaterOrEqual(answer);
   if (t.endOfTable()) t.moveLast();
   ShowCurrentRecord(p);
@@ -106,12 +102,12 @@ void FindRecord(Program& p) {
 }
 
 void IndexOnCreditorName(Program& p) {
-  Table(p).setCurrentIndex(kCusNameIndex);
+  OpenTable(p.book).setCurrentIndex(kCusNameIndex);
   p.vemo.ShowTheIndex->caption = kCreditorOrderText;
 }
 
 void IndexOnDebtorName(Program& p) {
-  Table(p).setCurrentIndex(kDebtorNameIndex);
+  OpenTable(p.book).setCurrentIndex(kDebtorNameIndex);
   p.vemo.ShowTheIndex->caption = kDebtorOrderText;
 }
 

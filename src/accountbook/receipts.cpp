@@ -5,6 +5,7 @@
 #include "accountbook/ledger.h"
 #include "accountbook/navigation.h"
 #include "accountbook/program.h"
+#include "common/trim_blanks.h"
 #include "dialogs/error_box.h"
 
 namespace quorvex {

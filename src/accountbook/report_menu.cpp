@@ -44,17 +44,6 @@ AccountReportInput ReportInputFrom(Program& p) {
   return in;
 }
 
-// Closes a document that an error left open, so that the next copy starts
-// cleanly. A second failure while closing has nothing left to lose: the
-// first error is the one the user is told about.
-void EndUnfinishedDocument(Printer& printer) {
-  if (!printer.isOpen()) return;
-  try {
-    printer.endDoc();
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 void PrintAccountReport(Program& p) {

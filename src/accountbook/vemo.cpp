@@ -304,35 +304,24 @@ void ShowAbout(Program& p) {
   ShowAboutBox(p.dialogs, kAboutText, kAboutFore, kAboutBack, 1);
 }
 
-// Runs a handler inside the usual error trap: an unexpected error is shown
-// with the error box and the handler is left.
-template <class F>
-void Trapped(Program& p, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
-}
-
 void WireVemoHandlers(Program& p) {
   Vemo& v = p.vemo;
   v.form.onLoad = [&p] { StartUp(p); };
   v.form.defaultButton = v.CmdEnter;
   v.form.cancelButton = v.Command1;
-  v.Command1->onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
-  v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
-  v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
-  v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  v.Command1->onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
+  v.menuItem("MnuQuit").onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
+  v.CmdInfo->onClick = [&p] { Trapped(p.toolkit, [&p] { ToggleDebtorInfo(p); }); };
+  v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p.toolkit, [&p] { ShowAbout(p); }); };
   auto topic = [&p](std::string_view name) {
-    return [&p, name] { Trapped(p, [&p, name] { HelpShowTopic(p.help, name); }); };
+    return [&p, name] { Trapped(p.toolkit, [&p, name] { HelpShowTopic(p.help, name); }); };
   };
   v.menuItem("MnuHelpContents").onClick = topic(help_topic::kContents);
   v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
   v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
-  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p, [&p] { HelpSearch(p.help); }); };
+  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p.toolkit, [&p] { HelpSearch(p.help); }); };
   v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
-    Trapped(p, [&p] {
+    Trapped(p.toolkit, [&p] {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
     });
   };
@@ -343,7 +332,9 @@ void WireVemoHandlers(Program& p) {
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
-  v.Timer1->onTimer = [&p] { Trapped(p, [&p] { p.vemo.DateLabel->caption = TodayText(p); }); };
+  v.Timer1->onTimer = [&p] {
+    Trapped(p.toolkit, [&p] { p.vemo.DateLabel->caption = TodayText(p); });
+  };
 }
 
 // What the shell is told after a start-up error with the book: the file and
@@ -393,8 +384,7 @@ std::string TodayText(Program& p) {
 }
 
 std::string RecordCountText(Program& p) {
-  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
-  return "Records:  " + std::to_string(p.book.table->recordCount());
+  return "Records:  " + std::to_string(OpenTable(p.book).recordCount());
 }
 
 void ShowRecord(Program& p) {
@@ -450,9 +440,9 @@ void CollectRecord(Program& p) {
 }
 
 void ShowFirstRecord(Program& p) {
-  if (!p.book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
-  p.book.table->moveFirst();
-  p.book.table->retrieve(p.book.RecordBuffer.bytes());
+  store::RecordStore& table = OpenTable(p.book);
+  table.moveFirst();
+  table.retrieve(p.book.RecordBuffer.bytes());
   ShowRecord(p);
 }
 

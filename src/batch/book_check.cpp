@@ -10,6 +10,7 @@
 #include "common/day_number.h"
 #include "common/money.h"
 #include "common/numeric_value.h"
+#include "common/trim_blanks.h"
 #include "platform/errors/errors.h"
 
 namespace quorvex::batch {
@@ -17,12 +18,6 @@ namespace quorvex::batch {
 namespace {
 
 using C = AccountColumn;
-
-std::string_view TrimBlanks(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // Whether the whole text is a number as the fields are typed: an optional
 // minus, digits with at most one point, at least one digit.
@@ -45,7 +40,7 @@ bool IsPlainNumber(std::string_view s) {
 std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
 void CheckAmount(std::vector<std::string>& out, const std::string& what, std::string_view text) {
-  const std::string_view t = TrimBlanks(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty()) return;
   if (!IsPlainNumber(t)) {
     out.push_back(what + " " + Quoted(t) + " is not a number");
@@ -60,7 +55,7 @@ void CheckAmount(std::vector<std::string>& out, const std::string& what, std::st
 
 std::optional<std::int32_t> CheckDate(std::vector<std::string>& out, const std::string& what,
                                       std::string_view text) {
-  const std::string_view t = TrimBlanks(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty()) return std::nullopt;
   std::optional<std::int32_t> day = DayNumber(t);
   if (!day) out.push_back(what + " " + Quoted(t) + " is not a date (MM-DD-YYYY, 1753 to 2078)");

@@ -7,6 +7,7 @@
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
+#include "common/trim_blanks.h"
 #include "platform/printer/printer.h"
 
 namespace quorvex::batch {
@@ -14,12 +15,6 @@ namespace quorvex::batch {
 namespace {
 
 using C = AccountColumn;
-
-std::string_view TrimBlanks(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // A text of the record for a file: blanks around it dropped, control bytes
 // as their glyphs (as the statement prints them), UTF-8.
@@ -56,7 +51,7 @@ void ForEachAccount(store::RecordStore& table, std::string_view prefix,
 
 std::string AccountName(const AccountRecord& record) {
   const std::string stored = record.get(C::CusName);
-  const std::string_view name = TrimBlanks(stored);
+  const std::string name = TrimBlanks(stored);
   return name.empty() ? std::string("no creditor name") : Cp437ToUtf8(name);
 }
 

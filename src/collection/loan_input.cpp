@@ -6,8 +6,10 @@
 #include "collection/loan_options.h"
 #include "collection/monthly_payment.h"
 #include "collection/payment_table.h"
+#include "common/entry_keys.h"
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
+#include "common/trim_blanks.h"
 #include "dialogs/error_box.h"
 #include "help/help_hooks.h"
 
@@ -18,17 +20,7 @@ namespace {
 constexpr std::uint8_t kBoxRule = 196;  // "─"
 constexpr int kRuleWidth = 68;
 
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
-
-// Keys the filter lets through unchecked: backspace, "#", "$", "%" and delete.
-bool IsPassedKey(int ch) { return ch == 8 || ch == '#' || ch == '$' || ch == '%' || ch == 127; }
 
 // The term list: "1 year", "2 years" to "30 years", then 35 to 50 by fives.
 void AddTermEntries(ui::ComboBox& term) {
@@ -42,7 +34,7 @@ void FilterKey(Collection& c, std::string_view text, AmountLimits limits, int& k
     case KeyVerdict::kAccept:
       return;
     case KeyVerdict::kRefuseWithTone:
-      c.toolkit.tone(kToneHz, kToneTicks);
+      c.toolkit.tone(kRefusedKeyToneHz, kRefusedKeyToneTicks);
       [[fallthrough]];
     case KeyVerdict::kRefuse:
       keyAscii = 0;

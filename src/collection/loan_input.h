@@ -9,9 +9,6 @@
 
 namespace quorvex {
 
-// The warning tone of a refused key: 500 Hz for 2 clock ticks.
-inline constexpr int kToneHz = 500, kToneTicks = 2;
-
 inline constexpr std::string_view kInvalidInputsMessage = "Input values are not valid.";
 inline constexpr const char* kInvalidInputsTitle = "Loan Parameters";
 

@@ -18,17 +18,6 @@ constexpr int kDialogFore = 0, kDialogBack = 7;
 // Print columns of the screen table: column a starts at 13 × a (counted from 1).
 constexpr int kScreenColumnStep = 13;
 
-// Closes a document that an error left open, so that the next copy starts
-// cleanly. A second failure while closing adds nothing: the first error is
-// the one the user is told about.
-void EndUnfinishedDocument(Printer& printer) {
-  if (!printer.isOpen()) return;
-  try {
-    printer.endDoc();
-  } catch (...) {
-  }
-}
-
 // The header of a row. The mask prints no digit for less than half a dollar
 // either way, which would leave a bare "$" at the head of the row: $0 instead.
 std::string PrincipalHeader(Money principal) {

@@ -22,4 +22,17 @@ inline constexpr std::string_view kErrorSeparator = "        ";
 // anything else 255 "Unprintable error".
 int CurrentErrorCode();
 
+// The usual trap of an event handler: runs `body`; an error it raises is
+// shown with the error box (kErrorSeparator) and the handler is left, so
+// that no error escapes into the event loop.
+//   button.onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
+template <class F>
+void Trapped(ui::Toolkit& toolkit, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    ShowErrorBox(toolkit, CurrentErrorCode(), kErrorSeparator);
+  }
+}
+
 }  // namespace quorvex

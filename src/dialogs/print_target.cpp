@@ -274,4 +274,12 @@ void ShowPrintTarget(Dialogs& d, int& copies, int foreColor, int backColor, bool
   UnloadCmnDlg(d);
 }
 
+void EndUnfinishedDocument(Printer& printer) {
+  if (!printer.isOpen()) return;
+  try {
+    printer.endDoc();
+  } catch (...) {
+  }
+}
+
 }  // namespace quorvex

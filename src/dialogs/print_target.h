@@ -17,11 +17,13 @@
 //   bool cancelled = false;
 //   ShowPrintTarget(p.dialogs, copies, 0, 7, cancelled);
 //   if (!cancelled) for (int i = 0; i < copies; ++i) { ...print one document, endDoc()... }
+// and a copy that fails calls EndUnfinishedDocument before it reports.
 #pragma once
 
 #include <string_view>
 
 #include "dialogs/common_dialog.h"
+#include "platform/printer/printer.h"
 
 namespace quorvex {
 
@@ -42,5 +44,10 @@ void ShowPrintTarget(Dialogs& d, int& copies, int foreColor, int backColor, bool
 // the text; above 10 gives 10, below 1 gives 1, else the nearest whole number
 // with halves to the even one ("2.5" -> 2, "3.5" -> 4, "7 copies" -> 7).
 int CopiesFromText(std::string_view text);
+
+// Ends a document that an error left open, so that the next copy starts
+// cleanly; does nothing when none is open. A second failure while closing
+// is dropped: the first error is the one the user is told about. Never throws.
+void EndUnfinishedDocument(Printer& printer);
 
 }  // namespace quorvex

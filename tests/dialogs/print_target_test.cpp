@@ -524,5 +524,51 @@ TEST(PrintTargetCancelTest, EveryWayButOkCancelsAndChangesNothing) {
   }
 }
 
+// ---- A copy that failed -----------------------------------------------------
+
+TEST(EndUnfinishedDocumentTest, EndsTheOpenDocumentSoTheNextStartsAfresh) {
+  const fs::path out = FreshDir("print_target") / "report.txt";
+  Printer printer;
+  printer.setDevice(out.string());
+  printer.print("first copy, cut short");
+  ASSERT_TRUE(printer.isOpen());
+  EndUnfinishedDocument(printer);
+  EXPECT_FALSE(printer.isOpen());
+  EXPECT_EQ(ReadFile(out), "first copy, cut short\n");
+  printer.print("second copy");
+  printer.endDoc();
+  EXPECT_EQ(ReadFile(out), "first copy, cut short\nsecond copy\n");
+}
+
+TEST(EndUnfinishedDocumentTest, NothingOpenIsLeftAsItIs) {
+  const fs::path out = FreshDir("print_target") / "report.txt";
+  Printer printer;
+  printer.setDevice(out.string());
+  EndUnfinishedDocument(printer);
+  EXPECT_FALSE(printer.isOpen());
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(EndUnfinishedDocumentTest, AFailureWhileEndingIsDropped) {
+  const fs::path dir = FreshDir("print_target");
+  fs::create_directory(dir / "bin");
+  fs::create_directory(dir / "spool");
+  // A spooler that refuses every job: ending the document fails.
+  WriteFile(dir / "bin" / "lp", "#!/bin/sh\nexit 3\n");
+  fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
+  PrinterEnvironment env;
+  env.getenv = [dir](const std::string& name) -> std::optional<std::string> {
+    if (name == "PATH") return (dir / "bin").string();
+    if (name == "TMPDIR") return (dir / "spool").string();
+    return std::nullopt;
+  };
+  Printer printer(env);
+  printer.setDevice("LPT1");
+  printer.print("a statement");
+  ASSERT_TRUE(printer.isOpen());
+  EXPECT_NO_THROW(EndUnfinishedDocument(printer));
+  EXPECT_FALSE(printer.isOpen());
+}
+
 }  // namespace
 }  // namespace quorvex
