@@ -20,7 +20,7 @@ const char* const kUsageText =
     "  --payoff NAME     what clears the first account at or after NAME on the\n"
     "  --as-of DATE      given day: balance, interest, total and per-diem\n"
     "  --check           check the book; status 0 sound, 1 not, 2 unreadable\n"
-    "  --help            show this help and end\n"
+    "  -h, --help        show this help and end\n"
     "  --version         show the version and end\n"
     "The commands only read the book; they work while Quorvex runs elsewhere.\n"
     "\n"

@@ -71,7 +71,8 @@ TEST(CommandLineTest, ArgumentsBecomeTheirCommand) {
 
 TEST(CommandLineTest, HelpNamesTheCommandsAndTheBackups) {
   for (const char* text : {"--statement", "--csv", "--payoff", "--as-of", "--check", "--output",
-                           "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest", "To restore"})
+                           "-h, --help", "--version", "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest",
+                           "To restore"})
     EXPECT_NE(std::string(kUsageText).find(text), std::string::npos) << text;
 }
 
