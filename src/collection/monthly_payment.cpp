@@ -11,8 +11,9 @@ Money MonthlyPayment(Money principal, float monthlyRate, std::int16_t months) {
   const double r = monthlyRate;
   const double numerator = principal.toDouble() * r;
   const double denominator = 1.0 - std::pow(1.0 + r, -static_cast<double>(months));
-  // Trapped where the original platform's coprocessor trapped: 0 ÷ 0 is an
-  // invalid operation, reported as an overflow; x ÷ 0 a division by zero.
+  // Reported as a floating-point unit with its exceptions unmasked would
+  // report it: 0 ÷ 0 is an invalid operation, shown as an overflow; x ÷ 0 a
+  // division by zero. Going on would print a table of infinities.
   if (denominator == 0.0)
     throw RuntimeError(numerator == 0.0 ? kErrOverflow : kErrDivisionByZero,
                        "monthly payment with a denominator of zero");
@@ -44,8 +45,9 @@ float YearlyRateOf(double percent) { return ToSingle(percent / 100.0); }
 float TermYearsOf(double years) { return ToSingle(years); }
 
 float ColumnRate(float yearlyRate, float increment, int a) {
-  // Each step is rounded to single precision, as the original's single
-  // variables were: the error of 0.005 in binary is part of the headers.
+  // Each step is rounded to single precision, as the rates are kept: the
+  // error of 0.005 in binary shows in the column headers, and a wider
+  // computation would print different headers for the same table.
   const float twice = 2.0f * increment;
   const float base = yearlyRate - twice;
   const float step = static_cast<float>(a - 1) * increment;

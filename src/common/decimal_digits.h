@@ -17,8 +17,9 @@ struct DecimalDigits {
   long pointPos = 0;
 };
 
-// A double written with 15 significant digits (the original platform's
-// conversion). NaN or infinity → RuntimeError(kErrOverflow).
+// A double written with 15 significant digits, the most a double always
+// holds exactly, so that 1.005 reads as typed. NaN or infinity →
+// RuntimeError(kErrOverflow).
 DecimalDigits ToDecimal(double value);
 // The exact digits of a Money value.
 DecimalDigits ToDecimal(Money value);

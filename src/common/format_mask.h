@@ -16,7 +16,7 @@ namespace quorvex {
 //  - the value is rounded to as many decimals as the mask has digit
 //    characters (# or 0) after its first ".", halves away from zero, on the
 //    value's decimal digits (a double is first written with 15 significant
-//    digits, as the original platform did; 0.125 → .13, 1.005 → 1.01);
+//    digits, so a typed 1.005 rounds as typed; 0.125 → .13, 1.005 → 1.01);
 //  - "#" is an optional digit, "0" a required one: before the point leading
 //    zeros are printed only for "0" positions (0.5 "#####.00" → ".50"); after
 //    the point trailing zeros in "#" positions are dropped (8.5 "#.##" →

@@ -27,7 +27,7 @@ class Money {
   static Money FromDouble(double x);
 
   // x × 10000 evaluated in long double (rounded to its 64-bit significand,
-  // as the extended-precision unit of the original platform did), then
+  // as an x87 extended-precision unit computes it), then
   // rounded to the nearest integer, ties to even. Used for the interest
   // product of the ledger. Errors as FromDouble.
   static Money FromLongDouble(long double x);
