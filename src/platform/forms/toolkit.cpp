@@ -887,12 +887,20 @@ struct Toolkit::Impl {
     }
     if (a == MouseAction::kMove || a == MouseAction::kRelease) {
       if (drag != Drag::kNone && dragForm) {
+        // A form stays whole on the screen: dragged past an edge it would be
+        // out of reach of the mouse, and a modal one would hold the program
+        // with nothing to see.
+        const Rect all = screen.bounds();
         if (drag == Drag::kMove) {
-          dragForm->left = dragStart.col + ev.col - dragCol;
-          dragForm->top = std::max(dragStart.row + ev.row - dragRow, 0);
+          dragForm->left = std::clamp(dragStart.col + ev.col - dragCol, 0,
+                                      std::max(all.width - dragStart.width, 0));
+          dragForm->top = std::clamp(dragStart.row + ev.row - dragRow, 0,
+                                     std::max(all.height - dragStart.height, 0));
         } else {
-          dragForm->width = std::max(dragStart.width + ev.col - dragCol, 12);
-          dragForm->height = std::max(dragStart.height + ev.row - dragRow, 3);
+          dragForm->width = std::clamp(dragStart.width + ev.col - dragCol, 12,
+                                       std::max(all.width - dragStart.col, 12));
+          dragForm->height = std::clamp(dragStart.height + ev.row - dragRow, 3,
+                                        std::max(all.height - dragStart.row, 3));
         }
         if (a == MouseAction::kRelease) drag = Drag::kNone, dragForm = nullptr;
         return;

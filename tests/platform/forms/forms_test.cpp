@@ -106,6 +106,35 @@ TEST_F(HeadlessTest, DisabledControlsAreGrayAndIgnoreTheMouse) {
   EXPECT_EQ(screen.cellAt(3, 0).fg, kGray);
 }
 
+// Found by the soak (seed 1): the About box dragged by its title to the
+// bottom right corner hung off the screen, and further on it would have been
+// out of reach.
+TEST_F(HeadlessTest, DraggingAndSizingStopAtTheScreensEdges) {
+  Form f(tk, "F");
+  f.top = 5;
+  f.left = 10;
+  f.width = 30;
+  f.height = 8;
+  f.border = Border::kSizable;
+  f.show();
+  struct Case {
+    int fromCol, fromRow, toCol, toRow;
+    Rect want;
+  } cases[] = {
+      {20, 5, 79 + 40, 24 + 30, {50, 17, 30, 8}},  // past the bottom right: to the corner
+      {60, 17, -50, -50, {0, 0, 30, 8}},           // past the top left
+      {29, 7, 200, 200, {0, 0, 80, 25}},           // the sizing corner: no bigger than the screen
+  };
+  for (const Case& c : cases) {
+    screen.mouse(MouseAction::kPress, c.fromCol, c.fromRow)
+        .mouse(MouseAction::kMove, c.toCol, c.toRow)
+        .mouse(MouseAction::kRelease, c.toCol, c.toRow)
+        .call([&f, c] { EXPECT_EQ(f.screenRect(), c.want); });
+  }
+  tk.run();
+  EXPECT_TRUE(screen.scriptDone());
+}
+
 TEST_F(HeadlessTest, MaximizeMinimizeAndDraggingTheTitle) {
   Form f(tk, "F");
   f.top = 5;
