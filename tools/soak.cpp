@@ -1,6 +1,7 @@
 // soak: the whole program, headless, under a long run of seeded random steps.
 //
-//   soak [--seed S] [--seeds K] [--events N] [--check-every C] [--hang-seconds H] [--quiet]
+//   soak [--seed S] [--seeds K] [--events N] [--check-every C] [--hang-seconds H]
+//        [--quiet] [--keep]
 //
 // Runs seeds S .. S+K-1 (default 1, 1), N steps each (default 20000), every
 // seed on a fresh book of its own in a temporary folder. Every step is drawn
@@ -22,7 +23,7 @@
 // and the exit status is 1. Printed output goes to files in the folder
 // (QUORVEX_LPT1 to 3 point there, and typed file names are relative to it);
 // '/' is never typed, so no file name reaches outside it. The folder is
-// removed at the end unless the run failed.
+// removed at the end unless the run failed or --keep asks to keep it.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -76,6 +77,7 @@ struct Settings {
   std::uint64_t checkEvery = 500;
   int hangSeconds = 60;
   bool quiet = false;
+  bool keep = false;
 };
 
 // Where the run is, for the failure reports of the crash and hang handlers.
@@ -394,6 +396,8 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc && ReadNumber(argv[i + 1], v);
     if (arg == "--quiet") {
       s.quiet = true;
+    } else if (arg == "--keep") {
+      s.keep = true;
     } else if (hasValue && arg == "--seed" && v <= UINT32_MAX) {
       s.seed = static_cast<std::uint32_t>(v), ++i;
     } else if (hasValue && arg == "--seeds" && v >= 1 && v <= UINT32_MAX) {
@@ -407,7 +411,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: soak [--seed S] [--seeds K] [--events N] [--check-every C]"
-                   " [--hang-seconds H] [--quiet]\n");
+                   " [--hang-seconds H] [--quiet] [--keep]\n");
       return 2;
     }
   }
@@ -435,7 +439,10 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fs::current_path(fs::temp_directory_path());
   std::error_code ignored;
-  fs::remove_all(root, ignored);
+  if (s.keep)
+    std::printf("soak: the books are kept in %s\n", root.c_str());
+  else
+    fs::remove_all(root, ignored);
 
   const std::uint64_t total = s.events * s.seeds;
   std::printf("soak: %llu steps over seeds %u to %u in %.1f s (%.0f steps/s), %llu program runs\n",
