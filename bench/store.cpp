@@ -392,6 +392,37 @@ void BM_CountStar_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_CountStar_Floor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// --- opening the book --------------------------------------------------------------
+
+// The store's open (header check, layout check, the key tables counted
+// against the record count) against a plain open that reads the first key.
+void BM_Open_Store(benchmark::State& state) {
+  const auto file = Big().dir / kAccountFileName;
+  for (auto _ : state) {
+    RecordStore t(file, kAccountTableName, AccountStoreColumns());
+    t.setCurrentIndex(kCusNameIndex);
+    t.moveFirst();
+    benchmark::DoNotOptimize(t.hasCurrentRecord());
+  }
+}
+BENCHMARK(BM_Open_Store)->Unit(benchmark::kMillisecond);
+
+void BM_Open_Floor(benchmark::State& state) {
+  const auto file = (Big().dir / kAccountFileName).string();
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr)) Die(db, file);
+    {
+      Stmt first(db, "SELECT rid,k1,k2,k3 FROM QvxKeys1 ORDER BY k1,k2,k3,rid LIMIT 1");
+      benchmark::DoNotOptimize(first.step());
+      first.done();
+      first = Stmt();
+    }
+    sqlite3_close(db);
+  }
+}
+BENCHMARK(BM_Open_Floor)->Unit(benchmark::kMillisecond);
+
 // --- durable writes ---------------------------------------------------------------
 
 void BM_Update_Store(benchmark::State& state) {

@@ -313,6 +313,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   terminal->restore();
-  if (const int sig = quorvex::TerminalBackend::terminationSignal(); sig != 0) return 128 + sig;
   return 0;
 }

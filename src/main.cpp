@@ -1,4 +1,5 @@
 // quorvex [25|43|50]: the account book in the current folder, full screen.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
     tail += arg;
   }
 
+  // The calculator writes and reads numbers with the user's decimal
+  // separator. Only the number format is taken from the environment: every
+  // other reading and writing of numbers in the program ignores the locale.
+  std::setlocale(LC_NUMERIC, "");
+
   quorvex::TerminalBackend::installExitHandlers();
   std::unique_ptr<quorvex::TerminalBackend> terminal;
   try {
@@ -51,17 +57,19 @@ int main(int argc, char** argv) {
   }
 
   int status = 1;
+  std::string message;
   try {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
     status = quorvex::RunProgram(program);
+    message = program.exitMessage;
   } catch (const std::exception& e) {
     terminal->restore();
     std::fprintf(stderr, "quorvex: %s\n", e.what());
     return 1;
   }
   terminal->restore();
-  if (const int sig = quorvex::TerminalBackend::terminationSignal(); sig != 0) return 128 + sig;
+  if (!message.empty()) std::fprintf(stderr, "quorvex: %s\n", message.c_str());
   return status;
 }

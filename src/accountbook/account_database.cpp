@@ -10,13 +10,21 @@ namespace quorvex {
 
 void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directory) {
   book.table.reset();
+  book.lock.reset();
   const std::filesystem::path file = directory / kAccountFileName;
   const std::vector<store::Column> columns = AccountStoreColumns();
+
+  // First the lock, so that a second program changes nothing, not even a
+  // book it would have created.
+  auto lock = std::make_unique<store::BookLock>(file);
+  store::RecordStore::RemoveLeftovers(file);
 
   // A directory search, not an open: an existing file is never re-created.
   struct stat st {};
   bool found = ::stat(file.c_str(), &st) == 0;
   if (!found && errno != ENOENT) ThrowErrno(errno, "search " + directory.string());
+  if (found && !S_ISREG(st.st_mode))
+    throw RuntimeError(kErrPathFileAccess, file.string() + " is not a file");
 
   if (!found) {
     try {
@@ -35,7 +43,18 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
 
   auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, columns);
   table->setCurrentIndex(kCusNameIndex);
+  book.lock = std::move(lock);
   book.table = std::move(table);
+}
+
+std::unique_ptr<store::RecordStore> OpenAccountTable(const std::filesystem::path& directory) {
+  const std::filesystem::path file = directory / kAccountFileName;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) ThrowErrno(errno, "find " + file.string());
+  if (!S_ISREG(st.st_mode)) throw RuntimeError(kErrPathFileAccess, file.string() + " is not a file");
+  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, AccountStoreColumns());
+  table->setCurrentIndex(kCusNameIndex);
+  return table;
 }
 
 }  // namespace quorvex

@@ -20,6 +20,10 @@ inline constexpr const char* kDebtorNameIndex = "DebtorNameIndex";
 // The open book: the table People and `RecordBuffer`. The program's state
 // owns one; tests build their own, so nothing survives from one to the next.
 struct AccountBook {
+  // The book's lock (store::BookLock), held while the table is open: a
+  // second program on the same book is refused. Declared first, so that it
+  // goes after the table.
+  std::unique_ptr<store::BookLock> lock;
   // Open from OpenAccountDatabase until the program ends; null before.
   std::unique_ptr<store::RecordStore> table;
   // The program's one AccountRecord: every retrieve fills it from the
@@ -27,9 +31,13 @@ struct AccountBook {
   AccountRecord RecordBuffer;
 };
 
-// Opens the book in `directory` (the current directory by default):
+// Opens the book in `directory` (the current directory by default), first
+// taking its lock (store::BookLock; store::BookInUse when another program
+// holds it, and nothing is touched) and removing what a creation killed
+// midway left beside it (RecordStore::RemoveLeftovers); then:
 // - QUORVEX.MDB found there (a directory search, not an open): opens table
-//   People; nothing else is tested, the indexes are taken to exist.
+//   People; nothing else is tested, the indexes are taken to exist. A
+//   name that is not a regular file (a FIFO, a folder) gives 75 at once.
 // - not found: creates the file with table People, CusNameIndex and
 //   DebtorNameIndex (duplicates allowed) and one empty account (all blanks:
 //   every field shows empty and it sorts first). The file appears
@@ -41,5 +49,12 @@ struct AccountBook {
 // `book.table` is then left null.
 void OpenAccountDatabase(AccountBook& book,
                          const std::filesystem::path& directory = std::filesystem::path("."));
+
+// Opens table People of the existing book in `directory` without its lock,
+// CusNameIndex current: for reading a book that a running program may hold
+// (a command-line tool, a test). 53 when there is no book. A write through
+// it is not kept from a running program's writes: take the lock to edit.
+std::unique_ptr<store::RecordStore> OpenAccountTable(
+    const std::filesystem::path& directory = std::filesystem::path("."));
 
 }  // namespace quorvex

@@ -321,6 +321,7 @@ void MonitorRecordChange(Program& p) {
 void UpdateRecord(Program& p) {
   Vemo& v = p.vemo;
   store::RecordStore& t = Table(p);
+  const std::string before = v.LblCheck->caption;
   v.LblCheck->caption = std::string(kUpdatingRecordText);
   // A durable write can take a moment on a slow disk: let the status line say so.
   p.toolkit.refresh();
@@ -330,10 +331,13 @@ void UpdateRecord(Program& p) {
     if (t.endOfTable()) t.moveLast();
     t.retrieve(p.book.RecordBuffer.bytes());
   } catch (...) {
-    // The form keeps the edits (still marked as changed) so that nothing typed is lost.
+    // The form keeps the edits (still marked as changed) so that nothing typed
+    // is lost. A book that another program holds may not even tell its
+    // count: an update changes no count, so the one shown before still holds.
     try {
       v.LblCheck->caption = RecordCountText(p);
     } catch (...) {
+      v.LblCheck->caption = before;
     }
     throw;
   }

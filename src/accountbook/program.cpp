@@ -10,7 +10,9 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       databaseDir(std::move(dir)),
       vemo(tk),
       dialogs(tk),
-      collection(tk, dialogs, vemo.form) {
+      collection(tk, dialogs, vemo.form),
+      calculator(tk),
+      calendar(tk) {
   BuildVemo(*this);
 }
 

@@ -13,6 +13,8 @@
 #include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
 #include "collection/collection.h"
+#include "desktools/calculator.h"
+#include "desktools/calendar.h"
 #include "dialogs/common_dialog.h"
 #include "platform/forms/toolkit.h"
 
@@ -42,6 +44,8 @@ struct Program {
   Vemo vemo;
   Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
   Collection collection;  // the monthly collection calculator
+  Calculator calculator;  // frmCalc, with its accumulator and second operand
+  Calendar calendar;      // the date in view and the picked day
 
   // Flags of the main form, all false at start.
   bool RecordChanged = false;   // the shown account was edited
@@ -54,6 +58,10 @@ struct Program {
 
   // The exit status: 0 after the exit sequence, non-zero after a start-up error.
   int exitStatus = 0;
+  // Why the start failed, for the shell: written to stderr (after
+  // "quorvex: ") once the terminal is restored; empty when there is nothing
+  // to say there.
+  std::string exitMessage;
 };
 
 }  // namespace quorvex

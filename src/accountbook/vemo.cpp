@@ -70,7 +70,10 @@ struct Builder {
     b.caption = std::move(caption);
     b.backColor = kFormBack;
     b.foreColor = kBlack;
+    // Out of the Tab order, and the focus goes back to the field after a
+    // click, so that the caret never vanishes and Enter keeps its meaning.
     b.tabStop = false;
+    b.keepsFocus = false;
     return b;
   }
 };
@@ -322,6 +325,10 @@ void WireVemoHandlers(Program& p) {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
     });
   };
+  // The desk tools leave the focus where their result is typed.
+  auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
+  v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
+  v.CmdCalendar->onClick = [&p, toStartBalance] { ShowCalendar(p.calendar, toStartBalance); };
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
@@ -474,6 +481,15 @@ void StartUp(Program& p) {
     p.DateArrowMove = false;
     p.HelpKeyPressed = false;
     ShowAbout(p);
+  } catch (const store::BookInUse& e) {
+    // Who holds the book is what the user needs to know to go on.
+    const std::string who = e.holder() > 0 ? "process " + std::to_string(e.holder())
+                                           : "another program";
+    ShowErrorBox(tk, e.code(), kErrorSeparator,
+                 std::string(kAccountFileName) + " is in use by " + who + ".");
+    p.exitMessage = std::string(kAccountFileName) + ": in use by " + who + " (error " +
+                    std::to_string(e.code()) + ")";
+    EndAfterStartUpError(p);
   } catch (...) {
     ShowErrorBox(tk, CurrentErrorCode(), kErrorSeparator);
     EndAfterStartUpError(p);

@@ -8,9 +8,11 @@
 
 namespace quorvex {
 
-void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator) {
-  ui::MessageBox(toolkit, ErrorBoxMessage(code, std::string(separator)), ui::kMbOk,
-                 std::string(kErrorBoxTitle));
+void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator,
+                  std::string_view note) {
+  std::string text = ErrorBoxMessage(code, std::string(separator));
+  if (!note.empty()) text.append("\n\r").append(note);
+  ui::MessageBox(toolkit, text, ui::kMbOk, std::string(kErrorBoxTitle));
 }
 
 int CurrentErrorCode() {

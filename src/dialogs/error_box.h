@@ -10,7 +10,9 @@ namespace quorvex {
 // Shows the error's text, `separator`, "Error # " and the code written with a
 // leading blank when positive, under the title "Error   " with an OK button.
 // The separator is eight blanks everywhere but the balance computation (four).
-void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator);
+// A `note` (one more line, such as who holds a file) goes under the message.
+void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator,
+                  std::string_view note = {});
 
 // The usual separator: eight blanks.
 inline constexpr std::string_view kErrorSeparator = "        ";

@@ -4,7 +4,14 @@
 #include "accountbook/account_database.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "platform/errors/errors.h"
 #include "platform/store/store_test_support.h"
@@ -58,7 +65,9 @@ TEST(AccountDatabase, FirstStartMakesABookWithOneEmptyAccount) {
   AccountBook book;
   OpenAccountDatabase(book, dir.path());
   ASSERT_TRUE(book.table);
-  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
+  // The book, and its lock while it is open.
+  EXPECT_EQ(testing::FileNames(dir.path()),
+            (std::vector<std::string>{"QUORVEX.MDB", "QUORVEX.MDB.lock"}));
   EXPECT_EQ(book.table->recordCount(), 1);
   EXPECT_EQ(book.table->currentIndex(), kCusNameIndex);
   book.table->moveFirst();
@@ -206,6 +215,166 @@ TEST(AccountDatabase, BookWithoutCusNameIndexOrDamagedFailsTheStart) {
   }
   EXPECT_FALSE(book.table);
   EXPECT_EQ(std::filesystem::file_size(file), 0u) << "the empty file was made into a book";
+}
+
+
+// ---- A second program, damaged files, leftovers ------------------------------
+
+TEST(AccountDatabase, ASecondOpenOfAHeldBookIsRefusedAndTouchesNothing) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  AccountBook first;
+  OpenAccountDatabase(first, dir.path());
+  Add(first, Account("Held"));
+  const std::string before = testing::ReadBytes(file);
+  const long self = static_cast<long>(::getpid());
+  // In this process (a second AccountBook) and from another process alike.
+  AccountBook second;
+  try {
+    OpenAccountDatabase(second, dir.path());
+    ADD_FAILURE() << "opened twice";
+  } catch (const store::BookInUse& e) {
+    EXPECT_EQ(e.code(), kErrPermissionDenied);
+    EXPECT_EQ(e.holder(), self);
+  }
+  EXPECT_FALSE(second.table);
+  const int child = testing::RunInChild([&] {
+    AccountBook other;
+    try {
+      OpenAccountDatabase(other, dir.path());
+    } catch (const store::BookInUse& e) {
+      return e.holder() == self ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(testing::ReadBytes(file), before);
+  // Readers that take no lock still read it.
+  EXPECT_EQ(Sqlite(file, "SELECT CusName FROM People ORDER BY CusName"), "\nHeld\n");
+  EXPECT_EQ(OpenAccountTable(dir.path())->recordCount(), 2);
+
+  // Once the holder is gone the book opens, and no lock file stays behind.
+  first = AccountBook();
+  OpenAccountDatabase(second, dir.path());
+  EXPECT_EQ(second.table->recordCount(), 2);
+  second = AccountBook();
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
+}
+
+TEST(AccountDatabase, AKilledHolderLeavesTheBookFree) {
+  TempDir dir;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    char one = 1;
+    (void)!::write(ready[1], &one, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char got = 0;
+  ASSERT_EQ(::read(ready[0], &got, 1), 1);
+  ::close(ready[0]);
+  AccountBook book;
+  EXPECT_THROW(OpenAccountDatabase(book, dir.path()), store::BookInUse);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(book.table->recordCount(), 1);
+}
+
+TEST(AccountDatabase, AFifoUnderTheBooksNameIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "QUORVEX.MDB").c_str(), 0600), 0);
+  // In a child with an alarm: a hang ends it instead of the test run.
+  const int code = testing::RunInChild([&] {
+    ::alarm(10);
+    AccountBook book;
+    try {
+      OpenAccountDatabase(book, dir.path());
+    } catch (const RuntimeError& e) {
+      return e.code();
+    }
+    return 0;
+  });
+  EXPECT_EQ(code, kErrPathFileAccess);
+}
+
+TEST(AccountDatabase, KeyTableThatLostRowsIsRebuiltAtOpen) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  std::vector<std::string> names;
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    for (int i = 1; i <= 50; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Name%02d", i);
+      names.push_back(name);
+      Add(book, Account(name));
+    }
+  }
+  // With the stock client: the edit counters do not see this.
+  Sqlite(file, "delete from QvxKeys1 where rid%2=0");
+  AccountBook book;
+  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(book.table->recordCount(), 51);
+  std::vector<std::string> want{"//"};
+  for (const std::string& n : names) want.push_back(n + "//");
+  EXPECT_EQ(Walk(book), want);
+}
+
+TEST(AccountDatabase, LeftoversOfAKilledCreationGoAtTheNextStart) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  // A creation killed in the middle: its temporary file and journal stay.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  auto creation = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      store::RecordStore::Create(file, "People", AccountStoreColumns(), [&](store::RecordStore& s) {
+        for (int i = 0; i < 200; ++i) s.insert(Account("Half").bytes());
+        char one = 1;
+        (void)!::write(ready[1], &one, 1);
+        ::pause();
+      });
+      ::_exit(0);
+    }
+    char got = 0;
+    EXPECT_EQ(::read(ready[0], &got, 1), 1);
+    return pid;
+  };
+  const pid_t killed = creation();
+  ::kill(killed, SIGKILL);
+  ::waitpid(killed, nullptr, 0);
+  std::vector<std::string> leftovers = testing::FileNames(dir.path());
+  ASSERT_EQ(leftovers.size(), 2u) << ::testing::PrintToString(leftovers);
+  EXPECT_EQ(leftovers[1], leftovers[0] + "-journal");
+  // A creation still under way, and files that only look alike, stay.
+  const pid_t live = creation();
+  const std::vector<std::string> others = {"QUORVEX.MDB.abc12", "QUORVEX.MDB.abc1234",
+                                           "QUORVEX.MDX.abc123", "QUORVEX.MDB.notes1"};
+  for (const std::string& name : others) testing::WriteBytes(dir / name, "the user's own");
+  std::vector<std::string> kept = testing::FileNames(dir.path());
+  for (const std::string& name : leftovers)
+    kept.erase(std::remove(kept.begin(), kept.end(), name), kept.end());
+
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    EXPECT_EQ(book.table->recordCount(), 1);
+  }
+  kept.push_back("QUORVEX.MDB");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(testing::FileNames(dir.path()), kept);
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 }  // namespace

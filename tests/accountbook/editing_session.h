@@ -91,14 +91,15 @@ inline void WriteBook(const fs::path& dir, const std::vector<Account>& accounts)
     book.table->insert(accounts[i].record().bytes());
 }
 
-// The names of all accounts in the book, in creditor order.
+// The names of all accounts in the book, in creditor order (read without
+// the lock, as the session's program may still hold it).
 inline std::vector<std::string> CreditorNames(const fs::path& dir) {
-  AccountBook book;
-  OpenAccountDatabase(book, dir);
+  auto table = OpenAccountTable(dir);
+  AccountRecord record;
   std::vector<std::string> names;
-  for (book.table->moveFirst(); !book.table->endOfTable(); book.table->moveNext()) {
-    book.table->retrieve(book.RecordBuffer.bytes());
-    std::string name = book.RecordBuffer.get(AccountColumn::CusName);
+  for (table->moveFirst(); !table->endOfTable(); table->moveNext()) {
+    table->retrieve(record.bytes());
+    std::string name = record.get(AccountColumn::CusName);
     name.erase(name.find_last_not_of(' ') + 1);
     names.push_back(name);
   }
@@ -107,12 +108,12 @@ inline std::vector<std::string> CreditorNames(const fs::path& dir) {
 
 // One stored account by creditor name (the first with it).
 inline AccountRecord StoredAccount(const fs::path& dir, std::string_view name) {
-  AccountBook book;
-  OpenAccountDatabase(book, dir);
-  book.table->seekGreaterOrEqual(name);
-  EXPECT_FALSE(book.table->endOfTable()) << name;
-  if (!book.table->endOfTable()) book.table->retrieve(book.RecordBuffer.bytes());
-  return book.RecordBuffer;
+  auto table = OpenAccountTable(dir);
+  AccountRecord record;
+  table->seekGreaterOrEqual(name);
+  EXPECT_FALSE(table->endOfTable()) << name;
+  if (!table->endOfTable()) table->retrieve(record.bytes());
+  return record;
 }
 
 // True when a row of a remembered screen holds `text` (UTF-8).

@@ -1,6 +1,7 @@
 #include "accountbook/editing.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -29,7 +30,7 @@ std::string Field(const AccountRecord& r, AccountColumn c) { return Trimmed(r.ge
 
 struct AnswerCase {
   const char* what;
-  int answerKey;  // Enter picks Yes, Esc picks No
+  int answerKey;  // Enter picks Yes, N picks No
   const char* storedZip;
 };
 
@@ -56,7 +57,7 @@ TEST_P(ChangeQuestionTest, EditedZipIsOfferedBeforeNext) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChangeQuestionTest,
                          ::testing::Values(AnswerCase{"Yes", key::kEnter, "Z"},
-                                           AnswerCase{"No", key::kEscape, ""}),
+                                           AnswerCase{"No", 'N', ""}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
@@ -64,9 +65,9 @@ TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
   std::vector<std::string> first, second;
   std::string focusAfterFind, shown;
   s.toCusName().key(key::kHome).type("x");
-  s.ctrl('F').look(first).key(key::kEscape);  // No
+  s.ctrl('F').look(first).key('N');  // No
   s.key(key::kEscape).focusAt(focusAfterFind);  // the find prompt cancelled
-  s.alt('N').look(second).key(key::kEscape).call([&] { shown = s.v().CusName->text(); });
+  s.alt('N').look(second).key('N').call([&] { shown = s.v().CusName->text(); });
   s.run();
   EXPECT_TRUE(Shows(first, std::string(kRecordChangedQuestion)));
   EXPECT_EQ(focusAfterFind, "CusName");
@@ -74,6 +75,18 @@ TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
       << ::testing::PrintToString(second);
   EXPECT_EQ(Trimmed(shown), "Beta");
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST(ChangeQuestionTest, EscKeepsTheQuestionOpenAndTheEdits) {
+  Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
+  std::vector<std::string> afterEsc;
+  std::string shown;
+  s.toCusName().key(key::kHome).type("x").alt('N').key(key::kEscape).look(afterEsc);
+  s.key(key::kEnter).call([&] { shown = s.v().CusName->text(); });  // Yes
+  s.run();
+  EXPECT_TRUE(Shows(afterEsc, std::string(kRecordChangedQuestion)))
+      << ::testing::PrintToString(afterEsc);
+  EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Beta", "xAlpha"}));
 }
 
 TEST(ChangeQuestionTest, ProgramFillingFieldsIsNoEdit) {
@@ -188,7 +201,7 @@ TEST(UpdateTest, FullDiskShowsTheErrorAndKeepsTheEdits) {
     shown = s.v().CusName->text();
   });
   // The edits are still offered when the account is left.
-  s.alt('N').look(question).key(key::kEscape);
+  s.alt('N').look(question).key('N');
   s.run();
   EXPECT_TRUE(Shows(box, "Disk full        Error #  61")) << ::testing::PrintToString(box);
   EXPECT_EQ(Trimmed(shown), "ZZAlpha");
@@ -209,6 +222,41 @@ TEST(UpdateTest, FailedStoreOnTheChangeQuestionStaysOnTheAccount) {
   s.run();
   EXPECT_EQ(Trimmed(shown), "ZZAlpha");
   EXPECT_TRUE(s.p().RecordChanged);
+}
+
+TEST(UpdateTest, StatusLineShowsTheCountAgainAfterAStoreThatAnotherProgramBlocked) {
+  Session s({WorkedExample("Alpha")});
+  // Another program (the stock client, say) holds the book in a write: even
+  // the count cannot be read until it is done.
+  sqlite3* other = nullptr;
+  std::vector<std::string> box;
+  std::string status;
+  s.toCusName().key(key::kHome).type("Z").call([&] {
+    ASSERT_EQ(sqlite3_open((s.dir() / "QUORVEX.MDB").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  });
+  s.alt('U').look(box).key(key::kEnter).call([&] {
+    status = s.v().LblCheck->caption;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  s.run();
+  EXPECT_TRUE(Shows(box, "Permission denied        Error #  70")) << ::testing::PrintToString(box);
+  EXPECT_EQ(status, "Records:  1");
+}
+
+TEST(UpdateTest, TypingAfterAClickOrEndNeverLandsInThePadding) {
+  // The stored name comes padded to 40 blanks; the caret stops after the text.
+  Account blank;
+  Session s({blank, WorkedExample("Beta")});
+  std::string name;
+  s.clickOn(*s.v().CusName).type("Smith").alt('U');
+  s.alt('P').toCusName().key(key::kEnd).type("s").alt('U').call([&] {
+    name = s.v().CusName->text();
+  });
+  s.run();
+  EXPECT_EQ(name, "Betas" + std::string(35, ' '));
+  EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Betas", "Smith"}));
 }
 
 // ---- New ----------------------------------------------------------------------
@@ -242,13 +290,13 @@ TEST(NewTest, FullDiskLeavesTheShownAccountAndTheBookAsTheyWere) {
   FullDisk disk;
   s.toCusName().key(key::kHome).type("Z").call([&] { disk.on(); });
   // The change question, No; then the insert of the blank account fails.
-  s.alt('R').key(key::kEscape).look(box).key(key::kEnter).call([&] {
+  s.alt('R').key('N').look(box).key(key::kEnter).call([&] {
     disk.off();
     shown = s.v().CusName->text();
     status = s.v().LblCheck->caption;
   });
   // The form still holds the unsaved typing, still marked as changed.
-  s.alt('N').look(question).key(key::kEscape);
+  s.alt('N').look(question).key('N');
   s.run();
   EXPECT_TRUE(Shows(box, "Disk full        Error #  61")) << ::testing::PrintToString(box);
   EXPECT_EQ(Trimmed(shown), "ZAlpha");
@@ -314,6 +362,25 @@ TEST(DeleteTest, CancelKeepsTheAccountAndItsEdits) {
   // Cancel meant "do nothing": the typing is still offered for storing.
   EXPECT_TRUE(Shows(question, std::string(kRecordChangedQuestion)));
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Beta", "xAlpha"}));
+}
+
+TEST(DeleteTest, EnterAfterACancelledDeleteNeverDeletes) {
+  // By its access key and by a click: either way the cursor comes back to
+  // the field, and Enter moves on from there instead of asking again.
+  for (bool click : {false, true}) {
+    Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
+    std::string focus, after;
+    s.toCusName();
+    if (click)
+      s.clickOn(*s.v().CmdDelete);
+    else
+      s.alt('T');
+    s.key(key::kEscape).focusAt(focus).key(key::kEnter).key(key::kEnter).focusAt(after);
+    s.run();
+    EXPECT_EQ(focus, "CusName") << (click ? "click" : "Alt+T");
+    EXPECT_EQ(after, "City") << (click ? "click" : "Alt+T");
+    EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Alpha", "Beta"}));
+  }
 }
 
 // ---- Field preparation ----------------------------------------------------------

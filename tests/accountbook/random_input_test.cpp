@@ -79,15 +79,15 @@ TEST(RandomInput, NeverCrashesNeverHangsAndLeavesASoundBook) {
     s.run();
 
     EXPECT_EQ(IntegrityCheck(s.dir() / "QUORVEX.MDB"), "ok");
-    AccountBook book;
-    OpenAccountDatabase(book, s.dir());
-    EXPECT_GE(book.table->recordCount(), 1);
+    auto table = OpenAccountTable(s.dir());
+    EXPECT_GE(table->recordCount(), 1);
+    AccountRecord record;
     int seen = 0;
-    for (book.table->moveFirst(); !book.table->endOfTable(); book.table->moveNext()) {
-      book.table->retrieve(book.RecordBuffer.bytes());
+    for (table->moveFirst(); !table->endOfTable(); table->moveNext()) {
+      table->retrieve(record.bytes());
       ++seen;
     }
-    EXPECT_EQ(seen, book.table->recordCount());
+    EXPECT_EQ(seen, table->recordCount());
   }
 }
 

@@ -418,7 +418,12 @@ TEST_P(VemoScreenModeTest, VemoIsCentredOnTheChosenScreen) {
 INSTANTIATE_TEST_SUITE_P(Modes, VemoScreenModeTest,
                          ::testing::Values(ModeCase{"", 25, 25, 0}, ModeCase{"43", 43, 43, 9},
                                            ModeCase{"50", 50, 50, 12},
-                                           ModeCase{"43", 50, 43, 9}));
+                                           ModeCase{"43", 50, 43, 9}),
+                         [](const auto& info) {
+                           const ModeCase& c = info.param;
+                           return "Tail" + (c.tail.empty() ? "None" : c.tail) + "_Rows" +
+                                  std::to_string(c.terminalRows);
+                         });
 
 TEST(VemoStartUpTest, TooFewRowsForTheModeWarnsAndGoesOnIn25) {
   ProgramRun r("43", 25);

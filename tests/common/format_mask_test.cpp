@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/day_number.h"
 #include "platform/errors/errors.h"
+#include "support/comma_locale.h"
 
 namespace quorvex {
 namespace {
@@ -136,6 +138,18 @@ TEST(FormatNumber, MoneyIsExact) {
   // All 19 digits, where a double would have lost the last ones.
   EXPECT_EQ(FormatNumber(Money::FromUnits(9223372036854775807LL), "#.0000"), "922337203685477.5807");
   EXPECT_EQ(FormatNumber(Money::FromUnits(INT64_MIN), "#,#.00"), "-922,337,203,685,477.58");
+}
+
+// The program takes LC_NUMERIC from the environment (for the calculator);
+// the texts of the fields, the book and the reports must not follow it.
+TEST(FormatNumber, IgnoresTheLocale) {
+  const std::string name = testing::CommaLocale();
+  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  testing::CLocaleSetting comma(name);
+  ASSERT_TRUE(comma.ok()) << name;
+  EXPECT_EQ(FormatNumber(1234567.5, "$#,###,###.00"), "$1,234,567.50");
+  EXPECT_EQ(FormatNumber(1.5, "#.#"), "1.5");
+  EXPECT_EQ(FormatNumber(Money::FromDouble(0.1025), "0.00%"), "10.25%");
 }
 
 TEST(FormatDate, ProgramMask) {

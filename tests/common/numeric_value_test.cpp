@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 
+#include "support/comma_locale.h"
+
 namespace quorvex {
 namespace {
 
@@ -69,12 +71,14 @@ TEST(NumericValue, HugeAndTinyDoNotCrash) {
 }
 
 TEST(NumericValue, IgnoresTheLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    EXPECT_EQ(NumericValue("2.5"), 2.5);
-  }
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  const std::string name = testing::CommaLocale();
+  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  testing::CLocaleSetting comma(name);
+  ASSERT_TRUE(comma.ok()) << name;
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << name;
+  EXPECT_EQ(NumericValue("2.5"), 2.5);
+  EXPECT_EQ(NumericValue("1234.125e2"), 123412.5);
+  EXPECT_EQ(NumericValue("2,5"), 2);  // a comma ends the number, as in any locale
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The balance computation's separator of four blanks.
         ErrorBoxCase{11, "    ", "Division by zero    Error #  11"},
         // A code without a text of its own shows the text of 255.
-        ErrorBoxCase{1234, "        ", "Unprintable error        Error #  1234"}));
+        ErrorBoxCase{1234, "        ", "Unprintable error        Error #  1234"}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(CurrentErrorCodeTest, MapsTheExceptionBeingHandled) {
   auto codeOf = [](auto thrower) {

@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"a", 43, 25, false}, TailCase{"4 3", 43, 25, false},
                       TailCase{"43\t", 43, 25, false}, TailCase{"\t50", 50, 25, false},
                       // Too few rows: the message names the mode, start-up goes on in 25.
-                      TailCase{"43", 25, 25, true}, TailCase{" 43 ", 30, 25, true}));
+                      TailCase{"43", 25, 25, true}, TailCase{" 43 ", 30, 25, true}),
+    [](const auto& info) {
+      const TailCase& c = info.param;
+      std::string name = "Tail";
+      for (char ch : c.tail) name += ch == ' ' ? "Blank" : ch == '\t' ? "Tab" : std::string(1, ch);
+      if (c.tail.empty()) name += "None";
+      return name + "_Rows" + std::to_string(c.terminalRows);
+    });
 
 TEST(SetTextScreenModeTest, IncompatibleMessageHasTheDefaultTitle) {
   ManualClock clock;

@@ -19,6 +19,8 @@ wait_document() {
 
 BOOK="$WORK/book"
 mkdir "$BOOK"
+# The day before the start and after the print: a run across midnight prints either.
+day_before=$(date +"%B %-d, %Y")
 start 25 "$BOOK"
 wait_for "Quorvex Version 2.0"
 keys Enter
@@ -42,13 +44,14 @@ keys Enter
 wait_gone "Print Target"
 wait_document "$BOOK/statement.txt"
 
-today=$(date +"%B %-d, %Y")
+day_after=$(date +"%B %-d, %Y")
 statement=$(cat "$BOOK/statement.txt")
 expect_line() {
   grep -qxF -- "$1" <<<"$statement" || fail "the statement lacks the line '$1'"
 }
 expect_line "Creditor Information                   Debtor Information"
-expect_line "$today"
+grep -qxF -e "$day_before" -e "$day_after" <<<"$statement" ||
+  fail "the statement lacks the date ('$day_before' or '$day_after')"
 expect_line "Beginning balance:    \$1,000.00"
 expect_line "Date            Receipt  Reference      Interest   Principal        Balance"
 expect_line "Current Balance:                    \$0.00"

@@ -72,8 +72,6 @@ keys Enter
 [[ $(wait_status) == 0 ]] || fail "the program did not end cleanly"
 
 # The file holds it for the stock client as well.
-if command -v sqlite3 >/dev/null; then
-  refs=$(sqlite3 "$BOOK/QUORVEX.MDB" "select CurrentBal from People")
-  [[ "$refs" == "Balance \$815.46"* ]] || fail "stored balance caption is '$refs'"
-fi
+refs=$(sqlite3 "$BOOK/QUORVEX.MDB" "select CurrentBal from People")
+[[ "$refs" == "Balance \$815.46"* ]] || fail "stored balance caption is '$refs'"
 echo "receipts e2e: ok"

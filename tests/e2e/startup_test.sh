@@ -11,6 +11,8 @@ source "$(dirname "$0")/tmux_helpers.sh"
 # ---- First start in an empty folder ----------------------------------------
 BOOK="$WORK/book"
 mkdir "$BOOK"
+# The day before the start and after it: a run across midnight shows either.
+day_before=$(date +"%B %-d, %Y")
 start 25 "$BOOK"
 wait_for "Quorvex Version 2.0"
 # The About form: 45 x 14 cells at column 17, row 3, its border in the corners.
@@ -18,8 +20,7 @@ wait_for "Quorvex Version 2.0"
 [[ "$(cell 17 16)" == "└" && "$(cell 61 16)" == "┘" ]] || fail "About box bottom corners"
 keys Enter
 wait_for "Records:  1"
-today=$(date +"%B %-d, %Y")
-wait_for "$today"
+wait_for "$day_before" "$(date +"%B %-d, %Y")"
 line 2 | grep -qF " Begin Balance:" || fail "Begin Balance: on row 2"
 # A menu opens with Alt+O and closes with Esc.
 keys M-o
@@ -58,6 +59,10 @@ rows=$(sqlite3 "$BOOK/QUORVEX.MDB" "select count(*) from People")
 [[ "$rows" == 1 ]] || fail "People holds $rows rows after the second run"
 
 # ---- 43 lines: Vemo stands 9 rows down ---------------------------------------
+# From here on the shell exports a stale size, as one started in a smaller
+# window does: the program must size its screen from the terminal alone.
+t set-environment -g LINES 24
+t set-environment -g COLUMNS 80
 start 43 "$BOOK" 43
 wait_for "Quorvex Version 2.0"
 keys Enter
@@ -85,6 +90,9 @@ status=$(wait_status)
 grep -q -- " icanon" "$WORK/$SESSION.stty" || fail "terminal not restored after the error"
 
 # ---- Signals end the program and restore the terminal -----------------------
+# Each ends it with 128 + the signal's number, as the shell reports a process
+# the signal killed.
+declare -A signal_status=([TERM]=143 [HUP]=129 [INT]=130)
 for sig in TERM HUP INT; do
   start 25 "$BOOK"
   wait_for "Quorvex Version 2.0"
@@ -95,6 +103,8 @@ for sig in TERM HUP INT; do
   [[ -n "$prog_pid" ]] || fail "no program process under the pane's shell"
   kill -s "$sig" "$prog_pid"
   status=$(wait_status)
+  [[ "$status" == "${signal_status[$sig]}" ]] ||
+    fail "exit status $status after SIG$sig, not ${signal_status[$sig]}"
   grep -q -- " icanon" "$WORK/$SESSION.stty" || fail "terminal not restored after SIG$sig"
   grep -q -- " echo" "$WORK/$SESSION.stty" || fail "echo not restored after SIG$sig"
 done

@@ -9,7 +9,8 @@
 #   cell COL ROW              the character at a cell (from 0)
 #   keys KEY...               tmux key names (Enter, Escape, M-o ...)
 #   typed TEXT                TEXT typed as it is
-#   wait_for TEXT, wait_gone TEXT, wait_status
+#   wait_for TEXT...          waits for any one of the texts
+#   wait_gone TEXT, wait_status
 #   fail MESSAGE              ends the test, showing the screen
 # shellcheck shell=bash
 
@@ -56,14 +57,15 @@ cell() {
 keys() { t send-keys -t "$SESSION" "$@"; }
 typed() { t send-keys -t "$SESSION" -l "$1"; }
 
-# Waits up to 10 s for a text on the screen.
+# Waits up to 10 s for one of the texts on the screen.
 wait_for() {
-  local i
+  local i text patterns=()
+  for text in "$@"; do patterns+=(-e "$text"); done
   for i in $(seq 100); do
-    if screen | grep -qF -- "$1"; then return 0; fi
+    if screen | grep -qF "${patterns[@]}"; then return 0; fi
     sleep 0.1
   done
-  fail "timed out waiting for '$1'"
+  fail "timed out waiting for '$1'${2+ (or '${*:2}')}"
 }
 
 wait_gone() {

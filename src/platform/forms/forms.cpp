@@ -409,8 +409,6 @@ std::unique_ptr<Control> Label::cloneDesign(Container* parent, std::string name)
 
 // ---- CommandButton ------------------------------------------------------------
 
-void CommandButton::click() { Fire(onClick); }
-
 void CommandButton::draw(Painter& p) const {
   std::uint8_t fg = textColor();
   std::uint8_t bg = backColor;
@@ -479,6 +477,7 @@ void CommandButton::mouse(MouseAction action, int button, int, int col, int row)
 std::unique_ptr<Control> CommandButton::cloneDesign(Container* parent, std::string name) const {
   auto c = std::unique_ptr<CommandButton>(new CommandButton(parent, std::move(name)));
   c->copyDesign(*this);
+  c->keepsFocus = keepsFocus;
   return c;
 }
 

@@ -259,7 +259,9 @@ class Label : public Control {
 // the line with CR LF; CR, LF and CR LF all end a line; the text wraps at the
 // width unless a horizontal scroll bar is asked for, when it scrolls sideways.
 // Keys: arrows, Home/End (Ctrl: start and end of the text), Page Up/Down,
-// Shift with any of them selects; Backspace, Delete; Ctrl+A selects all;
+// Shift with any of them selects; End, like a click beyond the text, stops
+// after the last character that is not a blank (a stored text comes padded
+// with blanks, which stay as they are); Backspace, Delete; Ctrl+A selects all;
 // Ctrl+C or Ctrl+Insert copies, Ctrl+X or Shift+Delete cuts, Ctrl+V or
 // Shift+Insert pastes (the toolkit's clipboard). A key the box refuses (past
 // maxLength, or any change to a locked box) beeps.
@@ -320,6 +322,11 @@ class CommandButton : public Control {
  public:
   // Runs the Click handler as a mouse click or Space would.
   void click();
+  // False: once its Click is done, a button that still has the focus gives
+  // it back to the control that had it before the button took it (a click
+  // or its access key), so that the caret stays in the field the user was
+  // in. For a button bar that Tab never reaches.
+  bool keepsFocus = true;
 
  protected:
   using Control::Control;

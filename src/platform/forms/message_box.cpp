@@ -34,7 +34,7 @@ std::vector<ButtonSpec> ButtonsOf(int style) {
   }
 }
 
-// The answer of Esc and of input that ends: Cancel, No or OK, in that order.
+// The answer of input that ends: Cancel, No or OK, in that order.
 int CancelResult(const std::vector<ButtonSpec>& buttons) {
   for (int want : {kIdCancel, kIdNo, kIdOk})
     for (const ButtonSpec& b : buttons)
@@ -169,8 +169,12 @@ int MessageBox(Toolkit& toolkit, std::string_view text, int style,
   int result = 0;
   auto buttons = AddButtons(box, specs, n + 2, innerWidth, &result);
   box.defaultButton = buttons.front();
+  // Esc means "back out": it answers Cancel, or OK when that is the only
+  // button. A question without Cancel (Yes or No) must be answered, so
+  // that Esc never passes for a No that throws the user's work away.
   for (std::size_t i = 0; i < specs.size(); ++i)
-    if (specs[i].result == cancel) box.cancelButton = buttons[i];
+    if (specs[i].result == kIdCancel || (specs.size() == 1 && specs[i].result == kIdOk))
+      box.cancelButton = buttons[i];
   toolkit.runBox(box, buttons.front());
   return result != 0 ? result : cancel;
 }

@@ -102,6 +102,13 @@ int LineOf(const std::vector<L>& lines, int pos) {
   return static_cast<int>(lines.size()) - 1;
 }
 
+// Where the text ends but for the blanks after it: a stored text comes
+// padded to its column's width, and a caret in the padding would type a
+// name behind blanks or past the width.
+int TextEnd(const std::string& text) {
+  return static_cast<int>(text.find_last_not_of(' ') + 1);  // npos + 1 is 0
+}
+
 }  // namespace
 
 int TextBox::shownFrom(const Layout& l, const Line& line, int* from) const {
@@ -222,6 +229,7 @@ bool TextBox::editKey(int keyCode, int shift, int ch) {
     home = line.start;
     end = line.end;
   }
+  end = std::max(home, std::min(end, TextEnd(edit_.text)));
   auto r = detail::EditLineKey(edit_, keyCode, shift, ch, rules, toolkit(), home, end);
   if (r == detail::EditResult::kUnused) return false;
   if (r == detail::EditResult::kRefused) toolkit().beep();
@@ -266,7 +274,8 @@ void TextBox::mouse(MouseAction action, int button, int shift, int col, int row)
   int offset = shownFrom(l, line, &from);
   int c = std::max(col - l.text.col - offset + from, 0);
   bool extend = action == MouseAction::kMove || (shift & shift::kShift) != 0;
-  detail::SetCaret(edit_, line.start + std::min(c, line.end - line.start), extend);
+  int at = std::min(line.start + std::min(c, line.end - line.start), TextEnd(edit_.text));
+  detail::SetCaret(edit_, at, extend);
   goalCol_ = -1;
   scrollToCaret();
 }

@@ -71,6 +71,8 @@ struct Toolkit::Impl {
   bool inLostFocus = false;
   Control* pending = nullptr;
   std::vector<Control*> restoreFocus;  // the boxes' saved focus (cleared when destroyed)
+  // Where a button that does not keep the focus gives it back after its Click.
+  Control* beforeButton = nullptr;
 
   struct ModalFrame {
     Form* form;
@@ -223,6 +225,7 @@ struct Toolkit::Impl {
         return;
       }
     }
+    if (auto* b = dynamic_cast<CommandButton*>(target); b && !b->keepsFocus) beforeButton = old;
     focus = target;
     tf->active_ = target;
     bringToFront(tf);
@@ -241,6 +244,7 @@ struct Toolkit::Impl {
     if (focus == c) focus = nullptr;
     if (pending == c) pending = nullptr;
     if (capture == c) capture = nullptr;
+    if (beforeButton == c) beforeButton = nullptr;
     for (Control*& r : restoreFocus)
       if (r == c) r = nullptr;
     for (Form* f : allForms) {
@@ -769,12 +773,21 @@ struct Toolkit::Impl {
     }
     if (ctrl && !alt && code >= 'A' && code <= 'Z' && runShortcut(&f, code)) return true;
     if (code == key::kEnter && !alt && !ctrl) {
-      if (auto* b = dynamic_cast<CommandButton*>(here)) {
+      // The default button first, wherever the focus is: Enter must mean
+      // the same thing after a click left the focus on some other button.
+      // The toolkit's own boxes are the exception, as there the focused
+      // button is the answer the user chose with Tab or the arrows.
+      auto* b = dynamic_cast<CommandButton*>(here);
+      if (b && f.systemDialog_) {
         b->click();
         return true;
       }
       if (f.defaultButton && f.defaultButton->enabledInChain()) {
         f.defaultButton->click();
+        return true;
+      }
+      if (b) {
+        b->click();
         return true;
       }
     }
@@ -1230,6 +1243,15 @@ void Toolkit::runBox(Form& box, Control* first) {
 }
 
 // ---- Control and Form members that need the toolkit's state --------------------
+
+void CommandButton::click() {
+  Fire(onClick);
+  if (!keepsFocus && hasFocus()) toolkit().giveBackFocus();
+}
+
+void Toolkit::giveBackFocus() {
+  if (impl_->canFocus(impl_->beforeButton)) impl_->moveFocus(impl_->beforeButton);
+}
 
 Control::~Control() {
   if (!parent_) return;  // a form: ~Form did the work

@@ -12,9 +12,12 @@
 //   1. an open menu takes it, an open combo box list its keys; else Alt,
 //      F10, Alt+letter and Ctrl+letter menu shortcuts, then access keys of
 //      the active form's controls;
-//   2. Enter clicks the focused command button, else the default button; Esc
-//      clicks the cancel button (a pasted line end never does: pasted
-//      characters skip phases 1 to 3 and go to the focused control);
+//   2. Enter clicks the form's default button, even when another command
+//      button has the focus; on a form without one (and in the message and
+//      input boxes, where the focused button is the answer) it clicks the
+//      focused command button. Esc clicks the cancel button (a pasted line
+//      end never does: pasted characters skip phases 1 to 3 and go to the
+//      focused control);
 //   3. Tab and Shift+Tab move the focus;
 //   4. the focused control: KeyDown, KeyPress (for a key with a character),
 //      the control's own editing, Change, KeyUp. When a handler moves the
@@ -122,6 +125,10 @@ class Toolkit {
  private:
   friend class Form;
   friend class Control;
+  friend class CommandButton;
+  // After the Click of a button that does not keep the focus: back to the
+  // control that had it before the button.
+  void giveBackFocus();
   friend int MessageBox(Toolkit&, std::string_view, int, std::optional<std::string>);
   friend std::string InputBox(Toolkit&, std::string_view, std::optional<std::string>,
                               std::string_view);
@@ -150,9 +157,10 @@ inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
 // screen wraps. The box is sized to the text and centred. With no title the
 // box shows Toolkit::defaultTitle; an empty title shows none. The first button
 // has the focus: Enter picks the focused button, Tab and the arrow keys move
-// between them, Esc picks Cancel or No (OK when it is the only one). When
-// input ends while the box is open (or the program is ending) it returns
-// Cancel, No or OK in that order.
+// between them, Esc picks Cancel (OK when it is the only button) and does
+// nothing in a box without either (Yes and No must be answered). When input
+// ends while the box is open (or the program is ending) it returns Cancel,
+// No or OK in that order.
 int MessageBox(Toolkit& toolkit, std::string_view text, int style = kMbOk,
                std::optional<std::string> title = std::nullopt);
 

@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -206,6 +207,48 @@ std::string DeclaredType(std::size_t width) { return "CHAR(" + std::to_string(wi
 
 std::string JournalPath(const std::filesystem::path& file) { return file.string() + "-journal"; }
 
+// The byte a creation locks in its temporary file while it builds it (see
+// RemoveLeftovers): far past SQLite's own lock bytes at 1 GiB, so the two
+// never meet, on NFS neither.
+constexpr off_t kCreatorByte = off_t{1} << 40;
+
+struct flock CreatorLock(short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = kCreatorByte;
+  l.l_len = 1;
+  return l;
+}
+
+// Whether `name` is exactly <base>.XXXXXX as mkstemp() makes it.
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 7 || name.substr(0, base.size()) != base ||
+      name[base.size()] != '.')
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A temporary file of a creation that is over: a regular file, empty or an
+// SQLite database (its first page may not be written yet when the build's
+// cache spilled other pages first), whose creator no longer holds its byte.
+bool IsDeadCreation(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  char head[16] = {};
+  bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (dead && st.st_size > 0)
+    dead = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           (std::memcmp(head, "SQLite format 3", 16) == 0 ||
+            std::all_of(std::begin(head), std::end(head), [](char c) { return c == 0; }));
+  struct flock probe = CreatorLock(F_WRLCK);
+  if (dead) dead = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+  ::close(fd);
+  return dead;
+}
+
 // ---------------------------------------------------------------------------
 // The file's first page, read before SQLite sees the file, so that a file
 // that is not ours is refused without SQLite ever writing to it (it would
@@ -219,7 +262,9 @@ std::uint32_t BigEndian(const unsigned char* p, int n) {
 
 void CheckFileHeader(const std::filesystem::path& file) {
   const std::string name = file.string();
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO or a device under the book's name must give its
+  // error at once, not hang the open until someone writes to it.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) FailErrno(errno, "open " + name);
   struct stat st {};
   unsigned char h[100];
@@ -580,12 +625,25 @@ struct RecordStore::Impl {
     }
     prepareTableStatements();
     loadIndexes();
-    if (edits && edits->first != edits->second) {
-      // Rows were changed by another program: the sort keys no longer match.
+    // Rows changed by another program leave the edit counters apart; rows
+    // deleted from a key table (or added to it) leave its count wrong. Either
+    // way the sort keys no longer match the records.
+    if (edits && (edits->first != edits->second || !keysCountRight())) {
       Write w(*this);
       rebuildKeys();
       w.commit();
     }
+  }
+
+  // Whether every key table holds one row per record. The record count
+  // comes from the triggers, which fire for the stock client's edits too;
+  // counting the key tables reads only their small rows, not the records.
+  bool keysCountRight() const {
+    const std::int64_t rows =
+        queryInt("SELECT record_count FROM QvxTable WHERE name='" + table + "'");
+    for (const auto& [name, ix] : indexes)
+      if (queryInt("SELECT count(*) FROM " + Quote(ix.keyTable)) != rows) return false;
+    return true;
   }
 
   // --- indexes ---------------------------------------------------------------
@@ -990,22 +1048,27 @@ std::unique_ptr<sqlite3, DbCloser> Connect(const std::filesystem::path& file) {
   return owner;
 }
 
-// Removes a half-built file and its journal unless released.
+// Removes a half-built file and its journal unless released. Its open
+// descriptor holds the creator's byte (kCreatorByte) until the end.
 class TempFile {
  public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
   ~TempFile() {
-    if (path_.empty()) return;
-    ::unlink(path_.c_str());
-    ::unlink((path_ + "-journal").c_str());
+    if (!path_.empty()) {
+      ::unlink(path_.c_str());
+      ::unlink((path_ + "-journal").c_str());
+    }
+    ::close(fd_);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
   void release() { path_.clear(); }
 
  private:
   std::string path_;
+  int fd_;
 };
 
 mode_t CurrentUmask() {
@@ -1057,11 +1120,11 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
     if (errno == ENOENT) throw RuntimeError(kErrPathNotFound, file.parent_path().string());
     FailErrno(errno, "create " + file.string());
   }
-  TempFile temp(pattern);
-  int chmodRc = ::fchmod(fd, 0666 & ~CurrentUmask());
-  int chmodErr = errno;
-  ::close(fd);
-  if (chmodRc != 0) FailErrno(chmodErr, "create " + file.string());
+  TempFile temp(pattern, fd);
+  // Best effort: without it a leftover sweep could take this file for dead.
+  struct flock hold = CreatorLock(F_WRLCK);
+  ::fcntl(fd, F_OFD_SETLK, &hold);
+  if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) FailErrno(errno, "create " + file.string());
 
   {
     auto db = Connect(temp.path());
@@ -1096,6 +1159,36 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
   temp.release();
   std::filesystem::path dir = file.parent_path();
   SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir);
+}
+
+void RecordStore::RemoveLeftovers(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string base = file.filename().string();
+  std::error_code ec;
+  std::vector<std::filesystem::path> dead, journals;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    constexpr std::string_view kJournal = "-journal";
+    if (IsTemporaryName(name, base)) {
+      if (IsDeadCreation(entry.path())) dead.push_back(entry.path());
+    } else if (name.size() > kJournal.size() && name.ends_with(kJournal) &&
+               IsTemporaryName(std::string_view(name).substr(0, name.size() - kJournal.size()),
+                               base)) {
+      journals.push_back(entry.path());
+    }
+  }
+  for (const auto& path : dead) {
+    ::unlink(path.c_str());
+    ::unlink(JournalPath(path).c_str());
+  }
+  // A journal whose file is gone belongs to no creation any more.
+  for (const auto& journal : journals) {
+    std::string owner = journal.string();
+    owner.resize(owner.size() - 8);
+    struct stat st {};
+    if (::lstat(owner.c_str(), &st) != 0 && errno == ENOENT) ::unlink(journal.c_str());
+  }
 }
 
 RecordStore::~RecordStore() = default;

@@ -51,6 +51,16 @@ std::optional<std::vector<int>> Params(std::string_view text) {
 
 int Param(const std::vector<int>& p, std::size_t i) { return i < p.size() ? p[i] : -1; }
 
+// Adds modifier bits to a key event by the one rule for Alt: Alt+key is a
+// command (an access key, a menu), so it has no character. False when that
+// leaves nothing (a character without a key code of its own): the caller
+// drops the event, which would otherwise reach the forms empty.
+bool AddModifiers(InputEvent& e, int mods) {
+  e.shift |= mods;
+  if (e.shift & shift::kAlt) e.ch = 0;
+  return e.key != 0 || e.ch != 0;
+}
+
 // The key of a cursor or function key final byte (CSI or SS3), 0 for none.
 int KeyOfFinal(unsigned char f) {
   switch (f) {
@@ -106,16 +116,13 @@ std::optional<InputEvent> ModifiedChar(int code, int mods) {
     if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
     e = KeyForChar(*byte);
   }
-  e.shift |= mods;
   const bool letter = e.key >= 'A' && e.key <= 'Z' && e.ch != 0;
-  if (mods & shift::kAlt) {
-    e.ch = 0;
-  } else if (mods & shift::kCtrl) {
+  if (mods & shift::kCtrl) {
     e.ch = letter ? e.key - 'A' + 1 : 0;
   } else if ((mods & shift::kShift) && letter) {
     e.ch = e.key;
   }
-  if (e.key == 0 && e.ch == 0) return std::nullopt;
+  if (!AddModifiers(e, mods)) return std::nullopt;
   return e;
 }
 
@@ -229,13 +236,7 @@ InputDecoder::Step InputDecoder::parse(std::string_view in, bool final,
 InputDecoder::Step InputDecoder::parsePlain(std::string_view in, bool final, bool alt,
                                             std::vector<InputEvent>& out) {
   auto emit = [&](InputEvent e) {
-    if (alt) {
-      // Alt+key has no character: it is a command (access key, menu).
-      if (e.key == 0) return;
-      e.shift |= shift::kAlt;
-      e.ch = 0;
-    }
-    out.push_back(std::move(e));
+    if (AddModifiers(e, alt ? shift::kAlt : 0)) out.push_back(std::move(e));
   };
   const unsigned char u = At(in, 0);
   if (u == '\r' || u == '\n') {
@@ -291,13 +292,9 @@ InputDecoder::Step InputDecoder::parseEscape(std::string_view in, bool final,
       std::vector<InputEvent> inner;
       const Step step = parse(in.substr(1), final, inner);
       if (step.used == 0) return {0};
-      for (auto& e : inner) {
-        if (e.kind == InputEvent::Kind::kKey) {
-          e.shift |= shift::kAlt;
-          e.ch = 0;
-        }
-        out.push_back(std::move(e));
-      }
+      for (auto& e : inner)
+        if (e.kind != InputEvent::Kind::kKey || AddModifiers(e, shift::kAlt))
+          out.push_back(std::move(e));
       return {step.used + 1};
     }
     out.push_back(InputEvent::Key(key::kEscape, 0, kEsc));
@@ -370,7 +367,8 @@ InputDecoder::Step InputDecoder::parseCsi(std::string_view in, bool final,
       out.push_back(InputEvent::Key(code, mods));
     }
   } else if (f == 'Z') {
-    out.push_back(InputEvent::Key(key::kTab, shift::kShift | mods, '\t'));
+    InputEvent e = InputEvent::Key(key::kTab, shift::kShift, '\t');
+    if (AddModifiers(e, mods)) out.push_back(std::move(e));
   } else if (int code = KeyOfFinal(f)) {
     out.push_back(InputEvent::Key(code, mods));
   }
@@ -405,11 +403,12 @@ InputDecoder::Step InputDecoder::parseSs3(std::string_view in, bool final,
   if (int code = KeyOfFinal(f)) {
     out.push_back(InputEvent::Key(code, mods));
   } else if (f == 'M') {
-    out.push_back(InputEvent::Key(key::kEnter, mods, '\r'));  // keypad Enter
+    InputEvent e = InputEvent::Key(key::kEnter, 0, '\r');  // keypad Enter
+    if (AddModifiers(e, mods)) out.push_back(std::move(e));
   } else if (f >= 'j' && f <= 'y') {
-    out.push_back(KeyForChar(static_cast<std::uint8_t>(f - 0x40)));  // keypad * + , - . / 0..9
+    if (auto e = ModifiedChar(f - 0x40, mods)) out.push_back(std::move(*e));  // keypad * + , - . / 0..9
   } else if (f == 'X') {
-    out.push_back(KeyForChar('='));
+    if (auto e = ModifiedChar('=', mods)) out.push_back(std::move(*e));
   }
   return {j + 1};
 }

@@ -12,7 +12,12 @@
 //   Esc or Backspace to a key handler), is refused: dropped and counted.
 // - Enter (CR, LF), Tab, Shift+Tab (ESC [ Z), Backspace (127 and 8), Esc,
 //   Ctrl+letter (bytes 1..26 but for 8, 9, 10 and 13; ch is the control
-//   byte), Ctrl+Space (byte 0), Alt+key (ESC and the key; ch 0).
+//   byte), Ctrl+Space (byte 0), Alt+key (ESC and the key).
+// - One rule for Alt, whatever form it came in (ESC and the key, ESC and a
+//   key's sequence, a modifier parameter): a key event with Alt has no
+//   character (ch 0), and one that would then be empty (Alt with a
+//   character that has no key code of its own) is dropped. No key event
+//   ever has both key code and character 0.
 // - Cursor and editing keys and F1..F12 in their CSI and SS3 forms, with
 //   xterm modifier parameters (ESC [ 1 ; 5 A is Ctrl+Up).
 // - Keys with modifiers reported as character codes (CSI 27 ; m ; c ~ and

@@ -52,6 +52,11 @@ std::terminate_handler g_previousTerminate = nullptr;
 bool g_exitHandlersInstalled = false;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Signals that end a program by default: they end ours as a termination
+// does, with the terminal put back. SIGTERM, SIGHUP and SIGINT always; the
+// others only when nobody (a profiler, a debugger's helper) has taken them.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kOtherEndingSignals[] = {SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 struct sigaction g_previousFatal[std::size(kFatalSignals)];
 
 void WriteAll(int fd, const char* data, std::size_t length) {
@@ -259,6 +264,10 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
   if (term == nullptr || *term == '\0') {
     throw std::runtime_error("TERM is not set: Quorvex does not know the terminal.");
   }
+  // The size comes from the terminal itself: a LINES or COLUMNS a shell
+  // exported once (or kept from another window) would give a wrong screen.
+  ::use_env(FALSE);
+  ::use_tioctl(TRUE);
   if (TerminalTypeKnown(term, outFd_)) screen_ = ::newterm(term, outFile_, inFile_);
   if (screen_ == nullptr) {
     throw std::runtime_error(std::string("Quorvex does not know the terminal type \"") + term +
@@ -355,10 +364,18 @@ void TerminalBackend::installExitHandlers() {
   if (g_exitHandlersInstalled) return;
   g_exitHandlersInstalled = true;
   EnsureWakePipe();
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) InstallHandler(sig, OnTerminationSignal);
+  for (int sig : kTerminationSignals) InstallHandler(sig, OnTerminationSignal);
+  for (int sig : kOtherEndingSignals) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      InstallHandler(sig, OnTerminationSignal);
+  }
   InstallHandler(SIGWINCH, OnResizeSignal);
   InstallHandler(SIGCONT, OnContinueSignal);
   InstallHandler(SIGPIPE, SIG_IGN);
+  // A file size limit reached must fail the write (the store reports it as
+  // a full disk), not kill the program with the terminal left in its modes.
+  InstallHandler(SIGXFSZ, SIG_IGN);
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction sa {};
     sa.sa_sigaction = OnFatalSignal;
@@ -369,8 +386,6 @@ void TerminalBackend::installExitHandlers() {
   g_previousTerminate = std::set_terminate(OnTerminate);
   std::atexit(RestoreLive);
 }
-
-int TerminalBackend::terminationSignal() { return g_termSignal; }
 
 void TerminalBackend::writeOut(std::string_view bytes) { WriteAll(outFd_, bytes.data(), bytes.size()); }
 
@@ -528,7 +543,8 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
   // Even a wait of no time looks at the terminal once.
   bool looked = false;
   for (;;) {
-    if (g_termSignal != 0 || restored_) closed_ = true;
+    if (g_termSignal != 0) EndForSignal();
+    if (restored_) closed_ = true;
     if (closed_) return WaitResult::kClosed;
     if (!queue_.empty()) {
       out = std::move(queue_.front());
@@ -566,6 +582,15 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
     if (g_wake[0] >= 0 && (fds[1].revents & POLLIN)) handleWake();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) readInput();
   }
+}
+
+void TerminalBackend::EndForSignal() {
+  // Here, in the wait for the user, no handler is half way through a write;
+  // returning would let the one that waits (a question in a modal loop) go
+  // on with the answer "no" and print, store or delete on the way out.
+  const int sig = g_termSignal;
+  restore();
+  ::_exit(128 + sig);
 }
 
 void TerminalBackend::readInput() {

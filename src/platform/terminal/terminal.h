@@ -15,9 +15,12 @@
 // keys) and decodes them with InputDecoder; it asks the terminal for SGR
 // mouse reports and bracketed paste, and turns both off again on restore().
 // wait() blocks in poll() on the terminal and on a self-pipe that signals
-// write to: SIGWINCH becomes a kResize event; SIGTERM, SIGHUP and SIGINT make
-// wait() answer kClosed from then on, so every loop ends and the program
-// leaves normally. The terminal closing (end of input) does the same.
+// write to: SIGWINCH becomes a kResize event. With installExitHandlers(), a
+// termination signal (below) ends the process in the next wait(): the
+// terminal is restored and the process exits with 128 + the signal, without
+// returning to the program, so that no handler waiting in a modal loop goes
+// on to print, store or delete anything. The terminal closing (end of input)
+// makes wait() answer kClosed from then on, so every loop ends.
 // With installExitHandlers(), after SIGCONT (the program was stopped and
 // continued) the terminal's modes are set again and the screen redrawn
 // whole, through a kResize event.
@@ -32,13 +35,16 @@
 //   }
 //
 // installExitHandlers() makes sure the terminal is restored on every way
-// out: normal exit (atexit), SIGTERM, SIGHUP and SIGINT (clean shutdown as
-// above; a second such signal while the program does not react restores
-// the terminal at once, async-signal-safely, and ends the process), an
-// uncaught exception (std::terminate), and a crash (SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT, SIGQUIT: restored, then the signal takes its
-// usual course). It also ignores SIGPIPE, so that a closed pipe shows up as
-// a write error instead of killing the program.
+// out: normal exit (atexit); the termination signals SIGTERM, SIGHUP,
+// SIGINT and, unless something else handles them already, SIGXCPU,
+// SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM and SIGPROF (the end in the next
+// wait() as above; a second such signal while the program does not react
+// restores the terminal at once, async-signal-safely, and ends the
+// process); an uncaught exception (std::terminate); and a crash (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT: restored, then the signal takes
+// its usual course). It ignores SIGPIPE and SIGXFSZ, so that a closed pipe
+// or a file size limit shows up as a write error instead of killing the
+// program.
 #pragma once
 
 #include <chrono>
@@ -92,9 +98,6 @@ class TerminalBackend : public Backend {
   // whichever backend is live at the time. Call once, early in main().
   // Safe to call more than once.
   static void installExitHandlers();
-  // The termination signal that closed the input (SIGTERM, SIGHUP, SIGINT),
-  // 0 when none came. A program may exit with 128 + this number.
-  static int terminationSignal();
 
   // ---- Backend ---------------------------------------------------------
   int terminalCols() const override;
@@ -120,6 +123,8 @@ class TerminalBackend : public Backend {
   void writeOut(std::string_view bytes);
   void readInput();
   void handleWake();
+  // A termination signal came: restore the terminal and end the process.
+  [[noreturn]] void EndForSignal();
   // Moves decoded_ to the queue, mouse cells made the program screen's.
   void queueDecoded();
   // Takes the terminal's new size after SIGWINCH.

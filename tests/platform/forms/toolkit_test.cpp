@@ -62,12 +62,41 @@ TEST_F(DefaultButtonTest, ADisabledDefaultButtonLeavesEnterToTheField) {
   EXPECT_EQ(field.text(), "");
 }
 
-TEST_F(DefaultButtonTest, EnterOnAFocusedButtonClicksThatButton) {
+TEST_F(DefaultButtonTest, EnterClicksTheDefaultButtonEvenWhenAnotherButtonHasTheFocus) {
+  // A click may leave the focus on a button; Enter must still mean "OK".
+  form.show();
+  cancel.setFocus();
+  screen.key(key::kEnter, 0, '\r');
+  tk.run();
+  EXPECT_EQ(log, "ok;");
+}
+
+TEST_F(DefaultButtonTest, WithoutADefaultButtonEnterClicksTheFocusedButton) {
+  form.defaultButton = nullptr;
   form.show();
   cancel.setFocus();
   screen.key(key::kEnter, 0, '\r');
   tk.run();
   EXPECT_EQ(log, "cancel;");
+}
+
+TEST_F(DefaultButtonTest, AButtonThatDoesNotKeepTheFocusGivesItBackAfterItsClick) {
+  cancel.keepsFocus = false;
+  cancel.onClick = [this] {
+    log += "cancel;";
+    MessageBox(tk, "Asked");
+  };
+  form.show();
+  screen.click(cancel.screenRect().col + 2, cancel.screenRect().row)  // the question
+      .key(key::kEnter, 0, '\r')                                     // OK
+      .call([this] { EXPECT_TRUE(field.hasFocus()); });
+  tk.run();
+  EXPECT_EQ(log, "cancel;");
+  // A button that keeps it (the default) does keep it.
+  cancel.keepsFocus = true;
+  screen.click(cancel.screenRect().col + 2, cancel.screenRect().row).key(key::kEnter, 0, '\r');
+  tk.run();
+  EXPECT_TRUE(cancel.hasFocus());
 }
 
 TEST_F(DefaultButtonTest, APastedLineEndNeverClicks) {
@@ -490,7 +519,7 @@ TEST_F(MessageBoxTest, ResultsOfTheButtons) {
       {kMbOkCancel, {key::kTab, key::kEnter}, kIdCancel},
       {kMbYesNo, {key::kEnter}, kIdYes},
       {kMbYesNo, {key::kRight, key::kEnter}, kIdNo},
-      {kMbYesNo, {key::kEscape}, kIdNo},
+      {kMbYesNo, {key::kEscape, key::kEnter}, kIdYes},  // Esc is no answer
       {kMbYesNo + kMbExclamation, {key::kEnter}, kIdYes},
   };
   for (const Case& c : cases) {
@@ -646,7 +675,7 @@ TEST_F(HeadlessTest, NestedModalLoopsReturnInOrder) {
       .call([&] { EXPECT_EQ(tk.activeForm(), &dialog); })
       .key(key::kEnter, 0, '\r')  // Ask
       .call([&] { EXPECT_TRUE(screen.shows("Sure?")); })
-      .key(key::kEscape, 0, 27)  // No
+      .key('N', 0, 'n')  // No
       .call([&] { EXPECT_TRUE(ask.hasFocus()); })
       .key(key::kEscape, 0, 27);  // close the dialog
   screen.call([&] { EXPECT_TRUE(open.hasFocus()); });

@@ -3,6 +3,7 @@
 // Each must give its error code and leave the file exactly as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -150,19 +151,40 @@ TEST(RecordStoreFiles, PlainSqliteDatabaseOfAnotherProgramIsRefused) {
   EXPECT_EQ(testing::ReadBytes(file), before);
 }
 
+// A folder of the test's own that user nobody can reach when the tests run
+// as root: under the system's temporary folder, since the build tree may lie
+// in a private (0700) home or clone.
+class SharedTempDir : public testing::TempDir {
+ public:
+  SharedTempDir() : TempDir(::geteuid() == 0 ? std::filesystem::temp_directory_path() : "") {
+    std::filesystem::permissions(path(), std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+  }
+};
+
+// Why `body` could not run as user nobody (kCannotDrop, kCannotReach).
+constexpr int kCannotDrop = 97, kCannotReach = 96;
+
 // Runs `body` without the power to write other users' files: directly when
 // the tests do not run as root, else in a child process as user nobody.
-// Gives body's result, or -2 when that user cannot even reach the folder.
+// Gives body's result, or kCannotDrop / kCannotReach.
 int RunUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body) {
   if (::geteuid() != 0) return body();
-  std::filesystem::permissions(
-      dir, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-      std::filesystem::perm_options::add);
   return testing::RunInChild([&] {
-    if (::setgid(testing::kNobody) != 0 || ::setuid(testing::kNobody) != 0) return 97;
-    if (::access(dir.c_str(), R_OK | X_OK) != 0) return 96;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(testing::kNobody) != 0 ||
+        ::setuid(testing::kNobody) != 0)
+      return kCannotDrop;
+    if (::access(dir.c_str(), R_OK | X_OK) != 0) return kCannotReach;
     return body();
   });
+}
+
+// The reason an unprivileged run could not be made, or "" when it ran.
+std::string UnprivilegedRunFailure(int result) {
+  if (result == kCannotDrop) return "cannot become user nobody here";
+  if (result == kCannotReach) return "user nobody cannot reach the temporary folder";
+  return {};
 }
 
 int OpenError(const std::string& file) {
@@ -174,34 +196,30 @@ int OpenError(const std::string& file) {
   return 0;
 }
 
-void SkipIfUnprivilegedRunFailed(int result) {
-  if (result == 97 || result == 96)
-    GTEST_SKIP() << "cannot run as an unprivileged user here (" << result << ")";
-}
-
 TEST(RecordStoreFiles, ReadOnlyFileIsRefusedAtOpenAndLeftAsItWas) {
-  testing::TempDir dir;
+  SharedTempDir dir;
   const std::string file = (dir / "book.db").string();
   testing::MakeSampleFile(file, ManyRecords(20));
   ::chmod(file.c_str(), 0444);
   const std::string before = testing::ReadBytes(file);
-  int result = RunUnprivileged(dir.path(), [&] { return OpenError(file); });
-  SkipIfUnprivilegedRunFailed(result);
+  const int result = RunUnprivileged(dir.path(), [&] { return OpenError(file); });
+  if (const std::string why = UnprivilegedRunFailure(result); !why.empty()) GTEST_SKIP() << why;
   EXPECT_EQ(result, kErrPermissionDenied);
   EXPECT_EQ(testing::ReadBytes(file), before);
 }
 
 TEST(RecordStoreFiles, ReadOnlyFolderIsRefusedForOpenAndCreate) {
-  testing::TempDir dir;
+  SharedTempDir dir;
   const std::string file = (dir / "book.db").string();
   testing::MakeSampleFile(file, ManyRecords(20));
   ::chmod(file.c_str(), 0666);
   ::chmod(dir.path().c_str(), 0555);
   const std::string before = testing::ReadBytes(file);
-  int opened = RunUnprivileged(dir.path(), [&] { return OpenError(file); });
-  SkipIfUnprivilegedRunFailed(opened);
+  const int opened = RunUnprivileged(dir.path(), [&] { return OpenError(file); });
+  if (const std::string why = UnprivilegedRunFailure(opened); !why.empty()) GTEST_SKIP() << why;
   EXPECT_EQ(opened, kErrPermissionDenied);
-  int created = RunUnprivileged(dir.path(), [&] { return OpenError((dir / "new.db").string()); });
+  const int created =
+      RunUnprivileged(dir.path(), [&] { return OpenError((dir / "new.db").string()); });
   EXPECT_EQ(created, kErrPermissionDenied);
   EXPECT_EQ(testing::ReadBytes(file), before);
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});

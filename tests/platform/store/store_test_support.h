@@ -24,13 +24,14 @@ extern char** environ;
 
 namespace quorvex::testing {
 
-// A fresh folder under $QUORVEX_TEST_TMP (or the system's temp folder),
-// removed with everything in it when the test ends.
+// A fresh folder under `root`, by default $QUORVEX_TEST_TMP (or the system's
+// temp folder), removed with everything in it when the test ends.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(std::filesystem::path root = {}) {
     const char* base = std::getenv("QUORVEX_TEST_TMP");
-    std::filesystem::path root = base && *base ? base : std::filesystem::temp_directory_path();
+    if (root.empty())
+      root = base && *base ? base : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(root);
     std::string pattern = (root / "store-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -119,24 +119,34 @@ TEST_F(ExitHandlers, SecondTerminationSignalWhenTheProgramDoesNotReact) {
   ExpectRestored();
 }
 
-TEST_F(ExitHandlers, TerminationSignalEndsTheWait) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+TEST_F(ExitHandlers, TerminationSignalEndsTheProgramInTheNextWait) {
+  // The wait never returns: a handler waiting for an answer must not go on.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                  SIGPROF}) {
     EXPECT_EXIT(
         {
           auto t = Start();
           raise(sig);
           InputEvent e;
-          if (t->wait(std::nullopt, e) != Backend::WaitResult::kClosed) std::_Exit(1);
-          if (t->wait(std::chrono::milliseconds(0), e) != Backend::WaitResult::kClosed) {
-            std::_Exit(2);
-          }
-          t->restore();
-          std::_Exit(TerminalBackend::terminationSignal() == sig ? 0 : 4);
+          t->wait(std::nullopt, e);
+          std::_Exit(1);
         },
-        ::testing::ExitedWithCode(0), "")
+        ::testing::ExitedWithCode(128 + sig), "")
         << "signal " << sig;
     ExpectRestored();
   }
+}
+
+TEST_F(ExitHandlers, FileSizeLimitIsAWriteErrorNotAnEnd) {
+  EXPECT_EXIT(
+      {
+        auto t = Start();
+        raise(SIGXFSZ);
+        t->restore();
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
+  ExpectRestored();
 }
 
 TEST_F(ExitHandlers, Crash) {

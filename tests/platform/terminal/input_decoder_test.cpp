@@ -178,6 +178,15 @@ const Case kSequences[] = {
     {"OverlongCsiSkipped", "\x1b[" + std::string(200, '1') + "Ab", false, {"key 66 ch 98"}},
     {"OverlongCsiEndsAtDelay", "\x1b[" + std::string(200, '1'), true, {}},
     {"HugeParameterDropped", "\x1b[99999999999~x", false, {"key 88 ch 120"}},
+    // One rule for Alt, whichever way it comes: no character, no empty event.
+    {"ShiftAltTabByParameter", "\x1b[1;3Z", false, {"key 9 ch 0 +shift +alt"}},
+    {"ShiftAltTabByEscPrefix", "\x1b\x1b[Z", false, {"key 9 ch 0 +shift +alt"}},
+    {"AltKeypadEnterByParameter", "\x1bO3M", false, {"key 13 ch 0 +alt"}},
+    {"AltKeypadEnterByEscPrefix", "\x1b\x1bOM", false, {"key 13 ch 0 +alt"}},
+    {"AltKeypadStarIsNoKey", "\x1b\x1bOj", false, {}},
+    {"AltKeypadStarByParameterIsNoKey", "\x1bO3j", false, {}},
+    {"AltPunctuationCsiUByEscPrefixIsNoKey", "\x1b\x1b[33u", false, {}},
+    {"AltDigitKeypadByParameter", "\x1bO3q", false, {"key 49 ch 0 +alt"}},
 };
 INSTANTIATE_TEST_SUITE_P(Sequences, DecoderCase, ::testing::ValuesIn(kSequences),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -285,6 +294,12 @@ TEST(InputDecoder, RandomBytes) {
     }
     ASSERT_EQ(Describe(a), Describe(b)) << "round " << round;
     for (const auto& e : a) {
+      if (e.kind == InputEvent::Kind::kKey) {
+        ASSERT_TRUE(e.key != 0 || e.ch != 0) << "an empty key event, round " << round;
+        if (e.shift & shift::kAlt) {
+          ASSERT_EQ(e.ch, 0) << "Alt with a character, round " << round;
+        }
+      }
       ASSERT_GE(e.key, 0);
       ASSERT_LE(e.key, 255);
       ASSERT_GE(e.ch, 0);

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "common/cp437.h"
+#include "support/test_files.h"
 
 namespace quorvex {
 namespace {
@@ -220,6 +222,37 @@ TEST(TerminalBackend, CentresTheScreenAndLeavesTheRestBlank) {
                                std::string(10, ' '));
   EXPECT_EQ(Glyphs(t.shownRow(27), 87, 13), "End" + std::string(10, ' '));
   EXPECT_EQ(t.shownRow(28), std::string(100, ' '));
+}
+
+// A shell that exported LINES and COLUMNS (or kept them from another window)
+// must not change the screen: the size is the terminal's own, at the start
+// and after a resize, and the variables are left as they were.
+TEST(TerminalBackend, SizeComesFromTheTerminalNotFromLinesAndColumns) {
+  struct Case {
+    const char* lines;
+    const char* columns;
+  };
+  for (const Case c : {Case{"24", "80"}, Case{"43", "132"}, Case{"1", "1"}, Case{"x", ""}}) {
+    SCOPED_TRACE(std::string("LINES=") + c.lines + " COLUMNS=" + c.columns);
+    testing::EnvSetting lines("LINES", c.lines);
+    testing::EnvSetting columns("COLUMNS", c.columns);
+    Pty pty(100, 31);
+    TerminalBackend t(On(pty));
+    EXPECT_EQ(t.terminalCols(), 100);
+    EXPECT_EQ(t.terminalRows(), 31);
+    t.present(ScreenWith(0, 0, "Top"), {});
+    pty.output();
+    EXPECT_EQ(t.originCol(), 10);
+    EXPECT_EQ(t.originRow(), 3);
+
+    pty.resize(90, 40);
+    raise(SIGWINCH);
+    EXPECT_EQ(Next(t).kind, InputEvent::Kind::kResize);
+    EXPECT_EQ(t.terminalCols(), 90);
+    EXPECT_EQ(t.terminalRows(), 40);
+    EXPECT_STREQ(std::getenv("LINES"), c.lines);
+    EXPECT_STREQ(std::getenv("COLUMNS"), c.columns);
+  }
 }
 
 TEST(TerminalBackend, SmallTerminalShowsWhatFitsAndTheSizeNeeded) {
@@ -503,7 +536,15 @@ const ColourCase kColourCases[] = {
     {"xterm-256color", "1", ColorMode::kMonochrome},
     {"xterm-256color", "", ColorMode::kColor16},  // an empty NO_COLOR asks for nothing
 };
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalColours, ::testing::ValuesIn(kColourCases));
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalColours, ::testing::ValuesIn(kColourCases),
+                         [](const auto& info) {
+                           const ColourCase& c = info.param;
+                           std::string name = c.term;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           if (c.noColor)
+                             name += *c.noColor ? "_NoColor" : "_EmptyNoColor";
+                           return name;
+                         });
 
 TEST(TerminalBackend, UnknownOrUnusableTerminalTypeIsAClearError) {
   // An unknown type, and known ones that cannot place text on the screen.
