@@ -277,6 +277,23 @@ void WriteBook(const fs::path& dir, std::mt19937& rng) {
 
 // ---- The rules checked before every step ----------------------------------
 
+// Whether a container holds a shown, enabled control that can take the
+// focus (labels, frames and timers cannot).
+bool HasTabStop(const ui::Container& c) {
+  for (const auto& child : c.children()) {
+    const ui::Control* k = child.get();
+    if (!k->visible || !k->enabled) continue;
+    if (dynamic_cast<const ui::TextBox*>(k) || dynamic_cast<const ui::CommandButton*>(k) ||
+        dynamic_cast<const ui::OptionButton*>(k) || dynamic_cast<const ui::CheckBox*>(k) ||
+        dynamic_cast<const ui::ListBox*>(k) || dynamic_cast<const ui::ComboBox*>(k) ||
+        dynamic_cast<const ui::ScrollBar*>(k))
+      return true;
+    if (const auto* inner = dynamic_cast<const ui::Container*>(k); inner && HasTabStop(*inner))
+      return true;
+  }
+  return false;
+}
+
 bool IsToolkitBox(const ui::Form& f) { return f.name() == "MsgBox" || f.name() == "InputBox"; }
 
 std::string CheckScreen(const ui::Toolkit& tk) {
@@ -294,7 +311,12 @@ std::string CheckScreen(const ui::Toolkit& tk) {
   }
   if (front && IsToolkitBox(*front)) return "";
   const ui::Control* c = tk.activeControl();
-  if (!c) return "";
+  if (!c) {
+    const ui::Form* active = tk.activeForm();
+    if (active && active->visible && HasTabStop(*active))
+      return "nothing has the focus on " + active->name() + ", which has fields and buttons";
+    return "";
+  }
   const ui::Form* f = c->form();
   if (!f->loaded() || !f->visible) return "the focus is on " + c->name() + " of a hidden form";
   if (!c->shownAndEnabled()) return "the focus is on " + c->name() + ", hidden or disabled";
