@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@
 #include "accountbook/account_record.h"
 #include "accountbook/program.h"
 #include "accountbook/vemo.h"
+#include "help/help_hooks.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"
@@ -109,6 +111,7 @@ struct Bench {
                           }
                         });
     // Start-up as the user sees it: the About box, closed with Enter.
+    std::ofstream(dir / kHelpFileName, std::ios::binary) << ".TOPIC:\r\nContents\r\nHelp\r\n";
     program = std::make_unique<Program>(tk, "", dir);
     backend.key(key::kEnter);
     program->vemo.form.show();

@@ -1,46 +1,40 @@
-// quorvex [25|43|50]: the account book in the current folder, full screen.
+// quorvex [25|43|50]: the account book in the current folder, full screen;
+// quorvex --statement, --csv, --payoff, --check: reports on it without one.
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "accountbook/program.h"
 #include "accountbook/vemo.h"
+#include "batch/batch.h"
+#include "batch/command_line.h"
+#include "common/day_number.h"
 #include "platform/forms/toolkit.h"
 #include "platform/screen/backend.h"
 #include "platform/terminal/terminal.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: quorvex [25|43|50]\n"
-    "Keeps the book of debt accounts QUORVEX.MDB in the current folder.\n"
-    "  25, 43, 50   the number of text lines of the screen (default: 25)\n"
-    "  --help       show this help and end\n"
-    "  --version    show the version and end\n";
-
-constexpr const char* kVersion = "Quorvex 2.0\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // The command tail: everything after the program's name, as typed.
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+  // Every argument is read in one place; the commands that need no screen
+  // (--help, --statement, --csv, --payoff, --check) end here.
+  const quorvex::batch::CommandLine command =
+      quorvex::batch::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  {
+    quorvex::SystemClock clock;
+    quorvex::batch::BatchContext context;
+    context.today = quorvex::TodayFrom(clock.local());
+    context.out = &std::cout;
+    context.err = &std::cerr;
+    if (const std::optional<int> status = quorvex::batch::RunCommand(command, context)) {
+      std::cout.flush();
+      return *status;
     }
-    if (arg == "--version") {
-      std::fputs(kVersion, stdout);
-      return 0;
-    }
-    if (!tail.empty()) tail += ' ';
-    tail += arg;
   }
+  const std::string& tail = command.tail;
 
   // The calculator writes and reads numbers with the user's decimal
   // separator. Only the number format is taken from the environment: every
@@ -62,6 +56,9 @@ int main(int argc, char** argv) {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
+    const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
+    program.help.engine.locations.exeDir = installed.exeDir;
+    program.help.engine.locations.dataDir = installed.dataDir;
     status = quorvex::RunProgram(program);
     message = program.exitMessage;
   } catch (const std::exception& e) {

@@ -47,6 +47,15 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
   book.table = std::move(table);
 }
 
+std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
+    const std::filesystem::path& directory) {
+  auto table = std::make_unique<store::RecordStore>(directory / kAccountFileName,
+                                                    kAccountTableName, AccountStoreColumns(),
+                                                    store::OpenMode::kReadOnly);
+  table->setCurrentIndex(kCusNameIndex);
+  return table;
+}
+
 std::unique_ptr<store::RecordStore> OpenAccountTable(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / kAccountFileName;
   struct stat st {};

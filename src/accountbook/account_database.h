@@ -50,6 +50,13 @@ struct AccountBook {
 void OpenAccountDatabase(AccountBook& book,
                          const std::filesystem::path& directory = std::filesystem::path("."));
 
+// Opens the book in `directory` read-only, for the command-line reports:
+// nothing is created, written or locked beyond SQLite's shared read lock, so
+// it works beside a running program. A missing QUORVEX.MDB gives 53 "File
+// not found", a damaged one 88; CusNameIndex is current (83 without it).
+std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
+    const std::filesystem::path& directory = std::filesystem::path("."));
+
 // Opens table People of the existing book in `directory` without its lock,
 // CusNameIndex current: for reading a book that a running program may hold
 // (a command-line tool, a test). 53 when there is no book. A write through

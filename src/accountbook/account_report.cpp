@@ -40,6 +40,32 @@ void TabTo(std::vector<std::string>& out, std::string& line, int column) {
   }
 }
 
+AccountReportInput AccountReportInputFrom(const AccountRecord& record, std::int32_t today) {
+  using C = AccountColumn;
+  AccountReportInput in;
+  in.CusName = record.get(C::CusName);
+  in.Addr = record.get(C::Addr);
+  in.City = record.get(C::City);
+  in.State = record.get(C::State);
+  in.Zip = record.get(C::Zip);
+  in.DebtorName = record.get(C::DebtorName);
+  in.DebtorAddr = record.get(C::DebtorAddr);
+  in.DebtorCity = record.get(C::DebtorCity);
+  in.DebtorState = record.get(C::DebtorState);
+  in.DebtorZip = record.get(C::DebtorZip);
+  in.StartBalance = record.get(C::StartBalance);
+  in.InterestRate = record.get(C::InterestRate);
+  in.StartDate = record.get(C::StartDate);
+  for (int i = 0; i < kLedgerRows; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    in.Payment[slot] = record.getSlot(C::Payment, i);
+    in.CkNum[slot] = record.getSlot(C::CkNum, i);
+    in.Date[slot] = record.getSlot(C::Date, i);
+  }
+  in.today = today;
+  return in;
+}
+
 std::vector<std::string> AccountReportLines(const AccountReportInput& in, const Ledger& ledger) {
   std::vector<std::string> out;
   auto twoColumns = [&](const std::string& left, const std::string& right) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accountbook/account_record.h"
 #include "accountbook/ledger.h"
 
 namespace quorvex {
@@ -29,6 +30,9 @@ struct AccountReportInput {
   // Today's day number (TodayFrom(clock.local())).
   std::int32_t today = 0;
 };
+
+// The texts of a stored account, as the main form shows them, on day `today`.
+AccountReportInput AccountReportInputFrom(const AccountRecord& record, std::int32_t today);
 
 // The lines of one copy, without line ends and without the form feed.
 // "tab 40" pads to column 40; when the text before it reaches past column 39

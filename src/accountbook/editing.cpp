@@ -12,6 +12,8 @@
 #include "common/day_number.h"
 #include "common/numeric_value.h"
 #include "dialogs/error_box.h"
+#include "help/help_hooks.h"
+#include "help/help_viewer.h"
 #include "platform/errors/errors.h"
 #include "platform/forms/toolkit.h"
 #include "platform/screen/input_event.h"
@@ -149,7 +151,7 @@ bool LeaveCoveredGridDown(Program& p, int index, int& keyCode) {
 void Payment_KeyDown(Program& p, int index, int& keyCode, int shift) {
   if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
-    ShowFieldHelp(p, "Receipt");
+    ShowFieldHelp(p, help_topic::kReceipt);
     return;
   }
   NoteEditWithoutCharacter(p, keyCode, shift);
@@ -224,11 +226,11 @@ void WireTermFields(Program& p) {
     void (*leave)(Program&);
   };
   for (const Term& t : {
-           Term{v.StartBalance, "Beginning Balance", PrepareStartBalance, StartBalance_KeyPress,
-                CheckStartBalanceLeft},
-           Term{v.InterestRate, "Interest Rate", PrepareInterestRate, InterestRate_KeyPress,
-                CheckInterestRateLeft},
-           Term{v.StartDate, "Starting Date", PrepareStartDate, StartDate_KeyPress,
+           Term{v.StartBalance, help_topic::kBeginningBalance, PrepareStartBalance,
+                StartBalance_KeyPress, CheckStartBalanceLeft},
+           Term{v.InterestRate, help_topic::kInterestRate, PrepareInterestRate,
+                InterestRate_KeyPress, CheckInterestRateLeft},
+           Term{v.StartDate, help_topic::kStartingDate, PrepareStartDate, StartDate_KeyPress,
                 CheckStartDateLeft},
        }) {
     ui::TextBox* field = t.field;
@@ -268,7 +270,7 @@ void WireReceiptGrid(Program& p) {
     TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
   };
   v.Date.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, "Date"); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kDate); });
   };
 
   v.CkNum.onGotFocus = [&p](int i) { Trapped(p, [&] { CkNum_GotFocus(p, i); }); };
@@ -276,7 +278,7 @@ void WireReceiptGrid(Program& p) {
   v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
   v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
   v.CkNum.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, "Receipt Method"); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod); });
   };
 }
 
@@ -299,12 +301,7 @@ void WireCommands(Program& p) {
   v.menuItem("MnuLastRecord").onClick = command(LastRecord);
 }
 
-void ShowFieldHelp(Program& p, std::string_view topic) {
-  // The help viewer (HelpShowTopic) is not part of the program yet; F1 keeps
-  // its flags so that the viewer only has to be called from here.
-  (void)p;
-  (void)topic;
-}
+void ShowFieldHelp(Program& p, std::string_view topic) { HelpShowTopic(p.help, topic); }
 
 }  // namespace
 
@@ -440,10 +437,10 @@ void PrepareDate(Program& p, int index) {
 void WireRecordHandlers(Program& p) {
   Vemo& v = p.vemo;
   for (ui::TextBox* field : {v.CusName, v.Addr, v.City, v.State, v.Zip})
-    WireNameField(p, field, "Creditor");
+    WireNameField(p, field, help_topic::kCreditor);
   for (ui::TextBox* field : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip})
-    WireNameField(p, field, "Debtor");
-  WireNameField(p, v.DebtorNotes, "Notes");
+    WireNameField(p, field, help_topic::kDebtor);
+  WireNameField(p, v.DebtorNotes, help_topic::kNotes);
   WireTermFields(p);
   WireReceiptGrid(p);
   WireCommands(p);

@@ -30,6 +30,19 @@ Money PeriodInterest(Money principal, Money rate, std::int32_t days) {
   return RoundToCents(Money::FromLongDouble(x));
 }
 
+LedgerInput LedgerInputFrom(const AccountRecord& record) {
+  using C = AccountColumn;
+  LedgerInput in;
+  in.StartBalance = record.get(C::StartBalance);
+  in.InterestRate = record.get(C::InterestRate);
+  in.StartDate = record.get(C::StartDate);
+  for (int i = 0; i < kLedgerRows; ++i) {
+    in.Payment[static_cast<std::size_t>(i)] = record.getSlot(C::Payment, i);
+    in.Date[static_cast<std::size_t>(i)] = record.getSlot(C::Date, i);
+  }
+  return in;
+}
+
 LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger) {
   LedgerOutcome outcome;
   // 1. Reset.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "accountbook/account_record.h"
 #include "common/money.h"
 
 namespace quorvex {
@@ -49,6 +50,9 @@ struct LedgerInput {
   std::array<std::string, kLedgerRows> Payment;
   std::array<std::string, kLedgerRows> Date;
 };
+
+// The texts of a stored account, as the main form shows them.
+LedgerInput LedgerInputFrom(const AccountRecord& record);
 
 enum class LedgerStatus {
   kNotComputed,  // step 2's input check failed: only the reset happened

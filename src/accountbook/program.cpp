@@ -10,9 +10,11 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       databaseDir(std::move(dir)),
       vemo(tk),
       dialogs(tk),
-      collection(tk, dialogs, vemo.form),
+      help(tk),
+      collection(tk, dialogs, help, vemo.form),
       calculator(tk),
       calendar(tk) {
+  help.engine.locations.currentDir = databaseDir;
   BuildVemo(*this);
 }
 

@@ -16,6 +16,7 @@
 #include "desktools/calculator.h"
 #include "desktools/calendar.h"
 #include "dialogs/common_dialog.h"
+#include "help/help_viewer.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {
@@ -43,6 +44,9 @@ struct Program {
   // The forms.
   Vemo vemo;
   Dialogs dialogs;  // frmCmnDlg, loaded only while a dialog is open
+  // The help viewer: the help file looked for in databaseDir (the current
+  // folder) first; main() adds the places of the installed program.
+  HelpViewer help;
   Collection collection;  // the monthly collection calculator
   Calculator calculator;  // frmCalc, with its accumulator and second operand
   Calendar calendar;      // the date in view and the picked day

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "accountbook/book_backup.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
 #include "collection/collection.h"
@@ -11,6 +12,8 @@
 #include "dialogs/about_box.h"
 #include "dialogs/error_box.h"
 #include "dialogs/screen_setup.h"
+#include "help/help_hooks.h"
+#include "help/help_utils.h"
 #include "platform/errors/errors.h"
 
 namespace quorvex {
@@ -320,6 +323,13 @@ void WireVemoHandlers(Program& p) {
   v.menuItem("MnuQuit").onClick = [&p] { Trapped(p, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p, [&p] { ToggleDebtorInfo(p); }); };
   v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p, [&p] { ShowAbout(p); }); };
+  auto topic = [&p](std::string_view name) {
+    return [&p, name] { Trapped(p, [&p, name] { HelpShowTopic(p.help, name); }); };
+  };
+  v.menuItem("MnuHelpContents").onClick = topic(help_topic::kContents);
+  v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
+  v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
+  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p, [&p] { HelpSearch(p.help); }); };
   v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
     Trapped(p, [&p] {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
@@ -474,7 +484,9 @@ void StartUp(Program& p) {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
     OpenAccountDatabase(p.book, p.databaseDir);
+    ArmBookBackup(p);
     ShowFirstRecord(p);
+    RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);
     v.LblCheck->visible = true;
     p.RecordChanged = false;
@@ -518,6 +530,7 @@ void ExitProgram(Program& p) {
   }
   const std::vector<ui::Form*> rest = tk.forms();
   for (ui::Form* f : rest) f->unload();
+  HelpClose(p.help);
   tk.clearScreen();
   tk.quit();
 }

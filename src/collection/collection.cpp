@@ -6,8 +6,8 @@
 
 namespace quorvex {
 
-Collection::Collection(ui::Toolkit& tk, Dialogs& d, ui::Form& main)
-    : toolkit(tk), dialogs(d), mainForm(main), loanInpt(tk), loanOpts(tk), loanTabl(tk) {
+Collection::Collection(ui::Toolkit& tk, Dialogs& d, HelpViewer& h, ui::Form& main)
+    : toolkit(tk), dialogs(d), help(h), mainForm(main), loanInpt(tk), loanOpts(tk), loanTabl(tk) {
   BuildLoanInpt(*this);
   BuildLoanOpts(*this);
   BuildLoanTabl(*this);

@@ -21,6 +21,7 @@
 
 #include "common/money.h"
 #include "dialogs/common_dialog.h"
+#include "help/help_viewer.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/toolkit.h"
 
@@ -78,13 +79,15 @@ struct PaymentTable {
 // The calculator's state, held by the Program from start to end.
 struct Collection {
   // Builds the three forms in their design state; nothing is shown.
-  // `mainForm` is the form shown again on Exit and after each printed copy.
-  Collection(ui::Toolkit& toolkit, Dialogs& dialogs, ui::Form& mainForm);
+  // `mainForm` is the form shown again on Exit and after each printed copy;
+  // `help` shows the fields' topics.
+  Collection(ui::Toolkit& toolkit, Dialogs& dialogs, HelpViewer& help, ui::Form& mainForm);
   Collection(const Collection&) = delete;
   Collection& operator=(const Collection&) = delete;
 
   ui::Toolkit& toolkit;
   Dialogs& dialogs;  // the print target dialog
+  HelpViewer& help;
   ui::Form& mainForm;
 
   LoanInpt loanInpt;
@@ -116,7 +119,6 @@ void OpenLoanInpt(Collection& c, std::string_view startBalance, std::string_view
 void FitLoanTablToScreen(Collection& c, int screenRows, bool colorDisplay);
 
 // F1 in the calculator's fields and the options: shows the help topic named.
-// The help viewer is not part of the program yet; the hooks already call this.
 void ShowLoanFieldHelp(Collection& c, std::string_view topic);
 
 }  // namespace quorvex

@@ -9,6 +9,7 @@
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
 #include "dialogs/error_box.h"
+#include "help/help_hooks.h"
 
 namespace quorvex {
 
@@ -232,21 +233,21 @@ void BuildLoanInpt(Collection& c) {
   f.onUnload = [cp](int& cancel) { LoanInpt_Unload(*cp, cancel); };
   in.InPrinc->onGotFocus = [cp] { InPrinc_GotFocus(*cp); };
   in.InPrinc->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InPrinc, kPrincipalWidth); };
-  in.InPrinc->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, "Principal", keyCode); };
+  in.InPrinc->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, help_topic::kPrincipal, keyCode); };
   in.InPrinc->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InPrinc->text(), kPrincipalLimits, keyAscii);
   };
   in.InRate->onGotFocus = [cp] { AmountField_GotFocus(*cp->loanInpt.InRate); };
   in.InRate->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InRate, kRateWidth); };
   in.InRate->onKeyDown = [cp](int& keyCode, int) {
-    HelpKey_KeyDown(*cp, "Interest Rate", keyCode);
+    HelpKey_KeyDown(*cp, help_topic::kInterestRate, keyCode);
   };
   in.InRate->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InRate->text(), kRateLimits, keyAscii);
   };
   in.InTerm->onGotFocus = [cp] { InTerm_GotFocus(*cp->loanInpt.InTerm); };
   in.InTerm->onKeyDown = [cp](int& keyCode, int) {
-    HelpKey_KeyDown(*cp, "Term In Years", keyCode);
+    HelpKey_KeyDown(*cp, help_topic::kTermInYears, keyCode);
   };
   in.InTerm->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InTerm->text(), kTermLimits, keyAscii);
@@ -258,12 +259,6 @@ void BuildLoanInpt(Collection& c) {
   in.CmdEnter->onClick = [cp] { CmdEnter_Click(*cp); };
 }
 
-void ShowLoanFieldHelp(Collection& c, std::string_view topic) {
-  // The help viewer (HelpShowTopic) is not part of the program yet; the
-  // fields' F1 hooks call this with their topics so that only this body
-  // remains to be written.
-  (void)c;
-  (void)topic;
-}
+void ShowLoanFieldHelp(Collection& c, std::string_view topic) { HelpShowTopic(c.help, topic); }
 
 }  // namespace quorvex

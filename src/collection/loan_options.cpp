@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "help/help_hooks.h"
+
 namespace quorvex {
 
 namespace {
@@ -81,10 +83,10 @@ void BuildLoanOpts(Collection& c) {
   o.PInc.onClick = [cp](int i) { cp->PrincipalIncrement = PrincipalIncrementOf(i); };
   o.RInc.onClick = [cp](int i) { cp->RateIncrement = RateIncrementOf(i); };
   o.PInc.onKeyDown = [cp](int, int& keyCode, int) {
-    if (keyCode == key::kF1) ShowLoanFieldHelp(*cp, "Table Values - Principal");
+    if (keyCode == key::kF1) ShowLoanFieldHelp(*cp, help_topic::kTableValuesPrincipal);
   };
   o.RInc.onKeyDown = [cp](int, int& keyCode, int) {
-    if (keyCode == key::kF1) ShowLoanFieldHelp(*cp, "Table Values - Rate");
+    if (keyCode == key::kF1) ShowLoanFieldHelp(*cp, help_topic::kTableValuesRate);
   };
   o.OkOpts->onClick = [cp] { OkOpts_Click(*cp); };
 }

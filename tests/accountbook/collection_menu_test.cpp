@@ -9,6 +9,7 @@
 #include "accountbook/program.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/help_file.h"
 #include "support/test_files.h"
 
 namespace quorvex {
@@ -16,7 +17,9 @@ namespace {
 
 struct ProgramRun {
   ProgramRun() : backend(clock, 80, 25), tk(backend, clock) {
-    p = std::make_unique<Program>(tk, std::string(), testing::FreshDir("collection_menu"));
+    const auto dir = testing::FreshDir("collection_menu");
+    testing::WriteHelpFile(dir);
+    p = std::make_unique<Program>(tk, std::string(), dir);
   }
   ManualClock clock;
   HeadlessBackend backend;
@@ -56,7 +59,9 @@ TEST(CollectionMenuTest, StartUpPlacesTheTableForTheScreenMode) {
   ManualClock clock;
   HeadlessBackend backend(clock, 80, 50);
   ui::Toolkit tk(backend, clock);
-  Program p(tk, "50", testing::FreshDir("collection_menu"));
+  const auto dir = testing::FreshDir("collection_menu");
+  testing::WriteHelpFile(dir);
+  Program p(tk, "50", dir);
   backend.key(key::kEnter);
   RunProgram(p);
   EXPECT_EQ(p.collection.loanTabl.form.top, 39);

@@ -24,6 +24,7 @@
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"
+#include "support/help_file.h"
 #include "support/test_files.h"
 
 namespace quorvex::testing {
@@ -137,6 +138,7 @@ class Session {
     clock_.setLocal(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 10h);
     dir_ = FreshBookDir();
     WriteBook(dir_, accounts);
+    WriteHelpFile(dir_);
     p_ = std::make_unique<Program>(tk_, "", dir_);
     backend_.key(key::kEnter);  // closes the About box of the start-up
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accountbook/book_backup.h"
 #include "accountbook/editing_session.h"
 #include "accountbook/navigation.h"
 
@@ -192,17 +193,20 @@ class FullDisk {
 
 TEST(UpdateTest, FullDiskShowsTheErrorAndKeepsTheEdits) {
   Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
-  std::vector<std::string> box, question;
+  std::vector<std::string> backupBox, box, question;
   std::string shown;
   FullDisk disk;
   s.toCusName().key(key::kHome).type("ZZ").call([&] { disk.on(); });
-  s.alt('U').look(box).key(key::kEnter).call([&] {
+  // The run's backup, made before its first change, fails first: said once, and on.
+  s.alt('U').look(backupBox).key(key::kEnter).look(box).key(key::kEnter).call([&] {
     disk.off();
     shown = s.v().CusName->text();
   });
   // The edits are still offered when the account is left.
   s.alt('N').look(question).key('N');
   s.run();
+  EXPECT_TRUE(Shows(backupBox, std::string(kBackupFailedText)))
+      << ::testing::PrintToString(backupBox);
   EXPECT_TRUE(Shows(box, "Disk full        Error #  61")) << ::testing::PrintToString(box);
   EXPECT_EQ(Trimmed(shown), "ZZAlpha");
   EXPECT_TRUE(Shows(question, std::string(kRecordChangedQuestion)));
@@ -289,8 +293,9 @@ TEST(NewTest, FullDiskLeavesTheShownAccountAndTheBookAsTheyWere) {
   std::string shown, status;
   FullDisk disk;
   s.toCusName().key(key::kHome).type("Z").call([&] { disk.on(); });
-  // The change question, No; then the insert of the blank account fails.
-  s.alt('R').key('N').look(box).key(key::kEnter).call([&] {
+  // The change question, No; the run's backup fails (Enter), then the
+  // insert of the blank account.
+  s.alt('R').key('N').key(key::kEnter).look(box).key(key::kEnter).call([&] {
     disk.off();
     shown = s.v().CusName->text();
     status = s.v().LblCheck->caption;

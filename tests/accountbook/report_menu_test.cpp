@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "accountbook/program.h"
+#include "support/help_file.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "support/test_files.h"
@@ -34,6 +35,7 @@ using namespace std::chrono_literals;
 struct ProgramRun {
   ProgramRun() : backend(clock, 80, 25), tk(backend, clock), dir(FreshDir("report_menu")) {
     clock.setLocal(std::chrono::local_days{std::chrono::year{1994} / 1 / 5} + 10h);
+    testing::WriteHelpFile(dir);
     p = std::make_unique<Program>(tk, std::string(), dir);
   }
   int run() { return RunProgram(*p); }

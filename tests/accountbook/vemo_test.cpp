@@ -15,6 +15,7 @@
 #include "accountbook/program.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/help_file.h"
 #include "support/test_files.h"
 
 namespace quorvex {
@@ -33,6 +34,7 @@ struct ProgramRun {
   explicit ProgramRun(std::string tail = {}, int rows = 25, fs::path folder = {})
       : backend(clock, 80, rows), tk(backend, clock), dir(folder.empty() ? FreshDir("vemo") : folder) {
     clock.setLocal(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 10h);
+    testing::WriteHelpFile(dir);
     p = std::make_unique<Program>(tk, std::move(tail), dir);
   }
   int run() { return RunProgram(*p); }
@@ -446,7 +448,9 @@ TEST(VemoStartUpTest, DesktopSettingsFollowTheDisplayClass) {
     ManualClock clock;
     HeadlessBackend backend(clock, 80, 25, colour);
     ui::Toolkit tk(backend, clock);
-    Program p(tk, {}, FreshDir("vemo"));
+    const fs::path dir = FreshDir("vemo");
+    testing::WriteHelpFile(dir);
+    Program p(tk, {}, dir);
     Cell desktop;
     backend.call([&] { desktop = backend.cellAt(0, 24); }).key(key::kEnter);
     EXPECT_EQ(RunProgram(p), 0);

@@ -25,7 +25,8 @@ struct CalculatorSession {
         tk(backend, clock),
         dialogs(tk),
         main(tk, "Vemo"),
-        c(tk, dialogs, main) {
+        help(tk),
+        c(tk, dialogs, help, main) {
     main.border = ui::Border::kNone;
     main.controlBox = false;
     main.width = 80;
@@ -78,6 +79,7 @@ struct CalculatorSession {
   ui::Toolkit tk;
   Dialogs dialogs;
   ui::Form main;
+  HelpViewer help;
   ui::TextBox* mainField = nullptr;
   Collection c;
 };

@@ -86,6 +86,10 @@ start 25 "$BOOK"
 started
 typed "1000"
 keys M-u
+# The run's backup, made before its first change, fails first: said once, and on.
+wait_for "No backup copy of QUORVEX.MDB could be made:"
+keys Enter
+wait_gone "No backup copy"
 wait_for "Disk full        Error #  61"
 keys Enter
 wait_gone "Disk full"

@@ -67,6 +67,7 @@ int ErrorCodeFromErrno(int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // the file size limit: for the user, the disk is full
       return kErrDiskFull;
     case EACCES:
     case EPERM:

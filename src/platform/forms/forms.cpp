@@ -257,6 +257,7 @@ bool Control::enabledInChain() const {
 Rect Control::screenRect() const {
   if (!parent_) return {left, top, width, height};
   Rect p = parent_->screenRect();
+  if (onBorder) return {p.col + left, p.row + top, width, height};
   Rect in = parent_->innerRect();
   return {p.col + in.col + left, p.row + in.row + top, width, height};
 }
@@ -280,6 +281,7 @@ void Control::copyDesign(const Control& from) {
   enabled = from.enabled;
   tabIndex = from.tabIndex;
   tabStop = from.tabStop;
+  onBorder = from.onBorder;
   foreColor = from.foreColor;
   backColor = from.backColor;
   caption = from.caption;
@@ -306,12 +308,10 @@ void Container::removeChild(const Control* child) {
 }
 
 void Container::drawChildren(Painter& p) const {
-  Rect in = innerRect();
-  if (in.empty()) return;
-  Painter inner = p.sub(in);
+  Painter inner = p.sub(innerRect());
   for (const auto& c : children_) {
     if (!c->visible) continue;
-    Painter cp = inner.sub({c->left, c->top, c->width, c->height});
+    Painter cp = (c->onBorder ? p : inner).sub({c->left, c->top, c->width, c->height});
     if (cp.clip().empty()) continue;
     c->draw(cp);
   }
@@ -329,6 +329,10 @@ void Canvas::putCell(int col, int row, std::uint8_t ch) {
   auto& line = rows_[static_cast<std::size_t>(row)];
   if (static_cast<int>(line.size()) <= col) line.resize(static_cast<std::size_t>(col) + 1);
   line[static_cast<std::size_t>(col)] = {ch, canvasForeColor(), canvasBackColor(), true};
+}
+
+void Canvas::printLiteral(std::string_view text) {
+  for (char c : text) putCell(currentX++, currentY, static_cast<std::uint8_t>(c));
 }
 
 void Canvas::print(std::string_view text, bool newline) {

@@ -99,6 +99,10 @@ class Control {
   // one stop: Tab reaches the selected one, the arrow keys move in the group.
   int tabIndex = 0;
   bool tabStop = true;
+  // Placed on the container's border instead of in its inner area: `top` and
+  // `left` then count from the container's outer top left, and the control is
+  // clipped to the whole container (a window's scroll bars stand there).
+  bool onBorder = false;
   std::uint8_t foreColor = kBlack;
   std::uint8_t backColor = kWhite;
   std::string caption;
@@ -213,6 +217,9 @@ class Canvas {
   // inside the text also starts a new line; a tab advances to the next
   // multiple of 8. What falls outside the canvas (256 x 256 cells) is dropped.
   void print(std::string_view text, bool newline = true);
+  // Prints every byte of `text` as its glyph, CR, LF and tab included, and
+  // leaves the position right after it: text read from a file, shown as it stands.
+  void printLiteral(std::string_view text);
   // Moves the print position to column `col` (1-based, as a print tab; 0 is
   // the first column too); when the position is already past it, to that
   // column of the next line.

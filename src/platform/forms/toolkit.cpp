@@ -62,7 +62,7 @@ struct Toolkit::Impl {
   CellBuffer screen{80, 25};
   CellBuffer desktop{80, 25};
   std::uint8_t deskFill = ' ', deskFg = kWhite, deskBg = kBlack;
-  std::map<int, int> settings{{15, 0}, {16, kBlack}, {17, kBrightWhite}};
+  std::map<int, int> settings{{0, kBlue}, {15, 0}, {16, kBlack}, {17, kBrightWhite}};
   std::vector<Form*> allForms;  // every form made on this toolkit
 
   // Focus. While a LostFocus handler runs, a focus change it asks for only
@@ -485,9 +485,10 @@ struct Toolkit::Impl {
   // The part of a control that shows on the screen (its containers clip it).
   static Rect visibleRect(const Control* c) {
     Rect r = c->screenRect();
-    for (const Container* p = c->parent(); p; p = p->parent()) {
+    for (const Control* k = c; k->parent(); k = k->parent()) {
+      const Container* p = k->parent();
       Rect pr = p->screenRect();
-      Rect in = p->innerRect();
+      Rect in = k->onBorder ? Rect{0, 0, pr.width, pr.height} : p->innerRect();
       r = r.intersect({pr.col + in.col, pr.row + in.row, in.width, in.height});
     }
     return r;
@@ -858,10 +859,11 @@ struct Toolkit::Impl {
     Rect kr = k.screenRect();
     Rect in = k.innerRect();
     Rect inner = clip.intersect({kr.col + in.col, kr.row + in.row, in.width, in.height});
+    Rect whole = clip.intersect(kr);
     for (auto it = k.children().rbegin(); it != k.children().rend(); ++it) {
       Control* c = it->get();
       if (!c->visible || dynamic_cast<Timer*>(c)) continue;
-      Rect cr = c->screenRect().intersect(inner);
+      Rect cr = c->screenRect().intersect(c->onBorder ? whole : inner);
       if (!cr.contains(col, row)) continue;
       if (auto* sub = dynamic_cast<Container*>(c)) return controlAt(*sub, col, row, cr);
       return c;

@@ -76,6 +76,8 @@ class Toolkit {
   // The desktop behind the forms: fill character and colours.
   void setDesktop(std::uint8_t fillChar, std::uint8_t foreColor, std::uint8_t backColor);
   // Screen-wide colour settings by index:
+  //    0 (colour, 1 at start): highlighted text on a light background (a
+  //      selected link);
   //   15 (flag, 0 at start): bright background colours are used as such;
   //      while it is 0 they show as their dark counterparts, as on a display
   //      that blinks instead;

@@ -389,18 +389,20 @@ void Printer::setDevice(std::string name) {
   openedSinceSet_ = false;
 }
 
-void Printer::print(std::string_view line) {
+std::string PrintedLine(std::string_view line) {
   // Every byte of the line is printed as its glyph: a symbol typed into a
   // field (the note 13, the ring 10, the sign 12) must not end the line or
   // the page in the middle of it.
   std::string text = Cp437ToUtf8(line);
   text += '\n';
-  put(text);
+  return text;
 }
+
+void Printer::print(std::string_view line) { put(PrintedLine(line)); }
 
 void Printer::write(std::string_view text) { put(Cp437ToUtf8Text(text)); }
 
-void Printer::newPage() { put("\f"); }
+void Printer::newPage() { put(kNewPage); }
 
 void Printer::endDoc() { closeOutput(true); }
 

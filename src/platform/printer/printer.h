@@ -42,6 +42,14 @@ struct PrinterEnvironment {
   static PrinterEnvironment FromProcess();
 };
 
+// The bytes that Printer::print writes for `line`: its UTF-8 form, every
+// byte as its glyph, and the line end. For writers of the same documents
+// elsewhere (the statements of the command line).
+std::string PrintedLine(std::string_view line);
+
+// The bytes of Printer::newPage.
+inline constexpr std::string_view kNewPage = "\f";
+
 class Printer {
  public:
   explicit Printer(PrinterEnvironment env = PrinterEnvironment::FromProcess());

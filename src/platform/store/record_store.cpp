@@ -126,6 +126,11 @@ int CodeFromSqlite(int rc, int sysErrno) {
     case SQLITE_FULL:
       return kErrDiskFull;
     case SQLITE_READONLY:
+      // A reader that meets a change left unfinished by a crash cannot roll
+      // it back; the next read-write open does.
+      if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY)
+        return kErrDatabaseNeedsRepair;
+      return kErrPermissionDenied;
     case SQLITE_PERM:
     case SQLITE_AUTH:
     case SQLITE_BUSY:  // another program holds the file
@@ -402,7 +407,10 @@ struct RecordStore::Impl {
     bool unique = false;
     std::vector<std::size_t> keyColumns;  // positions in `columns`
     std::string keyTable;
+    // "main", or "temp" for the in-memory keys of a read-only handle.
+    std::string keySchema = "main";
     Stmt insertKeys, updateKeys, deleteKeys;
+    std::string keyRef() const { return keySchema + "." + Quote(keyTable); }
     std::optional<Order> order;  // prepared when first made current
   };
 
@@ -415,6 +423,8 @@ struct RecordStore::Impl {
   std::vector<std::size_t> offsets;
   std::size_t recordSize = 0;
   bool inBuild = false;  // inside Create's one transaction
+  bool readOnly = false;
+  std::function<void()> firstWriteHook;
 
   Stmt savepoint, release, rollbackTo;
   Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed, tableExists,
@@ -525,6 +535,12 @@ struct RecordStore::Impl {
     // The file may come from anywhere: its schema gets no trust.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    if (readOnly) {
+      // Keys built for this handle alone stay in memory, never in a file.
+      exec("PRAGMA temp_store=MEMORY");
+      exec("PRAGMA cell_size_check=ON");
+      return;
+    }
     exec("PRAGMA synchronous=EXTRA");
     exec("PRAGMA cell_size_check=ON");
     exec("PRAGMA journal_mode=DELETE");
@@ -622,6 +638,7 @@ struct RecordStore::Impl {
     tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
     if (!edits) {
       if (hasTable()) NeedsRepair("table " + table + " is not registered");
+      if (readOnly) throw RuntimeError(kErrTableNotFound, table);
       Write w(*this);
       createTable();
       w.commit();
@@ -635,6 +652,11 @@ struct RecordStore::Impl {
     // deleted from a key table (or added to it) leave its count wrong. Either
     // way the sort keys no longer match the records.
     if (edits && (edits->first != edits->second || !keysCountRight())) {
+      if (readOnly) {
+        // A reader never repairs the file: keys of its own, in memory.
+        buildPrivateKeys();
+        return;
+      }
       // The rebuild writes into the file, so the file must be sound first: a
       // damaged one is refused as it is, not written into. Only this rare
       // open reads every page; a plain open reads what it needs.
@@ -696,7 +718,7 @@ struct RecordStore::Impl {
     const std::size_t n = ix.keyColumns.size();
     const int ni = static_cast<int>(n);
     std::vector<std::string> k = keyNames(n);
-    const std::string t = Quote(ix.keyTable);
+    const std::string t = ix.keyRef();
     ix.insertKeys = prepare("INSERT INTO " + t + "(" + Join(k, ",") + ",rid) VALUES(" +
                             Params(1, ni + 1) + ")");
     std::vector<std::string> sets;
@@ -769,7 +791,7 @@ struct RecordStore::Impl {
 
   // Fills every key table afresh from the records.
   void rebuildKeys() {
-    for (auto& [name, ix] : indexes) exec("DELETE FROM " + Quote(ix.keyTable));
+    for (auto& [name, ix] : indexes) exec("DELETE FROM " + ix.keyRef());
     fillKeys(nullptr);
     Stmt recount = prepare("UPDATE QvxTable SET record_count=(SELECT count(*) FROM " +
                            Quote(table) + ") WHERE name=?1");
@@ -796,14 +818,123 @@ struct RecordStore::Impl {
     }
   }
 
+  // A read-only handle on rows changed behind the keys' back: fresh keys in
+  // temporary tables of this connection, which every move then follows.
+  void buildPrivateKeys() {
+    for (auto& [name, ix] : indexes) {
+      std::vector<std::string> k = keyNames(ix.keyColumns.size());
+      exec("CREATE TEMP TABLE " + Quote(ix.keyTable) + "(" + Join(k, " BLOB NOT NULL,") +
+           " BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(" + Join(k, ",") +
+           ",rid)) WITHOUT ROWID");
+      exec("CREATE UNIQUE INDEX temp." + Quote(ix.keyTable + "_rid") + " ON " +
+           Quote(ix.keyTable) + "(rid)");
+      ix.keySchema = "temp";
+      prepareIndexWrites(ix);
+    }
+    exec("BEGIN");
+    try {
+      fillKeys(nullptr);
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
   void markKeysCurrent() {
     Use u(markKeyed);
     BindText(*u, 1, table);
     step(*u, "mark keys");
   }
 
+  void refuseIfReadOnly() const {
+    if (readOnly) throw RuntimeError(kErrPermissionDenied, file.string() + " is open read-only");
+  }
+
+  // Before a change: the read-only refusal, then the first-write hook.
+  void beginChange() {
+    refuseIfReadOnly();
+    if (firstWriteHook) {
+      std::function<void()> hook = std::move(firstWriteHook);
+      firstWriteHook = nullptr;
+      hook();
+    }
+  }
+
+  // --- verify ------------------------------------------------------------------
+
+  Verification verify() {
+    Verification v;
+    {
+      Stmt s = prepare("PRAGMA main.integrity_check");
+      Use u(s);
+      while (step(*u, "integrity check")) {
+        std::string line = ColumnText(*u, 0);
+        if (line != "ok") v.damage.push_back("SQLite integrity check: " + line);
+      }
+    }
+    Stmt meta = prepare("SELECT record_count, edits, keyed_edits FROM main.QvxTable WHERE name=?1");
+    Use u(meta);
+    BindText(*u, 1, table);
+    if (!step(*u, "read table")) {
+      v.damage.push_back("table " + table + " is not registered");
+      return v;
+    }
+    const std::int64_t counted = sqlite3_column_int64(*u, 0);
+    v.keysOutOfDate = sqlite3_column_int64(*u, 1) != sqlite3_column_int64(*u, 2);
+    const std::int64_t held = queryInt("SELECT count(*) FROM main." + Quote(table));
+    if (counted != held)
+      v.damage.push_back("the record count says " + std::to_string(counted) + ", table " + table +
+                         " holds " + std::to_string(held) + " records");
+    if (!v.keysOutOfDate)
+      for (const auto& [name, ix] : indexes) compareKeys(ix, v.damage);
+    return v;
+  }
+
+  // Walks the records and the index's key table side by side in rowid
+  // order: every record has exactly its own keys, and no key is left over.
+  void compareKeys(const Index& ix, std::vector<std::string>& damage) const {
+    std::vector<std::string> names;
+    for (const Column& c : columns) names.push_back(Quote(c.name));
+    Stmt rows = prepare("SELECT rowid," + Join(names, ",") + " FROM main." + Quote(table) +
+                        " ORDER BY rowid");
+    Stmt keys = prepare("SELECT rid," + Join(keyNames(ix.keyColumns.size()), ",") + " FROM main." +
+                        Quote(ix.keyTable) + " ORDER BY rid");
+    Use r(rows), k(keys);
+    std::vector<char> record(recordSize);
+    const int label = 1 + static_cast<int>(ix.keyColumns[0]);
+    auto describe = [&](std::int64_t rid) {
+      return "record " + std::to_string(rid) + " (" + ColumnText(*r, label) + ")";
+    };
+    bool haveRow = step(*r, "read records"), haveKey = step(*k, "read keys");
+    while (haveRow || haveKey) {
+      const std::int64_t rowId = haveRow ? sqlite3_column_int64(*r, 0) : INT64_MAX;
+      const std::int64_t keyId = haveKey ? sqlite3_column_int64(*k, 0) : INT64_MAX;
+      if (haveRow && (!haveKey || rowId < keyId)) {
+        damage.push_back(ix.name + ": " + describe(rowId) + " has no key");
+        haveRow = step(*r, "read records");
+      } else if (rowId > keyId) {
+        damage.push_back(ix.name + ": a key for record " + std::to_string(keyId) +
+                         ", which is not in the table");
+        haveKey = step(*k, "read keys");
+      } else {
+        rowToRecord(*r, 1, record);
+        const std::vector<std::string> expected = keysFor(ix, record);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+          if (ColumnBlob(*k, static_cast<int>(i + 1)) != expected[i]) {
+            damage.push_back(ix.name + ": the key of " + describe(rowId) +
+                             " does not match the record");
+            break;
+          }
+        haveRow = step(*r, "read records");
+        haveKey = step(*k, "read keys");
+      }
+    }
+  }
+
   void createIndex(const std::string& name, bool duplicatesAllowed,
                    const std::vector<std::string>& keyColumns) {
+    refuseIfReadOnly();
     if (!IsPlainName(name) || indexes.count(name))
       throw RuntimeError(kErrIllegalFunctionCall, "bad or existing index name " + name);
     if (keyColumns.empty() || columnPositions(keyColumns).size() != keyColumns.size())
@@ -858,7 +989,7 @@ struct RecordStore::Impl {
     }
     Index& ix = it->second;
     if (!ix.order)
-      ix.order = prepareOrder(Quote(ix.keyTable), keyNames(ix.keyColumns.size()), "rid");
+      ix.order = prepareOrder(ix.keyRef(), keyNames(ix.keyColumns.size()), "rid");
     if (state == State::kOnRecord) {
       Use u(ix.order->keysOf);
       sqlite3_bind_int64(*u, 1, pos.rid);
@@ -992,6 +1123,7 @@ struct RecordStore::Impl {
   void insert(std::span<const char> record) {
     checkSize(record.size());
     if (recordCount() == INT32_MAX) throw RuntimeError(kErrOverflow, "table is full");
+    beginChange();
     std::vector<std::string> texts = storedTexts(record);
     Write w(*this);
     {
@@ -1011,6 +1143,7 @@ struct RecordStore::Impl {
   void update(std::span<const char> record) {
     checkSize(record.size());
     requireCurrent();
+    beginChange();
     std::vector<std::string> texts = storedTexts(record);
     Write w(*this);
     {
@@ -1029,6 +1162,7 @@ struct RecordStore::Impl {
 
   void deleteCurrent() {
     requireCurrent();
+    beginChange();
     Write w(*this);
     {
       Use u(deleteRecord);
@@ -1055,10 +1189,11 @@ struct DbCloser {
 };
 
 // Opens an SQLite connection on an existing file.
-std::unique_ptr<sqlite3, DbCloser> Connect(const std::filesystem::path& file) {
+std::unique_ptr<sqlite3, DbCloser> Connect(const std::filesystem::path& file,
+                                           OpenMode mode = OpenMode::kReadWrite) {
   sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+  const int flags = mode == OpenMode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_EXRESCODE, nullptr);
   std::unique_ptr<sqlite3, DbCloser> owner(db);
   if (rc != SQLITE_OK) Fail(db, rc, "open " + file.string());
   return owner;
@@ -1074,7 +1209,11 @@ class TempFile {
       ::unlink(path_.c_str());
       ::unlink((path_ + "-journal").c_str());
     }
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TempFile(TempFile&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) {
+    o.path_.clear();
+    o.fd_ = -1;
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -1093,13 +1232,72 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// A new file beside `file` under the name <namedAfter's name>.XXXXXX, with
+// the permission bits `mode`, its creator's byte held (see RemoveLeftovers)
+// for as long as the TempFile lives.
+TempFile MakeTempBeside(const std::filesystem::path& file, const std::filesystem::path& namedAfter,
+                        mode_t mode) {
+  std::string pattern = (FolderOf(file) / (namedAfter.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    if (errno == ENOENT) throw RuntimeError(kErrPathNotFound, FolderOf(file).string());
+    FailErrno(errno, "create " + file.string());
+  }
+  TempFile temp(pattern, fd);
+  // Best effort: without it a leftover sweep could take this file for dead.
+  struct flock hold = CreatorLock(F_WRLCK);
+  ::fcntl(fd, F_OFD_SETLK, &hold);
+  if (::fchmod(fd, mode) != 0) FailErrno(errno, "create " + file.string());
+  return temp;
+}
+
+// Renames a finished temporary file to `file`, never replacing one that
+// is there (58), and makes the new name durable.
+void PutInPlace(TempFile& temp, const std::filesystem::path& file) {
+  if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+    int err = errno;
+    if (err == EEXIST) throw RuntimeError(kErrFileAlreadyExists, file.string());
+    if (err != EINVAL && err != ENOSYS) FailErrno(err, "rename to " + file.string());
+    // A file system without renameat2: a hard link never replaces either.
+    if (::link(temp.path().c_str(), file.c_str()) != 0) {
+      err = errno;
+      if (err == EEXIST) throw RuntimeError(kErrFileAlreadyExists, file.string());
+      FailErrno(err, "link to " + file.string());
+    }
+    ::unlink(temp.path().c_str());
+  }
+  temp.release();
+  SyncDirectory(FolderOf(file));
+}
+
+void RefuseExisting(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) throw RuntimeError(kErrFileAlreadyExists, file.string());
+  if (errno != ENOENT) FailErrno(errno, "find " + file.string());
+}
+
 }  // namespace
 
 RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
-                         std::vector<Column> columns) {
+                         std::vector<Column> columns, OpenMode mode) {
   CheckTableLayout(table, columns);
+  if (mode == OpenMode::kReadOnly) {
+    CheckFileHeader(file);
+    auto db = Connect(file, mode);
+    auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
+    impl->readOnly = true;
+    impl->configure();
+    impl->openTable();
+    impl_ = std::move(impl);
+    return;
+  }
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
     if (errno != ENOENT) FailErrno(errno, "find " + file.string());
@@ -1125,22 +1323,9 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
                          std::vector<Column> columns,
                          const std::function<void(RecordStore&)>& build) {
   CheckTableLayout(table, columns);
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0) throw RuntimeError(kErrFileAlreadyExists, file.string());
-  if (errno != ENOENT) FailErrno(errno, "find " + file.string());
-
+  RefuseExisting(file);
   // Built beside the file, so the rename that puts it in place is atomic.
-  std::string pattern = file.string() + ".XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    if (errno == ENOENT) throw RuntimeError(kErrPathNotFound, file.parent_path().string());
-    FailErrno(errno, "create " + file.string());
-  }
-  TempFile temp(pattern, fd);
-  // Best effort: without it a leftover sweep could take this file for dead.
-  struct flock hold = CreatorLock(F_WRLCK);
-  ::fcntl(fd, F_OFD_SETLK, &hold);
-  if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) FailErrno(errno, "create " + file.string());
+  TempFile temp = MakeTempBeside(file, file, 0666 & ~CurrentUmask());
 
   {
     auto db = Connect(temp.path());
@@ -1160,22 +1345,39 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
     s.exec("COMMIT");
     s.inBuild = false;
   }
-  if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
-    int err = errno;
-    if (err == EEXIST) throw RuntimeError(kErrFileAlreadyExists, file.string());
-    if (err != EINVAL && err != ENOSYS) FailErrno(err, "rename to " + file.string());
-    // A file system without renameat2: a hard link never replaces either.
-    if (::link(temp.path().c_str(), file.c_str()) != 0) {
-      err = errno;
-      if (err == EEXIST) throw RuntimeError(kErrFileAlreadyExists, file.string());
-      FailErrno(err, "link to " + file.string());
-    }
-    ::unlink(temp.path().c_str());
-  }
-  temp.release();
-  std::filesystem::path dir = file.parent_path();
-  SyncDirectory(dir.empty() ? std::filesystem::path(".") : dir);
+  PutInPlace(temp, file);
 }
+
+void RecordStore::backupTo(const std::filesystem::path& target) {
+  RefuseExisting(target);
+  struct stat book {};
+  if (::stat(impl_->file.c_str(), &book) != 0) FailErrno(errno, "find " + impl_->file.string());
+  // The copy holds what the book holds: it gets the book's permissions.
+  TempFile temp = MakeTempBeside(target, impl_->file, book.st_mode & 0666);
+  {
+    auto dest = Connect(temp.path());
+    sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", impl_->db, "main");
+    if (!backup) Fail(dest.get(), sqlite3_errcode(dest.get()), "back up to " + target.string());
+    // Whole file in one step; a writer in another program may hold the book
+    // for a moment, as long as the busy timeout allows.
+    int rc = SQLITE_OK;
+    for (int waited = 0;; waited += 50) {
+      rc = sqlite3_backup_step(backup, -1);
+      if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) break;
+      sqlite3_sleep(50);
+    }
+    int finish = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) Fail(dest.get(), rc, "back up to " + target.string());
+    if (finish != SQLITE_OK) Fail(dest.get(), finish, "back up to " + target.string());
+  }
+  PutInPlace(temp, target);
+}
+
+void RecordStore::beforeFirstWrite(std::function<void()> hook) {
+  impl_->firstWriteHook = std::move(hook);
+}
+
+Verification RecordStore::verify() { return impl_->verify(); }
 
 void RecordStore::RemoveLeftovers(const std::filesystem::path& file) {
   std::filesystem::path dir = file.parent_path();

@@ -28,6 +28,13 @@
 // the disk when the call returns; a crash leaves the old record or the new
 // one, never a mix.
 //
+// Read-only handles (OpenMode::kReadOnly) never write to the file, its
+// folder or its times: no journal, no repair. They take no lock but SQLite's
+// shared read lock, one statement at a time, so they work beside a program
+// that has the same file open for writing. When the sort keys are out of
+// date (the rows were changed by another program) such a handle builds its
+// own keys in memory for the life of the handle; the file keeps its own.
+//
 // Errors: every failure raises RuntimeError (platform/errors/errors.h):
 //   88 "Database needs repair"  the file is not a database of this program
 //                               (empty, another format, another application,
@@ -41,6 +48,8 @@
 //   61 "Disk full"              no space left (or the file size limit reached)
 //   57 "Device I/O error"       any other failure of the disk
 //   5  "Illegal function call"  a wrong call: bad name, wrong buffer size
+//   53 "File not found"         a read-only open of a file that is not there
+// A write through a read-only handle gives 70.
 // The handle stays usable after an error; its position is as before the call.
 //
 // Leftovers: a creation killed midway leaves its temporary file
@@ -82,6 +91,19 @@ struct Column {
   std::size_t width = 0;
 };
 
+enum class OpenMode { kReadWrite, kReadOnly };
+
+// What verify() found. Each damage text is one line for the user.
+struct Verification {
+  // SQLite's integrity check, the record count against the table, and every
+  // key of every index against the record it belongs to.
+  std::vector<std::string> damage;
+  // The rows were changed by another program since the keys were last
+  // written. Not damage: the next read-write open rebuilds the keys; the
+  // key comparison is then skipped.
+  bool keysOutOfDate = false;
+};
+
 class RecordStore {
  public:
   // Opens table `table` of the database file `file`, with the given column
@@ -89,7 +111,11 @@ class RecordStore {
   // that is renamed into place when complete. An existing file is opened
   // without writing to it, unless the table is missing (it is then created).
   // An existing table must have exactly these columns (else 88).
-  RecordStore(const std::filesystem::path& file, std::string table, std::vector<Column> columns);
+  // With OpenMode::kReadOnly the file must exist (else 53) and hold the
+  // table (else 82); nothing is created or repaired (see the top of this
+  // file).
+  RecordStore(const std::filesystem::path& file, std::string table, std::vector<Column> columns,
+              OpenMode mode = OpenMode::kReadWrite);
 
   // Creates a new database file `file` holding `table`, lets `build` set it
   // up (create indexes, insert records) and only then puts the file in place
@@ -154,6 +180,22 @@ class RecordStore {
   // The number of records in the table, in constant time.
   std::int32_t recordCount();
 
+  // Runs `hook` once, just before the first insert, update or delete made
+  // through this handle (so a copy of the file taken by it holds the file as
+  // it was before any change). If the hook throws, that write is not made
+  // and the exception propagates; the hook is not run again either way.
+  void beforeFirstWrite(std::function<void()> hook);
+
+  // Writes a consistent copy of the whole file to `target` with SQLite's
+  // online backup, while this handle stays open and usable. The copy is
+  // built under a temporary name beside `target` (the file's own name and
+  // ".XXXXXX") and renamed into place only when complete, so `target` is
+  // never a half-written copy; it is never replaced: 58 when it exists.
+  void backupTo(const std::filesystem::path& target);
+
+  // Checks the file without changing it (see Verification). Raises
+  // RuntimeError only when the file cannot be read at all.
+  Verification verify();
   // Removes what creations of `file` that were killed midway left beside
   // it: files named exactly <file name>.XXXXXX (six letters or digits)
   // that hold nothing or an SQLite database and that no live creation

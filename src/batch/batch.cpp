@@ -1,0 +1,223 @@
+#include "batch/batch.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "accountbook/account_database.h"
+#include "batch/book_check.h"
+#include "batch/book_reports.h"
+#include "batch/output_file.h"
+#include "common/cp437.h"
+#include "common/day_number.h"
+#include "dialogs/error_box.h"
+#include "platform/errors/errors.h"
+
+namespace quorvex::batch {
+
+namespace {
+
+constexpr int kFailed = 1, kUsage = 2;
+
+int UsageError(std::ostream& err, const std::string& text) {
+  err << "quorvex: " << text << "\nTry 'quorvex --help' for more information.\n";
+  return kUsage;
+}
+
+// The book's name as the user knows it: QUORVEX.MDB, or with its folder.
+std::string BookName(const std::filesystem::path& dir) {
+  return dir == "." ? std::string(kAccountFileName) : (dir / kAccountFileName).string();
+}
+
+// A name typed on the command line in the program's code page; nullopt when
+// it holds a character no account can hold.
+std::optional<std::string> NameArgument(const std::string& utf8) {
+  std::string cp437 = Utf8ToCp437(utf8);
+  if (Cp437ToUtf8Text(cp437) != utf8) return std::nullopt;
+  return cp437;
+}
+
+class Runner {
+ public:
+  Runner(const CommandLine& c, const BatchContext& ctx) : c_(c), ctx_(ctx) {}
+
+  int run() {
+    switch (c_.command) {
+      case Command::kStatement:
+        return statements();
+      case Command::kCsv:
+        return csv();
+      case Command::kPayoff:
+        return payoff();
+      case Command::kCheck:
+        return check();
+      default:
+        return kUsage;
+    }
+  }
+
+ private:
+  std::ostream& err() { return *ctx_.err; }
+
+  int usage(const std::string& text) { return UsageError(err(), text); }
+
+  // Opens the book, or says why not.
+  std::unique_ptr<store::RecordStore> open() {
+    try {
+      return OpenAccountDatabaseReadOnly(ctx_.directory);
+    } catch (...) {
+      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      return nullptr;
+    }
+  }
+
+  // Walks the accounts into the output: `make` gives an account's text.
+  int writeAccounts(const std::string& prefix, const std::string& header,
+                    const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make) {
+    auto table = open();
+    if (!table) return kFailed;
+    const std::string outputName = c_.output ? *c_.output : std::string("standard output");
+    // Output errors are told apart from the book's.
+    struct OutputError {
+      int code;
+    };
+    auto onOutput = [](const std::function<void()>& step) {
+      try {
+        step();
+      } catch (...) {
+        throw OutputError{CurrentErrorCode()};
+      }
+    };
+    bool accountErrors = false;
+    try {
+      std::unique_ptr<Output> out;
+      onOutput([&] {
+        out = c_.output ? std::make_unique<Output>(*c_.output, ctx_.directory / kAccountFileName)
+                        : std::make_unique<Output>(*ctx_.out);
+        out->write(header);
+      });
+      ForEachAccount(*table, prefix, [&](const AccountRecord& record, int place) {
+        LedgerOutcome outcome;
+        std::string text;
+        try {
+          text = make(record, outcome);
+        } catch (...) {
+          // As the print menu: this account's error, then on with the next.
+          err() << ErrorLine(AccountLabel(record, place), CurrentErrorCode()) << '\n';
+          accountErrors = true;
+          return;
+        }
+        if (outcome.status == LedgerStatus::kFailed) {
+          err() << ErrorLine(AccountLabel(record, place), outcome.errorCode)
+                << "; its figures stop before that receipt\n";
+          accountErrors = true;
+        }
+        onOutput([&] { out->write(text); });
+      });
+      onOutput([&] { out->commit(); });
+    } catch (const OutputError& e) {
+      err() << ErrorLine(outputName, e.code) << '\n';
+      return kFailed;
+    } catch (...) {
+      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      return kFailed;
+    }
+    return accountErrors ? kFailed : 0;
+  }
+
+  int statements() {
+    const std::optional<std::string> prefix = NameArgument(c_.prefix);
+    if (!prefix) return usage("no creditor name can begin with " + c_.prefix);
+    return writeAccounts(*prefix, std::string(),
+                         [&](const AccountRecord& record, LedgerOutcome& outcome) {
+                           return StatementDocument(record, ctx_.today, &outcome);
+                         });
+  }
+
+  int csv() {
+    return writeAccounts(std::string(), CsvHeader(),
+                         [](const AccountRecord& record, LedgerOutcome& outcome) {
+                           return CsvRows(record, &outcome);
+                         });
+  }
+
+  int payoff() {
+    const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
+    if (!asOf) return usage("--as-of wants a date written MM-DD-YYYY, such as 04-01-1993");
+    const std::optional<std::string> name = NameArgument(c_.name);
+    if (!name) return usage("no creditor name can hold " + c_.name);
+    auto table = open();
+    if (!table) return kFailed;
+    try {
+      // As Find: the first account at or after the name, else the last one.
+      table->seekGreaterOrEqual(*name);
+      if (table->endOfTable()) table->moveLast();
+      AccountRecord record;
+      table->retrieve(record.bytes());
+      const PayoffResult result = ComputePayoff(record, *asOf);
+      if (!result.quote) {
+        err() << "quorvex: " << AccountName(record) << ": " << result.refusal << '\n';
+        return kFailed;
+      }
+      *ctx_.out << PayoffText(record, *result.quote, c_.asOf);
+      ctx_.out->flush();
+    } catch (...) {
+      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      return kFailed;
+    }
+    return 0;
+  }
+
+  int check() {
+    constexpr int kUnsound = 1, kUnreadable = 2;
+    auto table = open();
+    if (!table) return kUnreadable;
+    BookCheck result;
+    try {
+      result = CheckBook(*table);
+    } catch (...) {
+      // The walk itself broke off: that is a finding too.
+      const int code = CurrentErrorCode();
+      result.findings.push_back("reading stopped: " + ErrorText(code) + " (error " +
+                                std::to_string(code) + ")");
+    }
+    std::ostream& out = *ctx_.out;
+    const std::string book = BookName(ctx_.directory);
+    for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
+    for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
+    if (result.findings.empty()) {
+      const std::int32_t n = table->recordCount();
+      out << book << ": sound, " << n << (n == 1 ? " account\n" : " accounts\n");
+    }
+    out.flush();
+    return result.findings.empty() ? 0 : kUnsound;
+  }
+
+  const CommandLine& c_;
+  const BatchContext& ctx_;
+};
+
+}  // namespace
+
+std::string ErrorLine(const std::string& what, int code) {
+  return "quorvex: " + what + ": " + ErrorText(code) + " (error " + std::to_string(code) + ")";
+}
+
+std::optional<int> RunCommand(const CommandLine& command, const BatchContext& context) {
+  switch (command.command) {
+    case Command::kInteractive:
+      return std::nullopt;
+    case Command::kHelp:
+      *context.out << kUsageText;
+      return 0;
+    case Command::kVersion:
+      *context.out << kVersionText;
+      return 0;
+    case Command::kUsageError:
+      return UsageError(*context.err, command.error);
+    default:
+      return Runner(command, context).run();
+  }
+}
+
+}  // namespace quorvex::batch

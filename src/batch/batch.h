@@ -1,0 +1,38 @@
+// The commands that read the book without the screen: --statement, --csv,
+// --payoff and --check (see command_line.h), and --help and --version.
+//
+// Each opens the book read-only (nothing is written, locked beyond SQLite's
+// shared read lock, or repaired), so it works while the program runs in
+// another terminal. Errors go to `err` as one line, "quorvex: QUORVEX.MDB:
+// Database needs repair (error 88)": the program's text and number of the
+// error.
+//
+// Exit status: 0 done; 1 an error (the book missing or damaged, the output
+// not written, an account whose figures or statement could not be made, a
+// refused payoff); 2 a wrong command line. --check: 0 sound, 1 not sound,
+// 2 the book cannot be read.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "batch/command_line.h"
+
+namespace quorvex::batch {
+
+struct BatchContext {
+  std::filesystem::path directory = ".";  // where QUORVEX.MDB is
+  std::int32_t today = 0;                 // the statements' date, a day number
+  std::ostream* out = nullptr;            // standard output
+  std::ostream* err = nullptr;            // standard error
+};
+
+// Runs everything but the full-screen program; nullopt for kInteractive.
+std::optional<int> RunCommand(const CommandLine& command, const BatchContext& context);
+
+// "quorvex: <what>: <the error's text> (error <code>)".
+std::string ErrorLine(const std::string& what, int code);
+
+}  // namespace quorvex::batch

@@ -1,0 +1,221 @@
+#include "batch/book_reports.h"
+
+#include <vector>
+
+#include "accountbook/account_report.h"
+#include "common/cp437.h"
+#include "common/day_number.h"
+#include "common/format_mask.h"
+#include "common/numeric_value.h"
+#include "platform/printer/printer.h"
+
+namespace quorvex::batch {
+
+namespace {
+
+using C = AccountColumn;
+
+std::string_view TrimBlanks(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// A text of the record for a file: blanks around it dropped, control bytes
+// as their glyphs (as the statement prints them), UTF-8.
+std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanks(cp437)); }
+
+// A number read from a field as the statement reads it, with two decimals.
+std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValue(text), "0.00"); }
+
+void AppendRow(std::string& out, const std::vector<std::pair<std::string, bool>>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    out += CsvField(fields[i].first, fields[i].second);
+  }
+  out += "\r\n";
+}
+
+}  // namespace
+
+bool BeginsWithInKeyOrder(std::string_view name, std::string_view prefix) {
+  return store::RecordStore::sortKey(name).starts_with(store::RecordStore::sortKey(prefix));
+}
+
+void ForEachAccount(store::RecordStore& table, std::string_view prefix,
+                    const std::function<void(const AccountRecord&, int)>& each) {
+  AccountRecord record;
+  int place = 0;
+  // The first name at or after the prefix, then on while the names begin with it.
+  for (table.seekGreaterOrEqual(prefix); table.hasCurrentRecord(); table.moveNext()) {
+    table.retrieve(record.bytes());
+    if (!BeginsWithInKeyOrder(record.get(C::CusName), prefix)) break;
+    each(record, ++place);
+  }
+}
+
+std::string AccountName(const AccountRecord& record) {
+  const std::string stored = record.get(C::CusName);
+  const std::string_view name = TrimBlanks(stored);
+  return name.empty() ? std::string("no creditor name") : Cp437ToUtf8(name);
+}
+
+std::string AccountLabel(const AccountRecord& record, int place) {
+  return "account " + std::to_string(place) + " (" + AccountName(record) + ")";
+}
+
+std::string Amount(Money value) { return FormatNumber(value, "0.00"); }
+
+std::string StatementDocument(const AccountRecord& record, std::int32_t today,
+                              LedgerOutcome* outcome) {
+  Ledger ledger;
+  const LedgerOutcome computed = ComputeLedger(LedgerInputFrom(record), ledger);
+  if (outcome) *outcome = computed;
+  std::string doc;
+  for (const std::string& line : AccountReportLines(AccountReportInputFrom(record, today), ledger))
+    doc += PrintedLine(line);
+  doc += kNewPage;
+  return doc;
+}
+
+std::string CsvField(std::string_view utf8, bool isText) {
+  std::string field(utf8);
+  if (isText && !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
+    field.insert(0, 1, '\'');
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string CsvHeader() {
+  std::string out;
+  AppendRow(out, {{"Creditor", true},
+                  {"Debtor", true},
+                  {"Beginning balance", true},
+                  {"Rate", true},
+                  {"Starting date", true},
+                  {"Receipt", true},
+                  {"Date", true},
+                  {"Days", true},
+                  {"Amount", true},
+                  {"Reference", true},
+                  {"Interest", true},
+                  {"Principal", true},
+                  {"Balance", true}});
+  return out;
+}
+
+std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
+  Ledger ledger;
+  const LedgerOutcome computed = ComputeLedger(LedgerInputFrom(record), ledger);
+  if (outcome) *outcome = computed;
+  const std::vector<std::pair<std::string, bool>> account = {
+      {FieldText(record.get(C::CusName)), true},
+      {FieldText(record.get(C::DebtorName)), true},
+      {FieldAmount(record.get(C::StartBalance)), false},
+      {FieldAmount(record.get(C::InterestRate)), false},
+      {FieldText(record.get(C::StartDate)), true},
+  };
+  std::string out;
+  // Without a computation the statement prints receipt 1's cells with zero
+  // figures; when those cells are empty the account has no receipt at all.
+  const bool noReceipt = computed.status == LedgerStatus::kNotComputed &&
+                         TrimBlanks(record.getSlot(C::Payment, 0)).empty() &&
+                         TrimBlanks(record.getSlot(C::Date, 0)).empty() &&
+                         TrimBlanks(record.getSlot(C::CkNum, 0)).empty();
+  if (noReceipt) {
+    auto row = account;
+    row.insert(row.end(), 8, {std::string(), false});
+    AppendRow(out, row);
+    return out;
+  }
+  for (int i = 0; i <= ledger.LastRow; ++i) {
+    const LedgerRow& r = ledger.rows[static_cast<std::size_t>(i)];
+    auto row = account;
+    row.push_back({std::to_string(i + 1), false});
+    // The statement prints the first 10 characters of the date cell.
+    row.push_back({FieldText(record.getSlot(C::Date, i).substr(0, 10)), true});
+    row.push_back({std::to_string(r.days), false});
+    row.push_back({FieldAmount(record.getSlot(C::Payment, i)), false});
+    row.push_back({FieldText(record.getSlot(C::CkNum, i)), true});
+    row.push_back({Amount(r.interest), false});
+    row.push_back({Amount(r.principal), false});
+    row.push_back({Amount(r.balance), false});
+    AppendRow(out, row);
+  }
+  return out;
+}
+
+PayoffResult ComputePayoff(const AccountRecord& record, std::int32_t asOf) {
+  PayoffResult result;
+  Ledger ledger;
+  const LedgerOutcome outcome = ComputeLedger(LedgerInputFrom(record), ledger);
+  PayoffQuote q;
+  std::int32_t fromDay = 0;
+  if (outcome.status == LedgerStatus::kComputed) {
+    const LedgerRow& last = ledger.rows[static_cast<std::size_t>(ledger.LastRow)];
+    q.balance = last.balance;
+    q.rate = ledger.rate;
+    fromDay = last.receiptDay;
+    q.fromDate = std::string(TrimBlanks(record.getSlot(C::Date, ledger.LastRow)));
+  } else if (outcome.status == LedgerStatus::kFailed) {
+    result.refusal = "a date of the account does not convert, so its balance cannot be worked out";
+    return result;
+  } else {
+    // No receipt taken in: interest runs on the beginning balance from the
+    // starting date, when there is nothing the ledger left out.
+    const std::optional<std::int32_t> start = DayNumber(record.get(C::StartDate));
+    const bool receipts = !TrimBlanks(record.getSlot(C::Payment, 0)).empty() ||
+                          !TrimBlanks(record.getSlot(C::Date, 0)).empty();
+    if (receipts || !start || NumericValue(record.get(C::StartBalance)) < 1 ||
+        NumericValue(record.get(C::InterestRate)) < 1) {
+      result.refusal =
+          "the account's balance cannot be worked out: the beginning balance and the rate "
+          "must be at least 1, the starting date a date, and the first receipt at least 1.00";
+      return result;
+    }
+    q.fromStart = true;
+    q.balance = Money::FromDouble(NumericValue(record.get(C::StartBalance)));
+    q.rate = Money::FromDouble(NumericValue(record.get(C::InterestRate)));
+    fromDay = *start;
+    q.fromDate = std::string(TrimBlanks(record.get(C::StartDate)));
+  }
+  if (asOf < fromDay) {
+    result.refusal = "the as-of date lies before the " +
+                     std::string(q.fromStart ? "starting date " : "last receipt's date ") +
+                     q.fromDate;
+    return result;
+  }
+  q.days = asOf - fromDay;
+  q.interest = PeriodInterest(q.balance, q.rate, q.days);
+  q.payoff = q.balance + q.interest;
+  q.perDiem = PeriodInterest(q.balance, q.rate, 1);
+  result.quote = q;
+  return result;
+}
+
+std::string PayoffText(const AccountRecord& record, const PayoffQuote& q,
+                       std::string_view asOfText) {
+  const std::string rate = FormatNumber(q.rate, "0.00##");
+  std::string out;
+  out += "Account:   " + FieldText(record.get(C::CusName));
+  const std::string debtor = FieldText(record.get(C::DebtorName));
+  if (!debtor.empty()) out += " (debtor " + debtor + ")";
+  out += "\n";
+  out += "Balance:   " + Amount(q.balance) +
+         (q.fromStart ? " at the starting date " : " after the receipt of ") + q.fromDate + "\n";
+  out += "Interest:  " + Amount(q.balance) + " \u00d7 " + rate + " % \u00d7 " +
+         std::to_string(q.days) + (q.days == 1 ? " day" : " days") + " \u00f7 365 = " +
+         Amount(q.interest) + "\n";
+  out += "Payoff:    " + Amount(q.balance) + " + " + Amount(q.interest) + " = " +
+         Amount(q.payoff) + " on " + std::string(asOfText) + "\n";
+  out += "Per diem:  " + Amount(q.perDiem) + " for each day after " + std::string(asOfText) + "\n";
+  return out;
+}
+
+}  // namespace quorvex::batch

@@ -1,0 +1,174 @@
+#include "accountbook/book_backup.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "accountbook/editing_session.h"
+
+namespace quorvex::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// 5 January 2026, 09:30:00.
+LocalSeconds Morning() { return std::chrono::local_days{std::chrono::year{2026} / 1 / 5} + 9h + 30min; }
+
+// The creditor names of a book file in the order they were added, read with
+// plain SQLite as any tool would.
+std::vector<std::string> NamesIn(const fs::path& file) {
+  std::vector<std::string> names;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << file;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT CusName FROM People ORDER BY rowid", -1, &s, nullptr) ==
+      SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  else
+    ADD_FAILURE() << sqlite3_errmsg(db);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return names;
+}
+
+std::vector<std::string> Backups(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (IsBackupFileName(e.path().filename().string()) && e.is_regular_file() && !e.is_symlink())
+      names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One run of the program at `when`: each name of `names` goes into the
+// first account's name and is stored with Update. Returns the screens of the
+// message boxes that came up.
+std::vector<std::vector<std::string>> StoreRun(const fs::path& dir, LocalSeconds when,
+                                               const std::vector<std::string>& names) {
+  WriteHelpFile(dir);  // so that the start-up has its help and no error box
+  ManualClock clock;
+  clock.setLocal(when);
+  HeadlessBackend backend(clock, 80, 25);
+  ui::Toolkit tk(backend, clock);
+  Program p(tk, std::string(), dir);
+  std::vector<std::vector<std::string>> boxes;
+  backend.key(key::kEnter);  // the About box
+  for (const std::string& name : names) {
+    backend.call([&p, name] { p.vemo.CusName->setText(name); });
+    backend.key('U', shift::kAlt);
+    // A box in the way is remembered and closed.
+    backend.call([&] {
+      if (Shows(backend.screenText(), "Error")) boxes.push_back(backend.screenText());
+    });
+    backend.key(key::kEnter);
+  }
+  RunProgram(p);
+  return boxes;
+}
+
+TEST(BookBackupTest, NamesFollowTheLocalTimeAndOnlyThePatternIsABackup) {
+  EXPECT_EQ(BackupFileName(Morning() + 5s), "QUORVEX.MDB.20260105-093005.bak");
+  EXPECT_EQ(BackupFileName(std::chrono::local_days{std::chrono::year{1999} / 12 / 31} + 23h +
+                           59min + 59s),
+            "QUORVEX.MDB.19991231-235959.bak");
+  for (const char* name : {"QUORVEX.MDB.20260105-093005.bak", "QUORVEX.MDB.00000000-000000.bak"})
+    EXPECT_TRUE(IsBackupFileName(name)) << name;
+  for (const char* name :
+       {"QUORVEX.MDB", "QUORVEX.MDB.20260105-093005.bak.txt", "QUORVEX.MDB.20260105-93005.bak",
+        "quorvex.mdb.20260105-093005.bak", "QUORVEX.MDB.2026010X-093005.bak",
+        "QUORVEX.MDB.20260105_093005.bak", "QUORVEX.MDB.20260105-093005.BAK",
+        "QUORVEX.MDB.XXXXXX", "notes.bak"})
+    EXPECT_FALSE(IsBackupFileName(name)) << name;
+}
+
+// Ten runs that store leave ten copies, each the book as it was before its
+// run's first change; the eleventh run's copy removes the oldest.
+TEST(BookBackupTest, TenNewestCopiesEachHoldingTheBookBeforeItsRun) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Run 0")});
+  const fs::path book = dir / "QUORVEX.MDB";
+  std::vector<std::string> made;
+  for (int run = 1; run <= 11; ++run) {
+    SCOPED_TRACE(run);
+    const std::vector<std::string> before = NamesIn(book);
+    const LocalSeconds when = Morning() + std::chrono::minutes(run);
+    // Two stores in one run: one copy, made before the first.
+    EXPECT_TRUE(StoreRun(dir, when, {"Run " + std::to_string(run) + "a",
+                                     "Run " + std::to_string(run)})
+                    .empty());
+    made.push_back(BackupFileName(when));
+    EXPECT_EQ(NamesIn(dir / made.back()), before);
+    EXPECT_EQ(NamesIn(book), std::vector<std::string>{"Run " + std::to_string(run)});
+    const std::size_t kept = std::min<std::size_t>(made.size(), kBackupsKept);
+    EXPECT_EQ(Backups(dir), std::vector<std::string>(made.end() - static_cast<long>(kept), made.end()));
+  }
+  EXPECT_FALSE(fs::exists(dir / BackupFileName(Morning() + 1min)));
+  // A copy is a whole, sound book.
+  AccountBook copy;
+  fs::create_directory(dir / "restored");
+  fs::copy_file(dir / made.back(), dir / "restored" / "QUORVEX.MDB");
+  OpenAccountDatabase(copy, dir / "restored");
+  EXPECT_EQ(copy.table->recordCount(), 1);
+  EXPECT_TRUE(copy.table->verify().damage.empty());
+}
+
+TEST(BookBackupTest, TwoRunsInOneSecondKeepBothCopies) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("First")});
+  StoreRun(dir, Morning(), {"Second"});
+  StoreRun(dir, Morning(), {"Third"});
+  EXPECT_EQ(Backups(dir), (std::vector<std::string>{BackupFileName(Morning()),
+                                                    BackupFileName(Morning() + 1s)}));
+  EXPECT_EQ(NamesIn(dir / BackupFileName(Morning())), std::vector<std::string>{"First"});
+  EXPECT_EQ(NamesIn(dir / BackupFileName(Morning() + 1s)), std::vector<std::string>{"Second"});
+}
+
+TEST(BookBackupTest, OnlyRegularFilesOfExactlyThePatternAreRemoved) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Alpha")});
+  std::vector<std::string> old;
+  for (int day = 1; day <= kBackupsKept; ++day) {
+    old.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2025} / 3 / day}));
+    WriteFile(dir / old.back(), "an old copy");
+  }
+  const std::vector<std::string> others = {"QUORVEX.MDB.20000101-000000.bak.txt",
+                                           "QUORVEX.MDB.2000-01-01.bak",
+                                           "quorvex.mdb.20000101-000000.bak", "notes.bak"};
+  for (const std::string& name : others) WriteFile(dir / name, "keep me");
+  fs::create_directory(dir / "QUORVEX.MDB.19990101-000000.bak");
+  fs::create_symlink("notes.bak", dir / "QUORVEX.MDB.19980101-000000.bak");
+  StoreRun(dir, Morning(), {"Beta"});
+  std::vector<std::string> expected(old.begin() + 1, old.end());
+  expected.push_back(BackupFileName(Morning()));
+  EXPECT_EQ(Backups(dir), expected);
+  for (const std::string& name : others) EXPECT_EQ(ReadFile(dir / name), "keep me") << name;
+  EXPECT_TRUE(fs::is_directory(dir / "QUORVEX.MDB.19990101-000000.bak"));
+  EXPECT_TRUE(fs::is_symlink(dir / "QUORVEX.MDB.19980101-000000.bak"));
+}
+
+// Every name of the next minute taken: the copy cannot be made. The error
+// box says so once, and both stores of the run are made.
+TEST(BookBackupTest, CopyThatCannotBeMadeIsReportedOnceAndTheWorkGoesOn) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Alpha")});
+  for (int s = 0; s < 60; ++s) fs::create_directory(dir / BackupFileName(Morning() + std::chrono::seconds(s)));
+  const auto boxes = StoreRun(dir, Morning(), {"Beta", "Gamma"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(Shows(boxes[0], std::string(kBackupFailedText)));
+  EXPECT_TRUE(Shows(boxes[0], "File already exists        Error #  58"));
+  EXPECT_EQ(CreditorNames(dir), std::vector<std::string>{"Gamma"});
+}
+
+TEST(BookBackupTest, RunWithoutChangesMakesNoCopy) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Beta")});
+  StoreRun(dir, Morning(), {});
+  EXPECT_TRUE(Backups(dir).empty());
+}
+
+}  // namespace
+}  // namespace quorvex::testing

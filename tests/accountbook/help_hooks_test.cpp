@@ -1,0 +1,159 @@
+// F1 in the fields, the Help menu, and help at start-up and exit, on the
+// whole program with the test help file (support/help_file.h).
+#include "help/help_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "accountbook/editing_session.h"
+#include "help/help_utils.h"
+
+namespace quorvex {
+namespace {
+
+using testing::Session;
+using testing::Shows;
+using testing::WorkedExample;
+
+// The caption the help window shows at this point ("" when it is not shown).
+Session& HelpCaptionAt(Session& s, std::string& into) {
+  return s.call([&s, &into] {
+    const HelpMain& m = s.p().help.main;
+    into = m.form.visible ? m.form.caption : std::string();
+  });
+}
+
+TEST(HelpKeyTest, NameFieldsShowTheirTopicWhenF1ComesUp) {
+  Session s;
+  std::string onDown, onUp;
+  s.toCusName().key(key::kDown).key(key::kDown);  // City
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, onDown);
+  s.script().keyUp(key::kF1);
+  HelpCaptionAt(s, onUp);
+  std::vector<std::string> screen;
+  s.look(screen).run();
+  EXPECT_EQ(onDown, "");
+  EXPECT_EQ(onUp, "Help: Creditor");
+  EXPECT_TRUE(Shows(screen, "Topic: Creditor."));
+  EXPECT_TRUE(s.p().help.main.pctBackground->hasFocus());
+}
+
+TEST(HelpKeyTest, ALetterTypedBetweenF1DownAndUpShowsNothing) {
+  Session s;
+  std::string shown = "?";
+  s.toCusName();
+  for (int i = 0; i < 4; ++i) s.key(key::kDown);  // Zip
+  s.script().keyDown(key::kF1).keyPress('9').keyUp(key::kF1);
+  HelpCaptionAt(s, shown).run();
+  EXPECT_EQ(shown, "");
+}
+
+TEST(HelpKeyTest, TermFieldsShowTheirTopicAsF1GoesDown) {
+  struct Case {
+    const char* field;
+    std::function<void(Session&)> reach;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {"StartBalance", [](Session& s) { s.toStartBalance(); }, "Help: Beginning Balance"},
+      {"InterestRate", [](Session& s) { s.toInterestRate(); }, "Help: Interest Rate"},
+      {"StartDate", [](Session& s) { s.toStartDate(); }, "Help: Starting Date"},
+      {"Payment(1)", [](Session& s) { s.toPayment(1); }, "Help: Receipt"},
+  };
+  for (const Case& c : cases) {
+    Session s({WorkedExample()});
+    std::string onDown, focus;
+    c.reach(s);
+    s.focusAt(focus);
+    s.script().keyDown(key::kF1);
+    HelpCaptionAt(s, onDown).run();
+    EXPECT_EQ(focus, c.field);
+    EXPECT_EQ(onDown, c.caption) << c.field;
+  }
+}
+
+TEST(HelpKeyTest, DateAndReferenceCellsShowTheirTopicWhenF1ComesUp) {
+  Session s({WorkedExample()});
+  std::string date, reference, focus;
+  s.toDate(1).focusAt(focus).key(key::kF1);
+  HelpCaptionAt(s, date).type("\x1b");
+  s.toPayment(0).type("\r").key(key::kF1);  // Enter opens the reference cell
+  HelpCaptionAt(s, reference).run();
+  EXPECT_EQ(focus, "Date(1)");
+  EXPECT_EQ(date, "Help: Date");
+  EXPECT_EQ(reference, "Help: Receipt Method");
+}
+
+TEST(HelpKeyTest, CalculatorFieldsAndTableOptionsShowTheirTopicsAsF1GoesDown) {
+  Session s;
+  std::string principal, term, rows;
+  s.alt('O').type("m");  // the Report menu's Monthly Collection Tables
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, principal).type("\x1b");
+  s.call([&] { s.p().collection.loanInpt.InTerm->setFocus(); });
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, term).type("\x1b");
+  s.alt('T');  // Table values...: the options, the principal steps first
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, rows).run();
+  EXPECT_EQ(principal, "Help: Principal");
+  EXPECT_EQ(term, "Help: Term In Years");
+  EXPECT_EQ(rows, "Help: Table Values - Principal");
+}
+
+TEST(HelpMenuTest, HelpMenuItemsShowTheirTopicsAndCtrlSSearches) {
+  Session s;
+  std::string contents, keys, usingHelp, searchCaption;
+  s.alt('H').type("c");
+  HelpCaptionAt(s, contents).type("\x1b");
+  s.alt('H').type("n");
+  HelpCaptionAt(s, keys).type("\x1b");
+  s.alt('H').type("u");
+  HelpCaptionAt(s, usingHelp).type("\x1b");
+  s.ctrl('S').call([&] { searchCaption = s.p().help.utils ? s.p().help.utils->form.caption : ""; });
+  s.type("\x1b").run();
+  EXPECT_EQ(contents, "Help: Contents");
+  EXPECT_EQ(keys, "Help: Navigational Keys");
+  EXPECT_EQ(usingHelp, "Help: Using Help");
+  EXPECT_EQ(searchCaption, "Search");
+}
+
+TEST(HelpStartUpTest, WithoutAHelpFileStartUpSaysSoAndHelpLaterSaysNothingIsRegistered) {
+  Session s;
+  std::filesystem::remove(s.dir() / kHelpFileName);
+  std::vector<std::string> about, onF1, onSearch;
+  s.look(about).key(key::kEnter);  // the About box, after the not-found message
+  s.toCusName().key(key::kF1).look(onF1).key(key::kEnter);
+  s.ctrl('S').look(onSearch).key(key::kEnter);
+  s.run();
+  EXPECT_TRUE(Shows(about, "Quorvex Version 2.0"));
+  EXPECT_TRUE(
+      Shows(onF1, "You must call the HelpRegister procedure before calling HelpShowTopic."));
+  EXPECT_TRUE(Shows(onSearch, "Help Search can only be used after registering a valid Help"));
+  EXPECT_FALSE(s.p().help.engine.registered());
+  EXPECT_EQ(s.p().exitStatus, 0);
+}
+
+TEST(HelpStartUpTest, StartUpRegistersWithTheProgramsOptionsAndExitClosesHelp) {
+  Session s;
+  bool registered = false;
+  s.call([&] { registered = s.p().help.engine.registered(); });
+  s.toCusName().key(key::kF1);
+  // The exit with the help window still open: OK to the question.
+  s.call([&] { ExitProgram(s.p()); }).key(key::kEnter);
+  s.run();
+  EXPECT_TRUE(registered);
+  EXPECT_TRUE(s.p().help.engine.EscClosesHelp);
+  EXPECT_TRUE(s.p().help.engine.CloseUnloadsHelp);
+  EXPECT_EQ(s.p().help.engine.HighlightColor, 11);
+  EXPECT_TRUE(s.p().help.engine.HelpClosing);
+  EXPECT_FALSE(s.p().help.engine.registered());
+  EXPECT_FALSE(s.p().help.main.form.loaded());
+}
+
+}  // namespace
+}  // namespace quorvex

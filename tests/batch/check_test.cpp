@@ -1,0 +1,84 @@
+// --check: SQLite's integrity check, the store's keys and count, and the
+// program's own checks of every account.
+#include <gtest/gtest.h>
+
+#include "batch/batch_support.h"
+#include "batch/book_check.h"
+
+namespace quorvex::testing {
+namespace {
+
+TEST(CheckCommand, SoundBookSaysSoWithStatusZero) {
+  const fs::path dir = BookOf({WorkedExample("Alpha"), Account{}, WorkedExample("Beta")});
+  const CommandResult r = RunQuorvex(dir, {"--check"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "QUORVEX.MDB: sound, 3 accounts\n");
+}
+
+TEST(CheckCommand, ReceiptDateOutOfOrderWrittenWithTheStockClient) {
+  const fs::path dir = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
+  const fs::path book = dir / "QUORVEX.MDB";
+  // Beta's receipt 2 goes back before its receipt 1 (slots of 12 characters).
+  Sql(book, "UPDATE People SET Date='02-01-1993  01-15-1993' WHERE CusName='Beta'");
+  const CommandResult r = RunQuorvex(dir, {"--check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("QUORVEX.MDB: account 2 (Beta): receipt 2's date 01-15-1993 is not after "
+                       "receipt 1's date 02-01-1993\n"),
+            std::string::npos)
+      << r.out;
+  // The stock client changed rows behind the keys: a note, not damage.
+  EXPECT_NE(r.out.find("QUORVEX.MDB: note: the accounts were changed by another program"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Alpha"), std::string::npos) << r.out;
+}
+
+TEST(CheckCommand, HandDamagedSortKeyAndRecordCount) {
+  const fs::path dir = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
+  const fs::path book = dir / "QUORVEX.MDB";
+  ASSERT_EQ(SqlValue(book, "SELECT id FROM QvxIndex WHERE name='CusNameIndex'"), "1");
+  const std::string betaRid = SqlValue(book, "SELECT rowid FROM People WHERE CusName='Beta'");
+  // The key tables have no triggers: the edit goes unnoticed by the open.
+  Sql(book, "UPDATE QvxKeys1 SET k1=x'00' WHERE rid=" + betaRid);
+  Sql(book, "UPDATE QvxTable SET record_count=5");
+  const CommandResult r = RunQuorvex(dir, {"--check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "QUORVEX.MDB: the record count says 5, table People holds 2 records\n"
+            "QUORVEX.MDB: CusNameIndex: the key of record " + betaRid +
+                " (Beta) does not match the record\n");
+}
+
+TEST(CheckCommand, AccountFindings) {
+  struct Case {
+    const char* what;
+    Account account;
+    std::vector<std::string> findings;
+  };
+  Account badDate = WorkedExample();
+  badDate.StartDate = "13-01-1993";
+  Account badAmount = WorkedExample();
+  badAmount.Payment = {"100.00", "1O0.00"};
+  badAmount.InterestRate = "ten";
+  Account sameDay = WorkedExample();
+  sameDay.Date = {"01-01-1993"};
+  Account gap = WorkedExample();  // a date after a receipt without one still rises
+  gap.Date = {"02-01-1993", "", "01-20-1993"};
+  const std::vector<Case> cases = {
+      {"sound", WorkedExample(), {}},
+      {"empty", Account{}, {}},
+      {"start date", badDate,
+       {"the starting date \"13-01-1993\" is not a date (MM-DD-YYYY, 1753 to 2078)"}},
+      {"amounts", badAmount,
+       {"the rate \"ten\" is not a number", "receipt 2's amount \"1O0.00\" is not a number"}},
+      {"same day", sameDay,
+       {"receipt 1's date 01-01-1993 is not after the starting date 01-01-1993"}},
+      {"after a gap", gap,
+       {"receipt 3's date 01-20-1993 is not after receipt 1's date 02-01-1993"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(batch::CheckAccount(c.account.record()), c.findings) << c.what;
+}
+
+}  // namespace
+}  // namespace quorvex::testing

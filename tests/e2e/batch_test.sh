@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The command-line reports of the real binary beside the program running in
+# another terminal (tmux): --check, --statement, --csv and --payoff read the
+# book it holds open and change nothing; its first change makes a backup.
+set -euo pipefail
+
+BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+
+BOOK="$WORK/book"
+mkdir "$BOOK"
+start 25 "$BOOK"
+wait_for "Quorvex Version 2.0"
+keys Enter
+wait_for "Records:  1"
+
+# ---- While the program runs ---------------------------------------------------
+before=$(sha256sum "$BOOK/QUORVEX.MDB")
+files=$(ls -A "$BOOK")
+out=$(cd "$BOOK" && "$BIN" --check) || fail "--check failed beside the running program: $out"
+[[ "$out" == "QUORVEX.MDB: sound, 1 account" ]] || fail "--check said '$out'"
+(cd "$BOOK" && "$BIN" --statement --output "$WORK/s.txt") || fail "--statement failed"
+grep -qF "Creditor Information" "$WORK/s.txt" || fail "no statement in the output"
+[[ "$(tail -c 1 "$WORK/s.txt" | od -An -c | tr -d ' ')" == '\f' ]] || fail "no form feed at the end"
+[[ "$(sha256sum "$BOOK/QUORVEX.MDB")" == "$before" ]] || fail "a command changed the book"
+[[ "$(ls -A "$BOOK")" == "$files" ]] || fail "a command left a file: $(ls -A "$BOOK")"
+
+# The beginning balance, a name, Update: the first change makes the backup.
+typed "1000"
+keys Tab
+wait_for "1000.00"
+keys M-a
+typed "Acme Loans"
+keys M-u
+# The store is done when the book holds the name (the screen said "Records:  1" before).
+for i in $(seq 100); do
+  [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]] && break
+  sleep 0.1
+done
+backup=$(cd "$BOOK" && ls QUORVEX.MDB.*.bak) || fail "no backup after the first change"
+[[ "$backup" =~ ^QUORVEX\.MDB\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "backup named '$backup'"
+[[ "$(sqlite3 "$BOOK/$backup" "select count(*) from People where CusName=''")" == 1 ]] ||
+  fail "the backup does not hold the book before the change"
+csv=$(cd "$BOOK" && "$BIN" --csv) || fail "--csv failed"
+grep -qF "Acme Loans,,1000.00" <<<"$csv" || fail "--csv lacks the stored account: $csv"
+payoff=$(cd "$BOOK" && "$BIN" --payoff acme --as-of 01-01-2000 2>&1) && fail "payoff of an account without a date: $payoff"
+grep -qF "quorvex: Acme Loans: the account's balance cannot be worked out" <<<"$payoff" ||
+  fail "payoff said '$payoff'"
+
+keys Escape
+wait_for "Exit program"
+keys Enter
+[[ "$(wait_status)" == 0 ]] || fail "the program did not end well"
+
+# ---- Without a book -------------------------------------------------------------
+mkdir "$WORK/empty"
+set +e
+err=$(cd "$WORK/empty" && "$BIN" --check 2>&1)
+status=$?
+set -e
+[[ $status == 2 && "$err" == "quorvex: QUORVEX.MDB: File not found (error 53)" ]] ||
+  fail "--check without a book: $status '$err'"
+[[ -z "$(ls "$WORK/empty")" ]] || fail "--check made a file"
+"$BIN" --help | grep -qF -- "--payoff NAME --as-of MM-DD-YYYY" || fail "--help lacks --payoff"
+echo "batch e2e: ok"
