@@ -13,8 +13,8 @@
 // and whenever the program has ended, that the book passes SQLite's
 // integrity check and that its record count and key tables agree with the
 // table. The program that ends by its exit sequence is started again on the
-// same book and the run goes on. A step that takes longer than H seconds
-// (default 60) is a hang.
+// same book and the run goes on. A step that takes more than H seconds of
+// CPU time (default 60), or ten times that on the wall clock, is a hang.
 //
 // Any failure (a broken rule, an exception out of the program, a crash, a
 // sanitizer's report, a hang) prints the seed and the step number:
@@ -24,8 +24,10 @@
 // (QUORVEX_LPT1 to 3 point there, and typed file names are relative to it);
 // '/' is never typed, so no file name reaches outside it. The folder is
 // removed at the end unless the run failed or --keep asks to keep it.
+#include <pthread.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -130,18 +132,31 @@ void InstallCrashReports() {
 }
 
 // A step that never ends is a hang: nothing else could show it, since the
-// program would simply never ask for the next event.
+// program would simply never ask for the next event. Time is the main
+// thread's CPU time, so that a machine busy with other work does not pass
+// for a hang; a step blocked without using the CPU counts after ten times
+// as long on the wall clock.
 void StartWatchdog(int seconds) {
-  std::thread([seconds] {
+  clockid_t mainCpu;
+  if (pthread_getcpuclockid(pthread_self(), &mainCpu) != 0) mainCpu = CLOCK_PROCESS_CPUTIME_ID;
+  std::thread([seconds, mainCpu] {
+    auto cpuNow = [mainCpu] {
+      timespec t{};
+      clock_gettime(mainCpu, &t);
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
     std::uint64_t last = ~0ull;
-    auto since = std::chrono::steady_clock::now();
+    double cpuSince = cpuNow();
+    auto wallSince = std::chrono::steady_clock::now();
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       const std::uint64_t now = gStep.load();
       if (now != last || !gRunning.load()) {
         last = now;
-        since = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(seconds)) {
+        cpuSince = cpuNow();
+        wallSince = std::chrono::steady_clock::now();
+      } else if (cpuNow() - cpuSince > seconds ||
+                 std::chrono::steady_clock::now() - wallSince > std::chrono::seconds(10 * seconds)) {
         SayWhere("no step taken for too long (a hang)");
         std::_Exit(1);
       }
