@@ -140,5 +140,24 @@ TEST(HelpCopyTest, CopyWithASelectionTakesOnlyThatAndCancelTakesNothing) {
   EXPECT_EQ(s.tk().clipboardText(), "beta");
 }
 
+// Found by the soak (seed 360): the help window sized down to a narrow strip
+// put the Copy dialog, placed by the window's size, past the screen's right
+// edge with its buttons out of reach.
+TEST(HelpCopyTest, CopyStaysOnTheScreenWhenTheHelpWindowWasMadeNarrow) {
+  HelpSession s;
+  s.write(Joined({Topic("A", {"a"})}));
+  DialogSeen seen;
+  s.reg().show("A").then([&] {
+    s.m().form.width = 12;
+    s.m().form.height = 5;
+  });
+  s.type("p");
+  LookAtDialog(s, seen).esc().run();
+  EXPECT_EQ(seen.caption, "Copy");
+  EXPECT_EQ(seen.width, 63);
+  EXPECT_EQ(seen.left, 80 - 63);
+  EXPECT_GE(seen.top, 0);
+}
+
 }  // namespace
 }  // namespace quorvex
