@@ -4,7 +4,10 @@
 // document keeps.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,15 +31,26 @@ inline void Require(bool ok, const char* rule) {
 }
 
 // A folder of this process, made on first use (in memory where /dev/shm is
-// there, since the targets write a file per input).
+// there, since the targets write a file per input). libFuzzer ends its
+// processes without running exit handlers, so each start clears the folders
+// of processes that are gone instead.
 inline const fs::path& ScratchDir() {
   static const fs::path dir = [] {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
                                                             : fs::temp_directory_path();
-    std::string name = (base / "quorvex-fuzz-XXXXXX").string();
-    Require(::mkdtemp(name.data()) != nullptr, "a scratch folder can be made");
-    return fs::path(name);
+    const std::string prefix = "quorvex-fuzz-";
+    for (const auto& e : fs::directory_iterator(base, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        fs::remove_all(e.path(), ec);
+    }
+    const fs::path mine = base / (prefix + std::to_string(::getpid()));
+    fs::remove_all(mine, ec);
+    Require(fs::create_directory(mine, ec), "a scratch folder can be made");
+    return mine;
   }();
   return dir;
 }

@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ManualClock clock;
   HeadlessBackend screen(clock);
   ui::Toolkit tk(screen, clock);
-  Program p(tk);
+  // The main form's start-up may run (showing it loads it): its book goes
+  // to the scratch folder, never to the current one.
+  Program p(tk, "", fuzz::ScratchDir());
   Collection& c = p.collection;
   OpenLoanInpt(c, t[0], t[1]);
   c.loanInpt.InTerm->setText(t[2]);

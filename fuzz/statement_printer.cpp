@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::chrono::days(static_cast<int>(day)));
   HeadlessBackend screen(clock);
   ui::Toolkit tk(screen, clock);
-  Program p(tk);
+  // The main form's start-up may run (showing it loads it): its book goes
+  // to the scratch folder, never to the current one.
+  Program p(tk, "", fuzz::ScratchDir());
   Vemo& v = p.vemo;
   ui::TextBox* const fields[] = {v.CusName,    v.Addr,       v.City,       v.State,
                                  v.Zip,        v.DebtorName, v.DebtorAddr, v.DebtorCity,
