@@ -98,8 +98,10 @@ void SayWhere(const char* what) {
   if (n > 0) [[maybe_unused]] ssize_t w = ::write(2, line, static_cast<std::size_t>(n));
 }
 
-// The screen of the running program, shown with a broken rule's report.
+// The screen of the running program, shown with a broken rule's report,
+// and the folder of the books, kept for a look after a failure.
 const HeadlessBackend* gScreen = nullptr;
+std::string gRoot;
 
 [[noreturn]] void Fail(const std::string& what) {
   if (gScreen) {
@@ -107,6 +109,7 @@ const HeadlessBackend* gScreen = nullptr;
                  gScreen->terminalRows());
     for (const std::string& row : gScreen->screenText()) std::fprintf(stderr, "|%s|\n", row.c_str());
   }
+  if (!gRoot.empty()) std::fprintf(stderr, "soak: the books are kept in %s\n", gRoot.c_str());
   SayWhere(what.c_str());
   std::_Exit(1);
 }
@@ -461,6 +464,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = base;
+  gRoot = base;
 
   Tally tally;
   const auto start = std::chrono::steady_clock::now();
