@@ -40,6 +40,10 @@ CommandLine UsageError(std::string text) {
   return c;
 }
 
+CommandLine UnknownOption(const std::string& arg) {
+  return UsageError("unknown option '" + arg + "'");
+}
+
 bool IsCommand(std::string_view arg) {
   return arg == "--statement" || arg == "--csv" || arg == "--payoff" || arg == "--check";
 }
@@ -59,6 +63,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (!anyCommand) {
     CommandLine c;
     for (const std::string& arg : args) {
+      // An option the program does not know starts nothing: it may be a
+      // typing error for one that would have done something else.
+      if (arg.starts_with('-')) return UnknownOption(arg);
       if (!c.tail.empty()) c.tail += ' ';
       c.tail += arg;
     }
@@ -99,6 +106,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--as-of") {
       if (!valueOf(i, c.asOf)) return UsageError("--as-of needs a date (MM-DD-YYYY)");
       haveAsOf = true;
+    } else if (arg.starts_with('-')) {
+      return UnknownOption(arg);
     } else {
       return UsageError("unknown argument " + arg);
     }

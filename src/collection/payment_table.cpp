@@ -29,6 +29,14 @@ void EndUnfinishedDocument(Printer& printer) {
   }
 }
 
+// The header of a row. The mask prints no digit for less than half a dollar
+// either way, which would leave a bare "$" at the head of the row: $0 instead.
+std::string PrincipalHeader(Money principal) {
+  std::string header = FormatNumber(principal, kPrincipalHeaderMask);
+  if (header.back() == '$') header += '0';
+  return header;
+}
+
 }  // namespace
 
 void FillPaymentTable(PaymentTable& table, Money principal, float yearlyRate, float years,
@@ -41,7 +49,7 @@ void FillPaymentTable(PaymentTable& table, Money principal, float yearlyRate, fl
   for (int k = 1; k <= 5; ++k) {
     rowPrincipal[k] = RowPrincipal(principal, principalIncrement, k);
     columnRate[k] = ColumnRate(yearlyRate, rateIncrement, k);
-    cells[0][k] = FormatNumber(rowPrincipal[k], kPrincipalHeaderMask);
+    cells[0][k] = PrincipalHeader(rowPrincipal[k]);
     cells[k][0] = FormatNumber(static_cast<double>(columnRate[k]), kRateHeaderMask);
     lines[0] += RightJustify(cells[k][0], kPrintCellWidth);
     lines[k] = RightJustify(cells[0][k], kPrintCellWidth);

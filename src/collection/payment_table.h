@@ -9,7 +9,8 @@
 
 namespace quorvex {
 
-// The masks of the table's cells.
+// The masks of the table's cells; a row header of less than half a dollar
+// shows $0, where the mask alone leaves a bare "$".
 inline constexpr std::string_view kRateHeaderMask = "0.00%";
 inline constexpr std::string_view kPrincipalHeaderMask = "$#,######";
 inline constexpr std::string_view kPaymentMask = "$#,####.00";

@@ -52,8 +52,9 @@ void SetReadout(Calculator& c, double value) {
 
 double Readout(const Calculator& c) { return ReadoutValue(c.lblReadout->caption, c.decimalSeparator); }
 
-// A result too large for a double is reported as the platform reports an
-// overflow; the caller then keeps the operands as they were.
+// A number too large for a double, a result or the readout read, is reported
+// as the platform reports an overflow; the caller then keeps the operands as
+// they were.
 bool Representable(Calculator& c, double value) {
   if (std::isfinite(value)) return true;
   ShowErrorBox(c.form.toolkit(), kErrOverflow, kErrorSeparator);
@@ -67,6 +68,22 @@ std::function<void()> KeyHandler(Calculator& c, F action) {
     action();
     c.pctKeyTrap->setFocus();
   };
+}
+
+// The pending operation on the two operands. A divisor of 0 is refused with
+// a message, and the accumulator stays as it was.
+double PendingResult(Calculator& c) {
+  const std::string& pending = c.pendingOperator;
+  if (pending == "+") return c.accumulator + c.secondOperand;
+  if (pending == "-") return c.accumulator - c.secondOperand;
+  if (pending == "*") return c.accumulator * c.secondOperand;
+  if (pending == "/") {
+    if (c.secondOperand != 0) return c.accumulator / c.secondOperand;
+    ui::MessageBox(c.form.toolkit(), "Can't divide by zero", ui::kMbOk, std::string("Calculator"));
+    return c.accumulator;
+  }
+  if (pending == "=") return c.secondOperand;
+  return c.accumulator;
 }
 
 void LoadCalculator(Calculator& c) {
@@ -156,6 +173,9 @@ Calculator::Calculator(ui::Toolkit& toolkit) : form(toolkit, "frmCalc") { BuildC
 
 void ShowCalculator(Calculator& c, std::function<void()> afterExit) {
   c.afterExit = std::move(afterExit);
+  // Minimised, the calculator is a strip under the main form, which the
+  // user cannot reach: asked for again, it comes back whole.
+  if (c.form.windowState == ui::WindowState::kMinimized) c.form.windowState = ui::WindowState::kNormal;
   c.form.show();
 }
 
@@ -224,26 +244,20 @@ void CalcOperator(Calculator& c, int element) {
   const std::string op = c.cmdOperator[element].caption;
   if (c.CalcState == "NUMS") ++c.operandCount;
   if (c.operandCount == 1) {
-    c.accumulator = Readout(c);
+    // Digits typed onto a percentage in exponent form can make a readout no
+    // double holds; the readout then shows the accumulator, as after an error.
+    const double value = Readout(c);
+    if (Representable(c, value))
+      c.accumulator = value;
+    else
+      SetReadout(c, c.accumulator);
   } else if (c.operandCount == 2) {
-    c.secondOperand = Readout(c);
-    const std::string& pending = c.pendingOperator;
-    double result = c.accumulator;
-    if (pending == "+") {
-      result = c.accumulator + c.secondOperand;
-    } else if (pending == "-") {
-      result = c.accumulator - c.secondOperand;
-    } else if (pending == "*") {
-      result = c.accumulator * c.secondOperand;
-    } else if (pending == "/") {
-      if (c.secondOperand == 0)
-        ui::MessageBox(c.form.toolkit(), "Can't divide by zero", ui::kMbOk, std::string("Calculator"));
-      else
-        result = c.accumulator / c.secondOperand;
-    } else if (pending == "=") {
-      result = c.secondOperand;
+    const double operand = Readout(c);
+    if (Representable(c, operand)) {
+      c.secondOperand = operand;
+      const double result = PendingResult(c);
+      if (Representable(c, result)) c.accumulator = result;
     }
-    if (Representable(c, result)) c.accumulator = result;
     SetReadout(c, c.accumulator);
     c.operandCount = 1;
   }
@@ -253,7 +267,10 @@ void CalcOperator(Calculator& c, int element) {
 
 void CalcPercent(Calculator& c) {
   const double percent = Readout(c) * c.accumulator / 100;
-  if (Representable(c, percent)) SetReadout(c, percent);
+  if (!Representable(c, percent)) return;
+  SetReadout(c, percent);
+  // Typing goes on from the percentage, so a separator it has already counts.
+  c.decimalEntered = c.lblReadout->caption.find(c.decimalSeparator) != std::string::npos;
 }
 
 void CalcClearEntry(Calculator& c) {

@@ -78,6 +78,8 @@ void MakeDayCells(Calendar& c) {
 }
 
 void LoadCalendar(Calendar& c) {
+  // Each load starts at the design size, whatever the title bar made of the last one.
+  c.form.windowState = ui::WindowState::kNormal;
   c.form.centre();
   MakeDayCells(c);
   CalendarToday(c);
@@ -151,6 +153,9 @@ Calendar::Calendar(ui::Toolkit& toolkit) : form(toolkit, "Calendar") { BuildCale
 
 void ShowCalendar(Calendar& c, std::function<void()> afterCancel) {
   c.afterCancel = std::move(afterCancel);
+  // Minimised, the calendar is a strip under the main form, which the user
+  // cannot reach: asked for again, it comes back whole.
+  if (c.form.windowState == ui::WindowState::kMinimized) c.form.windowState = ui::WindowState::kNormal;
   c.form.show();
 }
 

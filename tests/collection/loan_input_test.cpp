@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,86 @@ TEST(LoanInptTest, ExitShowsTheMainFormAndTheNextOpeningKeepsTheTerm) {
   EXPECT_EQ(focusReopened, "InTerm");
 }
 
+// The access keys of the labels move to their fields; E&xit leaves.
+TEST(LoanInptTest, AccessKeysReachTheFieldsAndExit) {
+  CalculatorSession s;
+  s.open("10000", "8.5");
+  struct Case {
+    int letter;
+    const char* focus;
+  };
+  const Case cases[] = {{'E', "InRate"}, {'Y', "InTerm"}, {'L', "InPrinc"}, {'X', "StartBalance"}};
+  std::vector<std::string> focus;
+  for (const Case& k : cases)
+    s.backend.key(k.letter, kAlt).call([&] { focus.push_back(s.focusName()); });
+  s.run();
+  ASSERT_EQ(focus.size(), std::size(cases));
+  for (std::size_t i = 0; i < focus.size(); ++i) EXPECT_EQ(focus[i], cases[i].focus) << i;
+}
+
+// ---- What the windows look like ------------------------------------------------
+
+// The screen rows of a rectangle, as a person reads them.
+Lines ScreenRows(const CalculatorSession& s, int left, int top, int width, int height) {
+  Lines rows;
+  for (int r = 0; r < height; ++r) rows.push_back(s.backend.regionText({left, top + r, width, 1}));
+  return rows;
+}
+
+TEST(LoanInptTest, TheWindowsShowTheirControlsAtTheirDesignPlaces) {
+  CalculatorSession s;
+  s.open();
+  Lines calculator, options;
+  Cell form, label, principal, rate;
+  s.backend.call([&] {
+    calculator = ScreenRows(s, 5, 1, 70, 10);
+    form = s.backend.cellAt(6, 2);
+    label = s.backend.cellAt(8, 4);       // the "e" of "Beginning"
+    principal = s.backend.cellAt(21, 4);  // InPrinc's first cell
+    rate = s.backend.cellAt(53, 4);       // InRate's last
+  });
+  s.backend.key('T', kAlt).call([&] { options = ScreenRows(s, 15, 3, 49, 17); });
+  s.run();
+  const Lines kCalculator = {
+      "┌[■]─────────────── Monthly Collection Calculator ──────────────────↓┐",
+      "│                                                                    │",
+      "│                                                     Term in years  │",
+      "│ Beginning Bal:                 Rate (%):            1 year       ↓ │",
+      "│                                                                    │",
+      "│────────────────────────────────────────────────────────────────────│",
+      "│┌───────────┐┌───────────────────────┐┌──────────────────┐┌────────┐│",
+      "││ Calculate ││  Report Printer/File  ││ Table values...  ││  Exit  ││",
+      "│└───────────┘└───────────────────────┘└──────────────────┘└────────┘│",
+      "└────────────────────────────────────────────────────────────────────┘",
+  };
+  EXPECT_EQ(calculator, kCalculator);
+  EXPECT_EQ(form.bg, kCyan);
+  EXPECT_EQ(label.fg, kBlack);
+  EXPECT_EQ(label.bg, kCyan);
+  EXPECT_EQ(principal.bg, kWhite);
+  EXPECT_EQ(rate.bg, kWhite);
+  const Lines kOptions = {
+      "┌──────────────── Table Values ─────────────────┐",
+      "│                                               │",
+      "│                                               │",
+      "│ ┌Principal Increment──┐  ┌Rate Increment────┐ │",
+      "│ │                     │  │                  │ │",
+      "│ │   ( ) $10           │  │   ( ) 0.125%     │ │",
+      "│ │   ( ) $100          │  │   ( ) 0.25%      │ │",
+      "│ │   (•) $1,000        │  │   (•) 0.50%      │ │",
+      "│ │   ( ) $10,000       │  │   ( ) 1.0%       │ │",
+      "│ │   ( ) $100,000      │  │   ( ) 2.0%       │ │",
+      "│ │                     │  │                  │ │",
+      "│ └─────────────────────┘  └──────────────────┘ │",
+      "│                                               │",
+      "│            ┌───────────────────────┐          │",
+      "│            │ Press ENTER to Accept │          │",
+      "│            └───────────────────────┘          │",
+      "└───────────────────────────────────────────────┘",
+  };
+  EXPECT_EQ(options, kOptions);
+}
+
 // ---- Calculate ----------------------------------------------------------------
 
 TEST(LoanInptTest, InvalidInputsAreReportedAndTheFocusReturnsToThePrincipal) {
@@ -312,6 +393,43 @@ TEST(LoanInptTest, ATypedTermOfTwoAndAHalfYearsIsThirtyMonths) {
   EXPECT_EQ(header, "$1,235");
 }
 
+// "7 years" picked from the list reads as 7: 84 months.
+TEST(LoanInptTest, ATermPickedFromTheListReadsAsItsYears) {
+  CalculatorSession s;
+  s.open();
+  s.enter("10000", "8.5", "");
+  s.backend.key('Y', kAlt).key(key::kDown, kAlt);
+  for (int i = 0; i < 6; ++i) s.backend.key(key::kDown);
+  s.backend.key(key::kEnter);
+  std::string term, middle;
+  s.calculate().call([&] {
+    term = s.c.loanInpt.InTerm->text();
+    middle = s.c.table.TableCells[3][3];
+  });
+  s.run();
+  EXPECT_EQ(term, "7 years");
+  EXPECT_EQ(middle, "$158.36");  // 10,000 × r ÷ (1 − (1 + r)^−84), r = 8.5 % ÷ 12
+}
+
+// A typed term stays when the list is opened and left again without a pick.
+TEST(LoanInptTest, ATypedTermSurvivesTheListOpenedAndLeft) {
+  for (const int leave : {key::kTab, key::kEnter, key::kEscape}) {
+    SCOPED_TRACE(leave);
+    CalculatorSession s;
+    s.open();
+    s.enter("10000", "8.5", "2.5");
+    s.backend.key('Y', kAlt).key(key::kDown, kAlt).key(leave);
+    std::string term, middle;
+    s.calculate().call([&] {
+      term = s.c.loanInpt.InTerm->text();
+      middle = s.c.table.TableCells[3][3];
+    });
+    s.run();
+    EXPECT_EQ(term, "2.5");
+    EXPECT_EQ(middle, "$371.18");  // 10,000 at 8.5 % over 30 months
+  }
+}
+
 // Rate 1.0 % with the 0.50 % step: the error box, the headers already new,
 // the payments of the table before.
 TEST(LoanInptTest, ZeroColumnRateShowsTheErrorAndANewHeaderedOldTable) {
@@ -371,6 +489,24 @@ TEST(LoanOptsTest, TheFirstFocusIsOnOneThousandWhicheverIsSelected) {
   EXPECT_FALSE(s.c.OptionsPending);
   EXPECT_FALSE(s.c.loanOpts.form.visible);
   EXPECT_TRUE(s.c.loanOpts.form.loaded());
+}
+
+// The frames' access keys go to their selected option; Alt+E accepts.
+TEST(LoanOptsTest, AccessKeysReachTheGroupsAndAccept) {
+  CalculatorSession s;
+  s.open("10000", "8.5");
+  std::vector<std::string> focus;
+  bool shownBeforeAccept = false;
+  s.backend.key('T', kAlt).key('R', kAlt).call([&] { focus.push_back(s.focusName()); });
+  s.backend.key('P', kAlt).call([&] {
+    focus.push_back(s.focusName());
+    shownBeforeAccept = s.c.loanOpts.form.visible;
+  });
+  s.backend.key('E', kAlt).call([&] { focus.push_back(s.focusName()); });
+  s.run();
+  EXPECT_EQ(focus, (std::vector<std::string>{"RInc(2)", "PInc(2)", "InPrinc"}));
+  EXPECT_TRUE(shownBeforeAccept);
+  EXPECT_FALSE(s.c.loanOpts.form.visible);
 }
 
 TEST(LoanOptsTest, EveryOptionSetsItsIncrement) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "collection/payment_table.h"
@@ -185,6 +186,17 @@ TEST(PaymentTableTest, PrincipalHeadersAreWholeDollarsAndNegativeRowsPayNegative
     EXPECT_EQ(t.TableCells[a][1].substr(1), t.TableCells[a][2]);  // the mirror of $500
   }
   EXPECT_EQ(t.TableLines[1].substr(0, 24), "       -$500     -$10.38");
+
+  // A row of less than half a dollar either way heads as $0, never as a bare "$".
+  struct Zero {
+    double principal;
+    const char* header;
+  };
+  for (const Zero& z : {Zero{10000, "$0"}, Zero{10000.40, "$0"}, Zero{9999.60, "$0"}}) {
+    FillPaymentTable(t, Dollars(z.principal), YearlyRateOf(8.5), 30, Dollars(10000), 0.005f);
+    EXPECT_EQ(t.TableCells[0][2], z.header) << z.principal;
+    EXPECT_EQ(t.TableLines[2].substr(0, 12), std::string(12 - std::strlen(z.header), ' ') + z.header);
+  }
 
   // 1234.56 heads its row as $1,235; its payments are those of 1234.56.
   FillPaymentTable(t, Dollars(1234.56), YearlyRateOf(9.75), 2.5f, Dollars(100), 0.005f);

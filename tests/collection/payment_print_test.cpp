@@ -92,10 +92,15 @@ TEST(PaymentPrintTest, CancelPrintsNothingAndLeavesTheTableAsItWas) {
   std::vector<std::string> before, after;
   s.backend.call([&] { before = s.tableOnScreen(); });
   s.backend.key('R', kAlt).key('F', kAlt).key(key::kTab).type(out.string()).key(key::kEscape);
-  s.backend.call([&] { after = s.tableOnScreen(); });
+  std::string front;
+  s.backend.call([&] {
+    after = s.tableOnScreen();
+    front = s.tk.activeForm()->name();
+  });
   s.run();
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(after, before);
+  EXPECT_EQ(front, "LoanInpt");
 }
 
 TEST(PaymentPrintTest, InvalidFieldsPrintTheTitleBlockAndTellOncePerCopy) {

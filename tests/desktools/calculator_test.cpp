@@ -58,6 +58,8 @@ TEST(CalculatorTest, TypedKeysShowTheirResult) {
       {"0.1+0.2=", "0.30000000000000004"},  // the digits that read back as the same double
       {"200+10%", "20"},
       {"200+10%=", "220"},     // the percentage is the second operand
+      {"200+10%.5=", "220.5"},  // typing goes on from the percentage
+      {"1=50%.5", "0.55"},     // which already has its separator: a second one is ignored
       {"12+7\b", "0"},         // Backspace clears the entry ...
       {"12+7\b5=", "17"},      // ... and keeps the pending operation
       {"2+3\r", "5"},          // Enter is "="
@@ -113,6 +115,39 @@ TEST(CalculatorTest, OverflowIsReportedAndTheAccumulatorStays) {
   EXPECT_NE(before.find("E+300"), std::string::npos) << before;
   EXPECT_EQ(r.readout(), before);
   EXPECT_TRUE(std::isfinite(r.calc.accumulator));
+}
+
+// Digits typed after a percentage in exponent form can make a readout no
+// double holds ("1E+16000"): reading it is an overflow like a result's, and
+// the accumulator stays what it was.
+TEST(CalculatorTest, AReadoutTooLargeToReadIsAnOverflow) {
+  struct Case {
+    bool clearFirst;
+    const char* keys;  // typed with 1E+16 in the accumulator
+    const char* then;  // shown after "2=" once the error box is gone
+  };
+  const Case cases[] = {
+      {true, "100%000+", "1.0000000000000002E+16"},  // the first operand after a clear
+      {false, "/100%000=", "2"},                     // the second operand of a division
+  };
+  for (const Case& t : cases) {
+    CalcRun r;
+    std::string box;
+    r.open();
+    r.backend.type("100000000*100000000=");
+    if (t.clearFirst) r.backend.key('C', shift::kAlt);
+    r.backend.type(t.keys)
+        .call([&] { box = r.backend.shows("Overflow        Error #  6") ? "shown" : "missing"; })
+        .key(key::kEnter);
+    r.run();
+    EXPECT_EQ(box, "shown") << t.keys;
+    EXPECT_EQ(r.readout(), "1E+16") << t.keys;
+    EXPECT_EQ(r.calc.accumulator, 1e16) << t.keys;
+
+    r.backend.type("2=");  // and it goes on with the new operator pending
+    r.run();
+    EXPECT_EQ(r.readout(), t.then) << t.keys;
+  }
 }
 
 TEST(CalculatorTest, TypingStopsWhenTheReadoutIsFull) {
@@ -366,6 +401,27 @@ TEST(CalculatorFormTest, ASecondShowBringsTheOpenCalculatorToTheFront) {
   EXPECT_EQ(r.tk.activeForm(), &r.calc.form);
   EXPECT_EQ(r.tk.forms().back(), &r.calc.form);
   EXPECT_EQ(r.readout(), "42");  // not loaded again
+}
+
+// The title bar's minimise button leaves the calculator as a strip that the
+// main form covers; the main form's button brings it back whole.
+TEST(CalculatorFormTest, ASecondShowRestoresAMinimisedCalculator) {
+  CalcRun r;
+  r.open();
+  r.backend.type("42");
+  r.run();
+  const Rect at = r.calc.form.screenRect();
+  r.backend.click(at.col + at.width - 2, at.row);  // the minimise button
+  r.run();
+  ASSERT_EQ(r.calc.form.windowState, ui::WindowState::kMinimized);
+  ASSERT_NE(r.tk.activeForm(), &r.calc.form);
+
+  r.open();
+  r.backend.type("+1=");
+  r.run();
+  EXPECT_EQ(r.tk.activeForm(), &r.calc.form);
+  EXPECT_EQ(r.calc.form.screenRect(), at);
+  EXPECT_EQ(r.readout(), "43");
 }
 
 }  // namespace

@@ -223,6 +223,17 @@ TEST(CalendarFormTest, ScrollBarsMoveWithTheKeyboardWithinTheirLimits) {
   EXPECT_EQ(r.focus(), r.calendar.HScroll1);
 }
 
+TEST(CalendarFormTest, TabGoesFromTheBarsToTheButtons) {
+  CalendarRun r;
+  std::vector<const ui::Control*> seen;
+  r.open();
+  for (int i = 0; i < 5; ++i) r.backend.key(key::kTab).call([&] { seen.push_back(r.focus()); });
+  r.run();
+  const Calendar& c = r.calendar;
+  EXPECT_EQ(seen, (std::vector<const ui::Control*>{c.HScroll2, c.Command1, c.Command2, c.Command3,
+                                                   c.HScroll1}));
+}
+
 TEST(CalendarFormTest, ScrollBarsMoveWithTheMouse) {
   CalendarRun r;
   r.open();
@@ -374,6 +385,35 @@ TEST(CalendarFormTest, ASecondShowBringsTheOpenCalendarToTheFront) {
   EXPECT_EQ(r.tk.activeForm(), &r.calendar.form);
   EXPECT_EQ(r.tk.forms().back(), &r.calendar.form);
   EXPECT_EQ(r.calendar.day, 9);  // not loaded again
+}
+
+// The title bar's buttons change the window only until it closes or is
+// asked for again: a minimised calendar comes back whole from the main
+// form's button, and a maximised one opens next time at its own size.
+TEST(CalendarFormTest, ASecondShowRestoresAMinimisedCalendarAndALoadItsSize) {
+  CalendarRun r;
+  r.open();
+  r.run();
+  const Rect at = r.calendar.form.screenRect();
+  r.backend.click(at.col + at.width - 3, at.row);  // the minimise button
+  r.run();
+  ASSERT_EQ(r.calendar.form.windowState, ui::WindowState::kMinimized);
+  ASSERT_NE(r.tk.activeForm(), &r.calendar.form);
+  r.open();
+  r.run();
+  EXPECT_EQ(r.tk.activeForm(), &r.calendar.form);
+  EXPECT_EQ(r.calendar.form.screenRect(), at);
+  EXPECT_EQ(r.title(), "March, 1993");
+
+  r.backend.click(at.col + at.width - 2, at.row);  // the maximise button
+  r.run();
+  ASSERT_EQ(r.calendar.form.windowState, ui::WindowState::kMaximized);
+  r.backend.key(key::kEscape);
+  r.run();
+  r.open();
+  r.run();
+  EXPECT_EQ(r.calendar.form.screenRect(), at);
+  EXPECT_EQ(r.calendar.form.windowState, ui::WindowState::kNormal);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #   start ROWS DIR [ARGS...]  the program in a fresh 80 x ROWS window, DIR as its
 #                             folder; its exit status goes to $WORK/$SESSION.status
 #                             and the terminal's settings after it to $WORK/$SESSION.stty
+#                             (written first, so a test that saw the status reads them whole)
 #   screen, line N            what the window shows (all rows, or row N from 0)
 #   cell COL ROW              the character at a cell (from 0)
 #   keys KEY...               tmux key names (Enter, Escape, M-o ...)
@@ -44,7 +45,7 @@ start() {
   t set-option -t "$SESSION" status off
   t resize-window -t "$SESSION" -x 80 -y "$rows"
   t respawn-pane -k -t "$SESSION" -c "$dir" \
-    "'$BIN' $*; echo \$? > '$WORK/$SESSION.status'; stty -a > '$WORK/$SESSION.stty'; sleep 600"
+    "'$BIN' $*; s=\$?; stty -a > '$WORK/$SESSION.stty'; echo \$s > '$WORK/$SESSION.status'; sleep 600"
 }
 
 screen() { t capture-pane -p -t "$SESSION"; }

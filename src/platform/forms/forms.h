@@ -158,6 +158,10 @@ class Control {
   virtual void doubleClick(int button, int shift, int col, int row);
   // The text caret when the control has the focus (relative cell), if any.
   virtual std::optional<std::pair<int, int>> caret() const { return std::nullopt; }
+  // The cells a user must see to work the control, relative to it: all of
+  // them, but for a shadow. A terminal too small for the screen shows these
+  // first (see toolkit.h and platform/screen/viewport.h).
+  virtual Rect neededArea() const { return {0, 0, width, height}; }
   // A fresh control with the same design properties (no handlers, no children),
   // for ControlArray::load.
   virtual std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const = 0;
@@ -343,6 +347,7 @@ class CommandButton : public Control {
   // Three rows or more: a box with the caption in its middle row. The focused
   // button shows its caption between the triangles 16 and 17.
   void draw(Painter& p) const override;
+  Rect neededArea() const override { return {0, 0, width, height == 2 ? 1 : height}; }
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
@@ -461,8 +466,10 @@ class ListBox : public Control {
 // An editable combo box: a one-line text with a drop-down list (Alt+Down, F4
 // or a click on the arrow opens it; Up/Down move in it, Enter or a click
 // picks, Esc closes, and while it is open these keys never reach the form's
-// default or cancel button). With the list closed, Up and Down select the
-// previous or next item. The text edits as a one-line text box does.
+// default or cancel button). The open list highlights the item equal to the
+// text, or while typing the first item that starts with it, else nothing:
+// closing it then keeps the text as typed. With the list closed, Up and Down
+// select the previous or next item. The text edits as a one-line text box does.
 class ComboBox : public Control {
  public:
   bool sorted = false;

@@ -298,10 +298,12 @@ void ComboBox::textEdited(const std::string& before) {
   scrollToCaret();
   if (edit_.text == before) return;
   listIndex_ = ExactItem(items_, edit_.text);
-  if (dropped_ && !edit_.text.empty()) {
-    // The open list follows the typing to the first item that starts with it.
+  if (dropped_) {
+    // The open list follows the typing to the first item that starts with it;
+    // with none, nothing is highlighted, so that closing keeps what was typed.
     const std::string& typed = edit_.text;
-    for (int i = 0; i < listCount(); ++i) {
+    dropHighlight_ = -1;
+    for (int i = 0; !typed.empty() && i < listCount(); ++i) {
       std::string_view head =
           std::string_view(items_[static_cast<std::size_t>(i)]).substr(0, typed.size());
       if (head.size() == typed.size() && !detail::LessNoCase(head, typed) &&
@@ -317,7 +319,9 @@ void ComboBox::textEdited(const std::string& before) {
 
 void ComboBox::openDrop() {
   dropped_ = true;
-  dropHighlight_ = listIndex_ >= 0 ? listIndex_ : (listCount() > 0 ? 0 : -1);
+  // The item equal to the text, if any: a text of its own is never swapped for
+  // an item the user did not move to.
+  dropHighlight_ = listIndex_;
   dropTop_ = TopFor(dropHighlight_, 0, std::min(dropRows, listCount()), listCount());
 }
 

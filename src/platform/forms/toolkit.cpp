@@ -539,7 +539,58 @@ struct Toolkit::Impl {
       for (int r = 0; r < screen.rows(); ++r)
         for (int c = 0; c < screen.cols(); ++c)
           if (screen.at(c, r).bg >= 8) screen.at(c, r).bg -= 8;
-    tk.backend_.present(screen, cursor());
+    // Only a terminal smaller than the screen asks what must be seen.
+    const bool small = tk.backend_.terminalCols() < screen.cols() ||
+                       tk.backend_.terminalRows() < screen.rows();
+    tk.backend_.present(screen, cursor(), small ? needs() : ViewNeeds{});
+  }
+  // Shown here and in every container up to the form.
+  static bool shownInChain(const Control* c) {
+    for (; c; c = c->parent())
+      if (!c->visible) return false;
+    return true;
+  }
+  // The cells of a control a user needs to see, where they show on the screen.
+  static Rect neededRect(const Control* c) {
+    const Rect r = c->screenRect(), a = c->neededArea();
+    return visibleRect(c).intersect({r.col + a.col, r.row + a.row, a.width, a.height});
+  }
+  Rect menuBarRect(const Form& f) const {
+    const Rect r = f.screenRect(), in = f.innerRect();
+    return {r.col + in.col, menuRow(f), in.width, 1};
+  }
+  // What a user needs to see, for a terminal smaller than the screen.
+  ViewNeeds needs() const {
+    ViewNeeds n;
+    for (Form* f : tk.forms_) {
+      if (!f->visible) continue;
+      if (f->windowState == WindowState::kMinimized) {
+        n.controls = n.controls.unite(stripRect(*f, screen.cols()));
+        continue;
+      }
+      if (f->hasMenuRow()) n.controls = n.controls.unite(menuBarRect(*f));
+      std::vector<Control*> all;
+      Collect(*f, all);
+      for (const Control* c : all)
+        if (!dynamic_cast<const Timer*>(c) && shownInChain(c))
+          n.controls = n.controls.unite(neededRect(c));
+    }
+    if (Form* a = activeForm())
+      n.active = a->windowState == WindowState::kMinimized ? stripRect(*a, screen.cols())
+                                                           : a->screenRect();
+    if (menu != MenuState::kClosed && menuForm) {
+      n.focus = menuBarRect(*menuForm);
+      if (menu == MenuState::kDropped) n.focus = n.focus.unite(listRect(nullptr));
+    } else if (auto* cb = dynamic_cast<ComboBox*>(focus); cb && cb->dropped_) {
+      n.focus = neededRect(cb).unite(cb->dropRect(screen));
+    } else if (focus && focus->form() == activeForm() && shownInChain(focus)) {
+      n.focus = neededRect(focus);
+    }
+    const Rect bounds = screen.bounds();
+    n.controls = n.controls.intersect(bounds);
+    n.active = n.active.intersect(bounds);
+    n.focus = n.focus.intersect(bounds);
+    return n;
   }
 
   // ---- Menus --------------------------------------------------------------------

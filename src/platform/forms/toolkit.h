@@ -8,7 +8,11 @@
 // One turn of the loop: settle (focus off hidden controls, Resize events),
 // draw every visible form into the screen buffer, present it (the backend
 // sends only what changed), wait for the next event or the next timer, and
-// dispatch it. A key goes through fixed phases:
+// dispatch it. With the buffer the backend gets what a user needs to see of
+// it (ViewNeeds: the needed area of every shown control and the menu bars,
+// the active form, the focused control or the open list), from which a
+// terminal smaller than the screen picks the part it shows (viewport.h);
+// for a terminal large enough it is left empty, as nothing needs choosing. A key goes through fixed phases:
 //   1. an open menu takes it, an open combo box list its keys; else Alt,
 //      F10, Alt+letter and Ctrl+letter menu shortcuts, then access keys of
 //      the active form's controls;

@@ -137,7 +137,8 @@ TEST_F(ComboTest, TheOpenListTakesEnterAndEscBeforeTheFormsButtons) {
                                         "│3 years     │", "│4 years     │", "│5 years     │",
                                         "└────────────┘"}));
   });
-  screen.key(key::kDown).key(key::kDown).key(key::kEnter, 0, '\r');
+  // Nothing was highlighted (the text is empty): the first Down goes to "1 year".
+  screen.key(key::kDown).key(key::kDown).key(key::kDown).key(key::kEnter, 0, '\r');
   screen.key(key::kF4).key(key::kEscape, 0, 27);
   tk.run();
   EXPECT_EQ(term.text(), "3 years");
@@ -183,6 +184,38 @@ TEST_F(ComboTest, TheOpenListFollowsTheTyping) {
   tk.run();
   EXPECT_EQ(term.text(), "25 years");
   EXPECT_EQ(term.listIndex(), 24);
+}
+
+// A typed text that no item starts with is never swapped for an item by
+// closing the list: the list opens with nothing highlighted and Enter, Tab,
+// F4 keep the text, also when the typing went past a matching item.
+TEST_F(ComboTest, ClosingTheListKeepsATextThatNoItemStartsWith) {
+  auto& other = form.add<TextBox>("Other", 5, 0, 1, 5);
+  other.tabIndex = 1;
+  struct Case {
+    const char* before;  // the text when the list opens
+    const char* typed;   // typed while it is open
+    int closeKey;
+  };
+  for (const Case& k : {Case{"2.5", "", key::kEnter}, Case{"2.5", "", key::kTab},
+                        Case{"2.5", "", key::kF4}, Case{"", "2.5", key::kEnter},
+                        Case{"", "2.5", key::kTab}}) {
+    SCOPED_TRACE(std::string(k.before) + " + " + k.typed + " + " + std::to_string(k.closeKey));
+    term.setText(k.before);
+    term.setFocus();
+    term.setSelStart(static_cast<int>(term.text().size()));
+    screen.key(key::kF4).type(k.typed).key(k.closeKey, 0, k.closeKey == key::kEnter ? '\r' : 0);
+    tk.run();
+    EXPECT_EQ(term.text(), "2.5");
+    EXPECT_EQ(term.listIndex(), -1);
+    EXPECT_FALSE(term.droppedDown());
+  }
+  // Down still reaches the first item of a list opened on such a text.
+  term.setText("2.5");
+  term.setFocus();
+  screen.key(key::kF4).key(key::kDown).key(key::kEnter, 0, '\r');
+  tk.run();
+  EXPECT_EQ(term.text(), "1 year");
 }
 
 TEST_F(ComboTest, TheListClosesWhenTheFocusLeaves) {
