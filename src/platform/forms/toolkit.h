@@ -37,6 +37,12 @@
 // its controls leaves the focus where it is), a release over the same
 // control clicks it; the wheel goes to the control under the pointer. A press
 // on another form brings it to the front.
+// When the active form is minimized, hidden or closed, the next form down in
+// z-order that has a control to take the focus comes to the front with it;
+// forms without one are passed over (a form of printed text would leave the
+// keys with nothing), and when no form has one the front form is active as
+// it stands. A form brought forward meanwhile keeps its place, and a modal
+// form ends back on the form beneath it as it was.
 #pragma once
 
 #include <chrono>
