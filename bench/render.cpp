@@ -104,12 +104,12 @@ CellBuffer BusyScreen(int variant) {
 void PresentFullFrame(benchmark::State& state) {
   CountedTerminal t;
   const CellBuffer frames[2] = {BusyScreen(0), BusyScreen(1)};
-  t.backend().present(frames[1], {});
+  t.backend().present(frames[1], {}, {});
   t.take();
   long long bytes = 0;
   int i = 0;
   for (auto _ : state) {
-    t.backend().present(frames[i ^= 1], {true, 10, 3});
+    t.backend().present(frames[i ^= 1], {true, 10, 3}, {});
     t.sometimes(state, bytes);
   }
   bytes += t.take();
@@ -121,13 +121,13 @@ BENCHMARK(PresentFullFrame);
 void PresentOneCell(benchmark::State& state) {
   CountedTerminal t;
   CellBuffer frame = BusyScreen(0);
-  t.backend().present(frame, {true, 20, 5});
+  t.backend().present(frame, {true, 20, 5}, {});
   t.take();
   long long bytes = 0;
   int i = 0;
   for (auto _ : state) {
     frame.at(20, 5).ch = (i ^= 1) ? 'x' : 'y';
-    t.backend().present(frame, {true, 21, 5});
+    t.backend().present(frame, {true, 21, 5}, {});
     t.sometimes(state, bytes);
   }
   bytes += t.take();
@@ -138,9 +138,9 @@ BENCHMARK(PresentOneCell);
 
 void FloorWriteFrame(benchmark::State& state) {
   CountedTerminal t;
-  t.backend().present(BusyScreen(1), {});
+  t.backend().present(BusyScreen(1), {}, {});
   t.take();
-  t.backend().present(BusyScreen(0), {true, 10, 3});
+  t.backend().present(BusyScreen(0), {true, 10, 3}, {});
   const std::string bytes = t.takeBytes();
   long long written = 0;
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "accountbook/vemo.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,15 @@ void WireVemoHandlers(Program& p) {
   v.Timer1->onTimer = [&p] { Trapped(p, [&p] { p.vemo.DateLabel->caption = TodayText(p); }); };
 }
 
+// What the shell is told after a start-up error with the book: the file and
+// the error's text and number, as the error box gave them.
+std::string BookErrorLine(const Program& p, int code) {
+  const std::filesystem::path file = p.databaseDir == std::filesystem::path(".")
+                                         ? std::filesystem::path(kAccountFileName)
+                                         : p.databaseDir / kAccountFileName;
+  return file.string() + ": " + ErrorText(code) + " (error " + std::to_string(code) + ")";
+}
+
 // Ends the program after a start-up error: Vemo goes and nothing else is tried.
 void EndAfterStartUpError(Program& p) {
   p.vemo.form.unload();
@@ -463,6 +473,7 @@ void StartUp(Program& p) {
   Vemo& v = p.vemo;
   v.DateLabel->caption = TodayText(p);
   if (!SetTextScreenMode(tk, p.commandTail)) {
+    p.exitMessage = "the text screen could not be set up";
     EndAfterStartUpError(p);
     return;
   }
@@ -503,7 +514,9 @@ void StartUp(Program& p) {
                     std::to_string(e.code()) + ")";
     EndAfterStartUpError(p);
   } catch (...) {
-    ShowErrorBox(tk, CurrentErrorCode(), kErrorSeparator);
+    const int code = CurrentErrorCode();
+    ShowErrorBox(tk, code, kErrorSeparator);
+    p.exitMessage = BookErrorLine(p, code);
     EndAfterStartUpError(p);
   }
 }

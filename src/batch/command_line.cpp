@@ -40,9 +40,17 @@ CommandLine UsageError(std::string text) {
   return c;
 }
 
+CommandLine UnknownOption(const std::string& arg) {
+  return UsageError("unknown option '" + arg + "'");
+}
+
 bool IsCommand(std::string_view arg) {
   return arg == "--statement" || arg == "--csv" || arg == "--payoff" || arg == "--check";
 }
+
+// The commands and their options: such an argument is never taken for the
+// value of the option before it, and none of them starts the full screen.
+bool IsOption(std::string_view arg) { return IsCommand(arg) || arg == "--output" || arg == "--as-of"; }
 
 }  // namespace
 
@@ -55,10 +63,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   bool anyCommand = false;
-  for (const std::string& arg : args) anyCommand = anyCommand || IsCommand(arg);
+  for (const std::string& arg : args) anyCommand = anyCommand || IsOption(arg);
   if (!anyCommand) {
     CommandLine c;
     for (const std::string& arg : args) {
+      // An option the program does not know starts nothing: it may be a
+      // typing error for one that would have done something else.
+      if (arg.starts_with('-')) return UnknownOption(arg);
       if (!c.tail.empty()) c.tail += ' ';
       c.tail += arg;
     }
@@ -69,7 +80,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool haveCommand = false, haveName = false, haveAsOf = false;
   // The value after an option, or the usage error of a missing one.
   auto valueOf = [&](std::size_t& i, std::string& into) {
-    if (i + 1 >= args.size()) return false;
+    if (i + 1 >= args.size() || IsOption(args[i + 1])) return false;
     into = args[++i];
     return true;
   };
@@ -97,8 +108,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (c.output) return UsageError("--output given twice");
       c.output = file;
     } else if (arg == "--as-of") {
+      if (haveAsOf) return UsageError("--as-of given twice");
       if (!valueOf(i, c.asOf)) return UsageError("--as-of needs a date (MM-DD-YYYY)");
       haveAsOf = true;
+    } else if (arg.starts_with('-')) {
+      return UnknownOption(arg);
     } else {
       return UsageError("unknown argument " + arg);
     }

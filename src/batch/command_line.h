@@ -38,7 +38,8 @@ struct CommandLine {
 // Reads the arguments after the program's name. Any of --statement, --csv,
 // --payoff and --check makes the run a command: exactly one of them, with
 // only its own options, else a usage error. --help and --version win over
-// everything. Without a command every argument goes into the tail.
+// everything. Without a command every argument goes into the tail, but one
+// that starts with "-" is an unknown option (a usage error).
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help.

@@ -142,12 +142,14 @@ sleep 1.5
 second=$(shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]") || fail "no clock"
 [[ "$first" != "$second" ]] || fail "the clock stands still at $first"
 
-# ---- Resize: centred in a larger terminal, a notice in a small one -------------
+# ---- Resize: centred in a larger terminal, a notice in a small one that follows the focus
 tm resize-window -t "$RUN" -x 100 -y 31
 until_ok "the form centred" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 4p | grep -qF '          ┌[■]'"
 row 0 | grep -q '[^ ]' && fail "the row above the screen is not blank"
 tm resize-window -t "$RUN" -x 60 -y 20
-see "needs a terminal of 80 x 25; this one is 60 x 20"
+see "needs a terminal of 78 x 23; this one is 60 x 20"
+# The view follows the focus: the focused button (between the triangles) is shown.
+see "► Input... ◄"
 tm resize-window -t "$RUN" -x 80 -y 25
 unsee "needs a terminal"
 row 0 | grep -qF "┌[■]" || fail "the form did not come back after the resize"

@@ -3,8 +3,10 @@
 # exit trap that kills the server and removes $WORK.
 #
 #   start ROWS DIR [ARGS...]  the program in a fresh 80 x ROWS window, DIR as its
-#                             folder; its exit status goes to $WORK/$SESSION.status
-#                             and the terminal's settings after it to $WORK/$SESSION.stty
+#                             folder; the terminal's settings after it go to
+#                             $WORK/$SESSION.stty, then its exit status to
+#                             $WORK/$SESSION.status (so both are there once
+#                             wait_status sees the status)
 #   screen, line N            what the window shows (all rows, or row N from 0)
 #   cell COL ROW              the character at a cell (from 0)
 #   keys KEY...               tmux key names (Enter, Escape, M-o ...)
@@ -44,7 +46,7 @@ start() {
   t set-option -t "$SESSION" status off
   t resize-window -t "$SESSION" -x 80 -y "$rows"
   t respawn-pane -k -t "$SESSION" -c "$dir" \
-    "'$BIN' $*; echo \$? > '$WORK/$SESSION.status'; stty -a > '$WORK/$SESSION.stty'; sleep 600"
+    "'$BIN' $*; s=\$?; stty -a > '$WORK/$SESSION.stty'; echo \$s > '$WORK/$SESSION.status'; sleep 600"
 }
 
 screen() { t capture-pane -p -t "$SESSION"; }

@@ -44,8 +44,12 @@ int AlignedColumn(Alignment a, int len, int width);
 // The colour an access key letter is drawn in, readable on `bg`.
 std::uint8_t AccessKeyColor(std::uint8_t fg, std::uint8_t bg);
 
-// Draws a caption with its "&" markers removed and its access key letter in
-// AccessKeyColor (unless `disabled`); returns the column after it.
+// Draws an access key letter: in AccessKeyColor, and marked as an access key
+// (Cell::accessKey), so that a terminal underlines it in every display mode.
+void DrawAccessKey(Painter& p, int col, int row, char letter, std::uint8_t fg, std::uint8_t bg);
+
+// Draws a caption with its "&" markers removed and its access key letter
+// drawn by DrawAccessKey (unless `disabled`); returns the column after it.
 int DrawCaption(Painter& p, int col, int row, std::string_view caption, std::uint8_t fg,
                 std::uint8_t bg, bool disabled);
 

@@ -155,14 +155,18 @@ std::uint8_t AccessKeyColor(std::uint8_t fg, std::uint8_t bg) {
   return fg == kBrightWhite ? kYellow : kBrightWhite;
 }
 
+void DrawAccessKey(Painter& p, int col, int row, char letter, std::uint8_t fg, std::uint8_t bg) {
+  p.put(col, row, static_cast<std::uint8_t>(letter), AccessKeyColor(fg, bg), bg);
+  p.markAccessKey(col, row);
+}
+
 int DrawCaption(Painter& p, int col, int row, std::string_view caption, std::uint8_t fg,
                 std::uint8_t bg, bool disabled) {
   int key = -1;
   std::string text = StripCaption(caption, &key);
   int end = p.text(col, row, text, fg, bg);
   if (key >= 0 && !disabled)
-    p.put(col + key, row, static_cast<std::uint8_t>(text[static_cast<std::size_t>(key)]),
-          AccessKeyColor(fg, bg), bg);
+    DrawAccessKey(p, col + key, row, text[static_cast<std::size_t>(key)], fg, bg);
   return end;
 }
 
@@ -397,8 +401,8 @@ void Label::draw(Painter& p) const {
                                           static_cast<std::size_t>(len)),
             fg, backColor);
     if (key >= start && key < start + len && enabledInChain())
-      tp.put(col + key - start, row, static_cast<std::uint8_t>(text[static_cast<std::size_t>(key)]),
-             detail::AccessKeyColor(fg, backColor), backColor);
+      detail::DrawAccessKey(tp, col + key - start, row, text[static_cast<std::size_t>(key)], fg,
+                            backColor);
   }
 }
 

@@ -158,6 +158,10 @@ class Control {
   virtual void doubleClick(int button, int shift, int col, int row);
   // The text caret when the control has the focus (relative cell), if any.
   virtual std::optional<std::pair<int, int>> caret() const { return std::nullopt; }
+  // The cells a user must see to work the control, relative to it: all of
+  // them, but for a shadow. A terminal too small for the screen shows these
+  // first (see toolkit.h and platform/screen/viewport.h).
+  virtual Rect neededArea() const { return {0, 0, width, height}; }
   // A fresh control with the same design properties (no handlers, no children),
   // for ControlArray::load.
   virtual std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const = 0;
@@ -343,6 +347,7 @@ class CommandButton : public Control {
   // Three rows or more: a box with the caption in its middle row. The focused
   // button shows its caption between the triangles 16 and 17.
   void draw(Painter& p) const override;
+  Rect neededArea() const override { return {0, 0, width, height == 2 ? 1 : height}; }
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;

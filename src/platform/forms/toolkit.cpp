@@ -579,7 +579,60 @@ struct Toolkit::Impl {
       for (int r = 0; r < screen.rows(); ++r)
         for (int c = 0; c < screen.cols(); ++c)
           if (screen.at(c, r).bg >= 8) screen.at(c, r).bg -= 8;
-    tk.backend_.present(screen, cursor());
+    // Only a terminal smaller than the screen asks what must be seen.
+    const bool small = tk.backend_.terminalCols() < screen.cols() ||
+                       tk.backend_.terminalRows() < screen.rows();
+    tk.backend_.present(screen, cursor(), small ? needs() : ViewNeeds{});
+  }
+  // Shown here and in every container up to the form.
+  static bool shownInChain(const Control* c) {
+    for (; c; c = c->parent())
+      if (!c->visible) return false;
+    return true;
+  }
+  // The cells of a control a user needs to see, where they show on the screen.
+  static Rect neededRect(const Control* c) {
+    const Rect r = c->screenRect(), a = c->neededArea();
+    return visibleRect(c).intersect({r.col + a.col, r.row + a.row, a.width, a.height});
+  }
+  Rect menuBarRect(const Form& f) const {
+    const Rect r = f.screenRect(), in = f.innerRect();
+    return {r.col + in.col, menuRow(f), in.width, 1};
+  }
+  // What a user needs to see, for a terminal smaller than the screen.
+  ViewNeeds needs() const {
+    ViewNeeds n;
+    for (Form* f : tk.forms_) {
+      if (!formShown(f)) continue;
+      if (f->hasMenuRow()) n.controls = n.controls.unite(menuBarRect(*f));
+      std::vector<Control*> all;
+      Collect(*f, all);
+      for (const Control* c : all)
+        if (!dynamic_cast<const Timer*>(c) && shownInChain(c))
+          n.controls = n.controls.unite(neededRect(c));
+    }
+    // The strips are wanted too, but only where they fit with the controls: on
+    // a terminal one row short of a full-screen form, its buttons' faces
+    // matter more than a strip, which its opener can also restore.
+    Rect withStrips = n.controls;
+    for (const auto& [f, r] : strips()) withStrips = withStrips.unite(r);
+    if (withStrips.width <= tk.backend_.terminalCols() &&
+        withStrips.height <= tk.backend_.terminalRows())
+      n.controls = withStrips;
+    if (Form* a = activeForm()) n.active = a->screenRect();  // never a minimized one
+    if (menu != MenuState::kClosed && menuForm) {
+      n.focus = menuBarRect(*menuForm);
+      if (menu == MenuState::kDropped) n.focus = n.focus.unite(listRect(nullptr));
+    } else if (auto* cb = dynamic_cast<ComboBox*>(focus); cb && cb->dropped_) {
+      n.focus = neededRect(cb).unite(cb->dropRect(screen));
+    } else if (focus && focus->form() == activeForm() && shownInChain(focus)) {
+      n.focus = neededRect(focus);
+    }
+    const Rect bounds = screen.bounds();
+    n.controls = n.controls.intersect(bounds);
+    n.active = n.active.intersect(bounds);
+    n.focus = n.focus.intersect(bounds);
+    return n;
   }
 
   // ---- Menus --------------------------------------------------------------------
@@ -814,12 +867,12 @@ struct Toolkit::Impl {
     }
     if (ctrl && !alt && code >= 'A' && code <= 'Z' && runShortcut(&f, code)) return true;
     if (code == key::kEnter && !alt && !ctrl) {
-      // The default button first, wherever the focus is: Enter must mean
-      // the same thing after a click left the focus on some other button.
-      // The toolkit's own boxes are the exception, as there the focused
-      // button is the answer the user chose with Tab or the arrows.
+      // A focused button in the Tab order is the one the user chose (a
+      // dialog's Cancel, a box's answer). One outside it has the focus only
+      // because it was clicked: Enter must not click it again, it goes to
+      // the default button.
       auto* b = dynamic_cast<CommandButton*>(here);
-      if (b && f.systemDialog_) {
+      if (b && b->tabStop) {
         b->click();
         return true;
       }

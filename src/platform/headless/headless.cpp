@@ -105,9 +105,12 @@ HeadlessBackend& HeadlessBackend::resize(int cols, int rows) {
   return *this;
 }
 
-void HeadlessBackend::present(const CellBuffer& screen, CursorState cursor) {
+void HeadlessBackend::present(const CellBuffer& screen, CursorState cursor,
+                              const ViewNeeds& needs) {
   screen_ = screen;
   cursor_ = cursor;
+  needs_ = needs;
+  view_ = ChooseViewport(screen.cols(), screen.rows(), cols_, rows_, needs, cursor, view_);
   ++presents_;
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,12 +87,17 @@ class HeadlessBackend : public Backend {
   int bells() const { return bells_; }
   const std::string& clipboard() const { return clipboard_; }
   int presents() const { return presents_; }
+  // What the toolkit said a user needs to see (empty unless the terminal is
+  // smaller than the screen), and the part of the screen a terminal of this
+  // backend's size shows for it (ChooseViewport), at the last present.
+  const ViewNeeds& needs() const { return needs_; }
+  const Viewport& viewport() const { return view_.value(); }
 
   // ---- Backend --------------------------------------------------------
   int terminalCols() const override { return cols_; }
   int terminalRows() const override { return rows_; }
   bool hasColor() const override { return color_; }
-  void present(const CellBuffer& screen, CursorState cursor) override;
+  void present(const CellBuffer& screen, CursorState cursor, const ViewNeeds& needs) override;
   WaitResult wait(std::optional<std::chrono::milliseconds> timeout, InputEvent& out) override;
   void bell() override { ++bells_; }
   void setClipboard(std::string_view cp437) override { clipboard_ = std::string(cp437); }
@@ -108,6 +114,8 @@ class HeadlessBackend : public Backend {
   std::deque<Item> script_;
   CellBuffer screen_;
   CursorState cursor_;
+  ViewNeeds needs_;
+  std::optional<Viewport> view_;
   int bells_ = 0;
   int presents_ = 0;
   std::string clipboard_;

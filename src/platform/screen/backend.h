@@ -11,6 +11,7 @@
 
 #include "platform/screen/cell_buffer.h"
 #include "platform/screen/input_event.h"
+#include "platform/screen/viewport.h"
 
 namespace quorvex {
 
@@ -32,11 +33,6 @@ class SystemClock : public Clock {
   std::chrono::local_time<std::chrono::seconds> local() const override;
 };
 
-struct CursorState {
-  bool visible = false;
-  int col = 0, row = 0;  // cell of the program's screen
-};
-
 class Backend {
  public:
   enum class WaitResult { kEvent, kTimeout, kClosed };
@@ -49,9 +45,11 @@ class Backend {
   // At least 8 colours and NO_COLOR unset.
   virtual bool hasColor() const = 0;
 
-  // Shows `screen` centred on the terminal, sending only what changed since
-  // the last call, and places the cursor. Called once per turn of the loop.
-  virtual void present(const CellBuffer& screen, CursorState cursor) = 0;
+  // Shows `screen` on the terminal, sending only what changed since the last
+  // call, and places the cursor. A terminal smaller than the screen shows the
+  // part ChooseViewport picks for `needs` (viewport.h). Called once per turn
+  // of the loop.
+  virtual void present(const CellBuffer& screen, CursorState cursor, const ViewNeeds& needs) = 0;
 
   // Waits for the next event, at most `timeout` (none: wait for ever).
   // kClosed means no input will ever come again (the script of a headless

@@ -11,6 +11,14 @@ Rect Rect::intersect(const Rect& o) const {
   return {c0, r0, c1 - c0, r1 - r0};
 }
 
+Rect Rect::unite(const Rect& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  int c0 = std::min(col, o.col), r0 = std::min(row, o.row);
+  int c1 = std::max(col + width, o.col + o.width), r1 = std::max(row + height, o.row + o.height);
+  return {c0, r0, c1 - c0, r1 - r0};
+}
+
 CellBuffer::CellBuffer(int cols, int rows) { resize(cols, rows); }
 
 void CellBuffer::resize(int cols, int rows, Cell fill) {
@@ -91,6 +99,11 @@ void Painter::recolor(Rect area, std::uint8_t fg, std::uint8_t bg) {
       cell.fg = fg & 15;
       cell.bg = bg & 15;
     }
+}
+
+void Painter::markAccessKey(int col, int row) {
+  int c = originCol_ + col, r = originRow_ + row;
+  if (clip_.contains(c, r)) buffer_->at(c, r).accessKey = 1;
 }
 
 }  // namespace quorvex

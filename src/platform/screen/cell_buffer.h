@@ -1,5 +1,7 @@
 // The program's screen: a grid of cells, each one code page 437 byte with a
-// text colour and a background colour (the 16 text-mode colours, 0 to 15).
+// text colour and a background colour (the 16 text-mode colours, 0 to 15),
+// and whether it is the access key letter of a caption (which a terminal
+// marks in every display mode, see terminal/cell_style.h).
 //
 // Forms draw into a CellBuffer through a Painter, which clips to a rectangle
 // and offsets by an origin, so a control never draws outside its container.
@@ -26,6 +28,9 @@ struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t fg = kWhite;
   std::uint8_t bg = kBlack;
+  // 1: the access key letter of a caption (Painter::markAccessKey); any
+  // drawing over the cell clears it.
+  std::uint8_t accessKey = 0;
   bool operator==(const Cell&) const = default;
 };
 
@@ -35,6 +40,8 @@ struct Rect {
   bool empty() const { return width <= 0 || height <= 0; }
   bool contains(int c, int r) const { return c >= col && c < col + width && r >= row && r < row + height; }
   Rect intersect(const Rect& o) const;
+  // The smallest rectangle holding both; an empty one adds nothing.
+  Rect unite(const Rect& o) const;
   bool operator==(const Rect&) const = default;
 };
 
@@ -79,6 +86,8 @@ class Painter {
   void box(Rect area, BoxStyle style, std::uint8_t fg, std::uint8_t bg);
   // Changes the colours of cells already drawn, keeping their characters.
   void recolor(Rect area, std::uint8_t fg, std::uint8_t bg);
+  // Marks a cell already drawn as an access key letter (clipped).
+  void markAccessKey(int col, int row);
 
   Rect clip() const { return clip_; }
   int originCol() const { return originCol_; }

@@ -19,7 +19,8 @@ constexpr std::array<int, 16> kLuma = {0,  19,  100, 119, 51,  70,  101, 170,
 
 }  // namespace
 
-CellStyle StyleOf(std::uint8_t fg, std::uint8_t bg, ColorMode mode) {
+CellStyle StyleOf(std::uint8_t fg, std::uint8_t bg, ColorMode mode, bool accessKey,
+                  bool canUnderline) {
   fg &= 15;
   bg &= 15;
   CellStyle s;
@@ -44,6 +45,13 @@ CellStyle StyleOf(std::uint8_t fg, std::uint8_t bg, ColorMode mode) {
       }
       s.dim = fg == 8 && !s.blank;
       break;
+  }
+  if (accessKey && !s.blank) {
+    if (canUnderline) {
+      s.underline = true;
+    } else if (mode == ColorMode::kMonochrome) {
+      s.reverse = !s.reverse;
+    }
   }
   return s;
 }

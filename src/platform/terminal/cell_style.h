@@ -12,6 +12,12 @@
 //   controls) is dim, so that it stands apart from the text around it.
 // Text in its own background colour cannot be read in colour either, so it
 // is drawn as a blank (no hidden text reaches the terminal).
+//
+// The access key letter of a caption (Cell::accessKey) is drawn in the
+// toolkit's highlight colour, which a monochrome terminal cannot show; so in
+// every mode it is also underlined where the terminal can underline, and on
+// a monochrome terminal that cannot, it is drawn in reverse video against
+// its caption (plain in a reversed caption).
 #pragma once
 
 #include <cstdint>
@@ -26,9 +32,11 @@ struct CellStyle {
   bool reverse = false;
   bool blank = false;  // draw a blank instead of the cell's glyph
   bool dim = false;
+  bool underline = false;
   bool operator==(const CellStyle&) const = default;
 };
 
-CellStyle StyleOf(std::uint8_t fg, std::uint8_t bg, ColorMode mode);
+CellStyle StyleOf(std::uint8_t fg, std::uint8_t bg, ColorMode mode, bool accessKey = false,
+                  bool canUnderline = false);
 
 }  // namespace quorvex

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "common/cp437.h"
+#include "platform/screen/viewport.h"
 #include "platform/terminal/terminfo.h"
 
 // Last, and without its function-like macros (refresh(), clear(), timeout()).
@@ -48,6 +49,9 @@ char g_emergencyLeave[256];
 std::size_t g_emergencyLeaveLength = 0;
 
 TerminalBackend* g_live = nullptr;  // for std::terminate and atexit
+// The program runs under job control (SIGTSTP was not ignored when the
+// handlers were installed): Ctrl+Z may stop it.
+bool g_jobControl = false;
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_exitHandlersInstalled = false;
 
@@ -97,6 +101,9 @@ extern "C" void OnResizeSignal(int) { Wake('W'); }
 // Continued after a stop: whoever had the terminal meanwhile may have
 // changed its modes and its picture.
 extern "C" void OnContinueSignal(int) { Wake('C'); }
+
+// Asked to stop (kill -TSTP): the loop puts the terminal back first.
+extern "C" void OnSuspendSignal(int) { Wake('Z'); }
 
 extern "C" void OnTerminationSignal(int sig) {
   if (g_termSignal == 0) {
@@ -280,6 +287,7 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
     throw std::runtime_error(std::string("Quorvex cannot work on the terminal type \"") + term +
                              "\": it cannot place text on the screen.");
   }
+  canUnderline_ = !Capability("smul").empty();
   ::raw();
   ::noecho();
   ::nonl();
@@ -372,6 +380,14 @@ void TerminalBackend::installExitHandlers() {
   }
   InstallHandler(SIGWINCH, OnResizeSignal);
   InstallHandler(SIGCONT, OnContinueSignal);
+  // A shell without job control starts its programs with SIGTSTP ignored:
+  // nobody could continue a stopped one there. Ours before newterm, whose
+  // own handler would leave the mouse reports on.
+  struct sigaction tstp {};
+  if (::sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN) {
+    InstallHandler(SIGTSTP, OnSuspendSignal);
+    g_jobControl = true;
+  }
   InstallHandler(SIGPIPE, SIG_IGN);
   // A file size limit reached must fail the write (the store reports it as
   // a full disk), not kill the program with the terminal left in its modes.
@@ -417,14 +433,16 @@ short TerminalBackend::pairFor(int fg, int bg) {
   return pair;
 }
 
-const TerminalBackend::Look& TerminalBackend::lookOf(std::uint8_t fg, std::uint8_t bg) {
-  Look& look = looks_[fg & 15][bg & 15];
+const TerminalBackend::Look& TerminalBackend::lookOf(const Cell& cell) {
+  const bool marked = cell.accessKey != 0;
+  Look& look = looks_[marked ? 1 : 0][cell.fg & 15][cell.bg & 15];
   if (!look.ready) {
-    const CellStyle style = StyleOf(fg, bg, mode_);
+    const CellStyle style = StyleOf(cell.fg, cell.bg, mode_, marked, canUnderline_);
     attr_t attrs = A_NORMAL;
     if (style.bold) attrs |= A_BOLD;
     if (style.reverse) attrs |= A_REVERSE;
     if (style.dim) attrs |= A_DIM;
+    if (style.underline) attrs |= A_UNDERLINE;
     look.attrs = static_cast<unsigned>(attrs);
     look.pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
     look.blank = style.blank;
@@ -444,51 +462,47 @@ void TerminalBackend::drawNotice(int needCols, int needRows) {
   ::wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
-void TerminalBackend::present(const CellBuffer& screen, CursorState cursor) {
+void TerminalBackend::present(const CellBuffer& screen, CursorState cursor,
+                              const ViewNeeds& needs) {
   if (restored_) return;
   ::set_term(screen_);
   const int cols = screen.cols(), rows = screen.rows();
   const int termCols = COLS, termRows = LINES;
-  const bool small = termCols < cols || termRows < rows;
-  // What fits is shown from the top left; the notice takes the last row.
-  const int room = small ? termRows - 1 : termRows;
-  visibleCols_ = std::clamp(termCols, 0, cols);
-  visibleRows_ = std::clamp(room, 0, rows);
-  const int originCol = termCols >= cols ? (termCols - cols) / 2 : 0;
-  const int originRow = room >= rows ? (room - rows) / 2 : 0;
-
-  const bool all = redrawAll_ || originCol != originCol_ || originRow != originRow_ ||
-                   cols != shown_.cols() || rows != shown_.rows() || small != small_;
+  const Viewport view = ChooseViewport(cols, rows, termCols, termRows, needs, cursor, view_);
+  const bool all = redrawAll_ || !view_ || view != *view_ || cols != shown_.cols() ||
+                   rows != shown_.rows();
+  view_ = view;
+  // The terminal cell of the screen's top left (outside the terminal when
+  // the view does not start there).
+  originCol_ = view.termCol - view.shown.col;
+  originRow_ = view.termRow - view.shown.row;
   if (all) {
     ::werase(stdscr);
     shown_.resize(cols, rows);
-    originCol_ = originCol;
-    originRow_ = originRow;
-    small_ = small;
     redrawAll_ = false;
-    if (small && termRows > 0) drawNotice(cols, rows);
+    if (view.notice && termRows > 0) drawNotice(needs.controls.width, needs.controls.height);
   }
   static_assert(std::has_unique_object_representations_v<Cell>, "rows compare as bytes");
-  for (int r = 0; r < visibleRows_; ++r) {
-    const Cell* row = &screen.at(0, r);
-    Cell* was = &shown_.at(0, r);
-    if (!all && std::memcmp(row, was, sizeof(Cell) * static_cast<std::size_t>(visibleCols_)) == 0) {
+  const Rect& part = view.shown;
+  for (int r = part.row; r < part.row + part.height; ++r) {
+    const Cell* row = &screen.at(part.col, r);
+    Cell* was = &shown_.at(part.col, r);
+    if (!all && std::memcmp(row, was, sizeof(Cell) * static_cast<std::size_t>(part.width)) == 0) {
       continue;
     }
-    for (int c = 0; c < visibleCols_; ++c) {
+    for (int c = 0; c < part.width; ++c) {
       const Cell& cell = row[c];
       if (!all && was[c] == cell) continue;
       was[c] = cell;
-      const Look& look = lookOf(cell.fg, cell.bg);
+      const Look& look = lookOf(cell);
       const wchar_t text[2] = {look.blank ? L' ' : glyphs_[cell.ch], L'\0'};
       cchar_t cc;
       ::setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
-      ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + c, &cc);
+      ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + part.col + c, &cc);
     }
   }
 
-  const bool showCursor = cursor.visible && cursor.col >= 0 && cursor.col < visibleCols_ &&
-                          cursor.row >= 0 && cursor.row < visibleRows_;
+  const bool showCursor = cursor.visible && part.contains(cursor.col, cursor.row);
   if (showCursor) {
     ::wmove(stdscr, originRow_ + cursor.row, originCol_ + cursor.col);
   } else if (termRows > 0 && termCols > 0) {
@@ -522,6 +536,22 @@ std::string TerminalBackend::shownRow(int row) const {
   return out;
 }
 
+TerminalBackend::ShownLook TerminalBackend::shownLook(int col, int row) const {
+  ShownLook look;
+  if (restored_) return look;
+  ::set_term(screen_);
+  int y, x;
+  getyx(curscr, y, x);
+  cchar_t cc;
+  if (::mvwin_wch(curscr, row, col, &cc) == OK) {
+    look.underline = (cc.attr & A_UNDERLINE) != 0;
+    look.reverse = (cc.attr & A_REVERSE) != 0;
+    look.bold = (cc.attr & A_BOLD) != 0;
+  }
+  ::wmove(curscr, y, x);
+  return look;
+}
+
 void TerminalBackend::bell() {
   if (restored_) return;
   ::set_term(screen_);
@@ -546,9 +576,14 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
     if (g_termSignal != 0) EndForSignal();
     if (restored_) closed_ = true;
     if (closed_) return WaitResult::kClosed;
+    if (eventsBeforeSuspend_ == 0) {
+      suspend();
+      continue;
+    }
     if (!queue_.empty()) {
       out = std::move(queue_.front());
       queue_.pop_front();
+      if (eventsBeforeSuspend_ > 0) --eventsBeforeSuspend_;
       return WaitResult::kEvent;
     }
     const auto now = Clock::now();
@@ -608,24 +643,62 @@ void TerminalBackend::readInput() {
 
 void TerminalBackend::queueDecoded() {
   for (auto& e : decoded_) {
+    if (e.kind == InputEvent::Kind::kKey && e.key == 'Z' && e.shift == shift::kCtrl &&
+        !e.pasted) {
+      // The suspend key of every terminal program; never a key of the forms.
+      // What was typed after it waits for the program to be continued.
+      if (eventsBeforeSuspend_ < 0) eventsBeforeSuspend_ = static_cast<int>(queue_.size());
+      continue;
+    }
     if (e.kind == InputEvent::Kind::kMouse) {
       // From the terminal's cells to the program's screen. A press outside
       // it belongs to nothing; a drag or release outside is held at the edge
       // so that a drag in progress still ends.
       e.col -= originCol_;
       e.row -= originRow_;
-      const bool inside =
-          e.col >= 0 && e.col < visibleCols_ && e.row >= 0 && e.row < visibleRows_;
-      if (!inside) {
+      const Rect part = view_ ? view_->shown : Rect{};
+      if (!part.contains(e.col, e.row)) {
         if (e.mouse != MouseAction::kMove && e.mouse != MouseAction::kRelease) continue;
-        if (visibleCols_ <= 0 || visibleRows_ <= 0) continue;
-        e.col = std::clamp(e.col, 0, visibleCols_ - 1);
-        e.row = std::clamp(e.row, 0, visibleRows_ - 1);
+        if (part.empty()) continue;
+        e.col = std::clamp(e.col, part.col, part.col + part.width - 1);
+        e.row = std::clamp(e.row, part.row, part.row + part.height - 1);
       }
     }
     queue_.push_back(std::move(e));
   }
   decoded_.clear();
+}
+
+void TerminalBackend::suspend() {
+  eventsBeforeSuspend_ = -1;
+  if (restored_) return;
+  if (!g_jobControl) {
+    bell();  // no shell to come back to
+    return;
+  }
+  ::set_term(screen_);
+  writeOut(kModesOff);
+  ::endwin();
+  if (termiosSaved_) ::tcsetattr(inFd_, TCSADRAIN, &savedTermios_);
+  // While stopped the terminal is the shell's: nothing of ours to put back.
+  g_emergencyArmed = 0;
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &ours);
+  // The whole job stops, as when the terminal's own suspend key is pressed:
+  // a script that started the program must not wait on for it.
+  ::kill(0, SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  // Continued (or never stopped, in a job nobody can continue).
+  g_emergencyArmed = 1;
+  ::reset_prog_mode();  // the raw modes, as set up; the next refresh resumes the screen
+  writeOut(kModesOn);
+  cursorVisibility_ = -1;
+  applySize();
+  InputEvent e;
+  e.kind = InputEvent::Kind::kResize;
+  queue_.push_front(std::move(e));
 }
 
 void TerminalBackend::handleWake() {
@@ -636,6 +709,7 @@ void TerminalBackend::handleWake() {
     for (ssize_t i = 0; i < n; ++i) {
       if (reasons[i] == 'W') resized = true;
       if (reasons[i] == 'C') continued = true;
+      if (reasons[i] == 'Z' && eventsBeforeSuspend_ < 0) eventsBeforeSuspend_ = 0;
       if (reasons[i] == 'Q') closed_ = true;
     }
   }

@@ -8,8 +8,11 @@
 // (see cell_style.h). Only what changed since the last present() is sent
 // (ncurses' refresh makes the difference), in one doupdate() per present()
 // (ncurses hands each stretch between cursor jumps to write() as it goes).
-// A terminal smaller than the screen shows what fits and, on its last row, a
-// notice of the size needed.
+// A terminal smaller than the screen shows the part of it that ChooseViewport
+// picks (platform/screen/viewport.h): every control when they all fit, else
+// the focus and the active form, with a notice of the size needed on the
+// terminal's last row. The access key letters of captions are underlined
+// where the terminal can underline (see cell_style.h).
 //
 // Input: the backend reads the terminal's bytes itself (ncurses never reads
 // keys) and decodes them with InputDecoder; it asks the terminal for SGR
@@ -23,7 +26,12 @@
 // makes wait() answer kClosed from then on, so every loop ends.
 // With installExitHandlers(), after SIGCONT (the program was stopped and
 // continued) the terminal's modes are set again and the screen redrawn
-// whole, through a kResize event.
+// whole, through a kResize event. Ctrl+Z (never a key of the forms) and
+// SIGTSTP suspend the program as terminal programs do: once the keys typed
+// before it are handled, the terminal is put back and the job stops; when
+// it is continued, the screen comes back as it was and the keys typed after
+// Ctrl+Z follow. Where the program was started without job control (SIGTSTP
+// ignored) Ctrl+Z only beeps.
 //
 // Use from main():
 //
@@ -103,7 +111,7 @@ class TerminalBackend : public Backend {
   int terminalCols() const override;
   int terminalRows() const override;
   bool hasColor() const override { return mode_ != ColorMode::kMonochrome; }
-  void present(const CellBuffer& screen, CursorState cursor) override;
+  void present(const CellBuffer& screen, CursorState cursor, const ViewNeeds& needs) override;
   WaitResult wait(std::optional<std::chrono::milliseconds> timeout, InputEvent& out) override;
   void bell() override;
   // OSC 52 with the text as base64 of its UTF-8 form.
@@ -114,15 +122,27 @@ class TerminalBackend : public Backend {
   // What the terminal shows on a row now (ncurses' picture of the screen),
   // as UTF-8; for tests.
   std::string shownRow(int row) const;
-  // Where the program's screen starts on the terminal (the centring).
+  // How a terminal cell is drawn now (ncurses' picture); for tests.
+  struct ShownLook {
+    bool underline = false, reverse = false, bold = false;
+    bool operator==(const ShownLook&) const = default;
+  };
+  ShownLook shownLook(int col, int row) const;
+  // The terminal cell of the program screen's top left: the centring, or
+  // less than 0 when the viewport starts further in.
   int originCol() const { return originCol_; }
   int originRow() const { return originRow_; }
+  // The part of the program's screen shown by the last present().
+  std::optional<Viewport> viewport() const { return view_; }
 
  private:
   void setUp(const Endpoints& endpoints);
   void writeOut(std::string_view bytes);
   void readInput();
   void handleWake();
+  // Ctrl+Z or SIGTSTP: puts the terminal back, stops the job, and on SIGCONT
+  // takes the terminal again and redraws the screen whole.
+  void suspend();
   // A termination signal came: restore the terminal and end the process.
   [[noreturn]] void EndForSignal();
   // Moves decoded_ to the queue, mouse cells made the program screen's.
@@ -137,7 +157,7 @@ class TerminalBackend : public Backend {
     bool blank = false;
     bool ready = false;
   };
-  const Look& lookOf(std::uint8_t fg, std::uint8_t bg);
+  const Look& lookOf(const Cell& cell);
   void drawNotice(int needCols, int needRows);
 
   int inFd_ = -1, outFd_ = -1;
@@ -148,6 +168,9 @@ class TerminalBackend : public Backend {
   bool termiosSaved_ = false;
   bool restored_ = false;
   bool closed_ = false;
+  // Ctrl+Z or SIGTSTP came: the program stops once this many queued events
+  // (those before it) are handled; -1: no stop asked for.
+  int eventsBeforeSuspend_ = -1;
   bool outputIsTerminal_ = false;
   ColorMode mode_ = ColorMode::kMonochrome;
 
@@ -160,12 +183,12 @@ class TerminalBackend : public Backend {
   CellBuffer shown_{0, 0};
   bool redrawAll_ = true;
   int originCol_ = 0, originRow_ = 0;
-  // The part of the program's screen the terminal shows (all of it, unless small).
-  int visibleCols_ = 80, visibleRows_ = 25;
-  bool small_ = false;
+  // The part of the program's screen the terminal shows; none before the first present().
+  std::optional<Viewport> view_;
+  bool canUnderline_ = false;             // the terminal has "smul"
   int cursorVisibility_ = -1;             // as last set with curs_set
   short pairs_[16][16] = {};              // colour pair per curses fg, bg; 0: none yet
-  Look looks_[16][16] = {};               // per text-mode fg, bg
+  Look looks_[2][16][16] = {};            // per access key mark, text-mode fg, bg
   short nextPair_ = 1;
   wchar_t glyphs_[256] = {};
 };

@@ -62,22 +62,29 @@ TEST_F(DefaultButtonTest, ADisabledDefaultButtonLeavesEnterToTheField) {
   EXPECT_EQ(field.text(), "");
 }
 
-TEST_F(DefaultButtonTest, EnterClicksTheDefaultButtonEvenWhenAnotherButtonHasTheFocus) {
-  // A click may leave the focus on a button; Enter must still mean "OK".
-  form.show();
-  cancel.setFocus();
-  screen.key(key::kEnter, 0, '\r');
-  tk.run();
-  EXPECT_EQ(log, "ok;");
-}
-
-TEST_F(DefaultButtonTest, WithoutADefaultButtonEnterClicksTheFocusedButton) {
-  form.defaultButton = nullptr;
-  form.show();
-  cancel.setFocus();
-  screen.key(key::kEnter, 0, '\r');
-  tk.run();
-  EXPECT_EQ(log, "cancel;");
+TEST_F(DefaultButtonTest, EnterOnAFocusedButtonClicksItOnlyWhenTheUserTabbedToIt) {
+  struct Case {
+    const char* what;
+    bool tabStop, withDefault;
+    const char* log;
+  };
+  for (const Case& c : {
+           // A dialog's Cancel that the user chose: Enter is Cancel.
+           Case{"in the Tab order", true, true, "cancel;"},
+           // A button only a click can focus: Enter still means OK.
+           Case{"outside the Tab order", false, true, "ok;"},
+           Case{"no default button", false, false, "cancel;"},
+       }) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    cancel.tabStop = c.tabStop;
+    form.defaultButton = c.withDefault ? &ok : nullptr;
+    form.show();
+    cancel.setFocus();
+    screen.key(key::kEnter, 0, '\r');
+    tk.run();
+    EXPECT_EQ(log, c.log);
+  }
 }
 
 TEST_F(DefaultButtonTest, AButtonThatDoesNotKeepTheFocusGivesItBackAfterItsClick) {
@@ -847,6 +854,57 @@ TEST_F(MenuTest, TheBarIsTheFirstRowAndControlsStandBelowIt) {
   EXPECT_EQ(screen.rowText(0).substr(0, 26), " Report    Data Base      ");
   EXPECT_EQ(form.innerRect(), (Rect{0, 1, 80, 24}));
   EXPECT_EQ(form.children()[0]->screenRect().row, 3);
+}
+
+// The access key letters on the screen: "row:letter" for each marked cell.
+std::vector<std::string> MarkedLetters(const HeadlessBackend& screen) {
+  std::vector<std::string> out;
+  for (int r = 0; r < screen.screen().rows(); ++r)
+    for (int c = 0; c < screen.screen().cols(); ++c)
+      if (screen.cellAt(c, r).accessKey)
+        out.push_back(std::to_string(r) + ":" + static_cast<char>(screen.cellAt(c, r).ch));
+  return out;
+}
+
+// Menu titles and items, labels and buttons mark their access key letter
+// (and nothing else) whatever the display, so that a monochrome terminal,
+// which cannot show the highlight colour, still shows which letter it is.
+TEST(AccessKeyMarks, OnMenusLabelsAndButtonsInColourAndMonochrome) {
+  for (bool colour : {true, false}) {
+    ManualClock clock;
+    HeadlessBackend screen(clock, 80, 25, colour);
+    Toolkit tk(screen, clock);
+    Form form(tk, "F");
+    form.border = Border::kNone;
+    form.width = 80;
+    form.height = 25;
+    MenuTitle report{"Report", "Rep&ort  ", true, true, {}, {}};
+    MenuItem print, off;
+    print.name = "Print";
+    print.caption = "&Print Report";
+    off.name = "Off";
+    off.caption = "&Gone";
+    off.enabled = false;
+    report.items = {print, off};
+    form.menu.titles = {report};
+    // Right of where the menu's list drops.
+    form.add<Label>("Label", 1, 30, 1, 20).caption = "Begin &Balance:";
+    form.add<TextBox>("Field", 1, 52, 1, 10);
+    form.add<CommandButton>("Update", 3, 30, 2, 10).caption = "&Update";
+    CommandButton& del = form.add<CommandButton>("Delete", 3, 42, 2, 10);
+    del.caption = "&Delete";
+    del.enabled = false;
+    form.add<CommandButton>("Boxed", 6, 30, 3, 10).caption = "E&xit";
+    std::vector<std::string> closed, open;
+    form.show();
+    screen.call([&] { closed = MarkedLetters(screen); })
+        .key('O', shift::kAlt)
+        .call([&] { open = MarkedLetters(screen); });
+    tk.run();
+    // Disabled captions show no access key.
+    EXPECT_EQ(closed, (std::vector<std::string>{"0:o", "2:B", "4:U", "8:x"})) << colour;
+    EXPECT_EQ(open, (std::vector<std::string>{"0:o", "2:P", "2:B", "4:U", "8:x"})) << colour;
+  }
 }
 
 TEST_F(MenuTest, F10OpensTheBarAndArrowsAndEnterPickSkippingSeparators) {

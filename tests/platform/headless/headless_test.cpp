@@ -78,7 +78,7 @@ TEST(HeadlessBackendTest, TheScreenReadsBackAsUtf8) {
   s.at(0, 0).ch = 176;
   s.at(1, 0).ch = 'x';
   s.at(2, 1).ch = 0x1b;
-  b.present(s, CursorState{true, 4, 5});
+  b.present(s, CursorState{true, 4, 5}, {});
   EXPECT_EQ(b.rowText(0).substr(0, 4), "░x");
   EXPECT_EQ(b.regionText({0, 0, 3, 2}), "░x \n  ←");
   EXPECT_TRUE(b.shows("░x"));

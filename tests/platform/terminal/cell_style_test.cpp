@@ -71,5 +71,35 @@ TEST(CellStyle, EightColourModeNeverUsesABrightColour) {
   }
 }
 
+// An access key letter differs from a cell of the same colours without the
+// mark in every mode: underlined where the terminal can, else (monochrome)
+// out of or into reverse video; a blank cell shows no mark at all.
+TEST(CellStyle, AccessKeyLetterStandsApartInEveryMode) {
+  for (ColorMode mode : {ColorMode::kColor16, ColorMode::kColor8, ColorMode::kMonochrome}) {
+    for (bool canUnderline : {true, false}) {
+      for (int fg = 0; fg < 16; ++fg) {
+        for (int bg = 0; bg < 16; ++bg) {
+          const auto f = static_cast<std::uint8_t>(fg), b = static_cast<std::uint8_t>(bg);
+          const CellStyle plain = StyleOf(f, b, mode, false, canUnderline);
+          const CellStyle marked = StyleOf(f, b, mode, true, canUnderline);
+          EXPECT_FALSE(plain.underline);
+          if (plain.blank) {
+            EXPECT_EQ(marked, plain);
+            continue;
+          }
+          CellStyle want = plain;
+          if (canUnderline) {
+            want.underline = true;
+          } else if (mode == ColorMode::kMonochrome) {
+            want.reverse = !plain.reverse;
+          }
+          EXPECT_EQ(marked, want) << static_cast<int>(mode) << " " << canUnderline << " " << fg
+                                  << " on " << bg;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvex

@@ -42,7 +42,7 @@ class ExitHandlers : public ::testing::Test {
     e.inFd = e.outFd = slave_;
     e.term = "xterm-256color";
     auto t = std::make_unique<TerminalBackend>(e);
-    t->present(CellBuffer(80, 25), {});
+    t->present(CellBuffer(80, 25), {}, {});
     return t;
   }
 

@@ -150,7 +150,7 @@ TEST(TerminalBackend, AsksForMouseAndPasteAndUndoesItOnRestore) {
   termios before{};
   tcgetattr(pty.slave(), &before);
   TerminalBackend t(On(pty));
-  t.present(CellBuffer(80, 25), {});
+  t.present(CellBuffer(80, 25), {}, {});
   const std::string start = pty.output();
   for (const char* mode : {"\x1b[?1000h", "\x1b[?1002h", "\x1b[?1006h", "\x1b[?2004h"}) {
     EXPECT_NE(start.find(mode), std::string::npos) << mode + 1;
@@ -175,7 +175,7 @@ TEST(TerminalBackend, AsksForMouseAndPasteAndUndoesItOnRestore) {
 
   InputEvent e;
   EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kClosed);
-  t.present(CellBuffer(80, 25), {});  // harmless after restore
+  t.present(CellBuffer(80, 25), {}, {});  // harmless after restore
   EXPECT_EQ(pty.output(), "");
 }
 
@@ -190,7 +190,7 @@ TEST(TerminalBackend, ControlBytesInCellsAreGlyphsNeverSequences) {
   for (int c = 1; c < 32; ++c) controls += static_cast<char>(c);
   controls += '\x7f';
   p.text(2, 7, controls, kYellow, kBlue);
-  t.present(b, {});
+  t.present(b, {}, {});
   const std::string out = pty.output();
 
   EXPECT_NE(out.find("\u2190[99qZ"), std::string::npos);
@@ -212,7 +212,7 @@ TEST(TerminalBackend, CentresTheScreenAndLeavesTheRestBlank) {
   p.fill(b.bounds(), '.', kWhite, kBlue);
   p.text(0, 0, "Top", kWhite, kBlue);
   p.text(77, 24, "End", kWhite, kBlue);
-  t.present(b, {});
+  t.present(b, {}, {});
   pty.output();
   EXPECT_EQ(t.originCol(), 10);
   EXPECT_EQ(t.originRow(), 3);
@@ -240,7 +240,7 @@ TEST(TerminalBackend, SizeComesFromTheTerminalNotFromLinesAndColumns) {
     TerminalBackend t(On(pty));
     EXPECT_EQ(t.terminalCols(), 100);
     EXPECT_EQ(t.terminalRows(), 31);
-    t.present(ScreenWith(0, 0, "Top"), {});
+    t.present(ScreenWith(0, 0, "Top"), {}, {});
     pty.output();
     EXPECT_EQ(t.originCol(), 10);
     EXPECT_EQ(t.originRow(), 3);
@@ -255,40 +255,85 @@ TEST(TerminalBackend, SizeComesFromTheTerminalNotFromLinesAndColumns) {
   }
 }
 
-TEST(TerminalBackend, SmallTerminalShowsWhatFitsAndTheSizeNeeded) {
+// A screen of 25 rows whose rows 0 to 23 hold controls and whose last row
+// only shadows: each row says its number.
+CellBuffer NumberedRows(int rows = 25) {
+  CellBuffer b(80, rows);
+  for (int r = 0; r < rows; ++r)
+    Painter(b, b.bounds()).text(0, r, "Row " + std::to_string(r), kWhite, kBlack);
+  return b;
+}
+
+TEST(TerminalBackend, EightyByTwentyFourShowsEveryRowThatHoldsAControl) {
+  Pty pty(80, 24);
+  TerminalBackend t(On(pty));
+  ViewNeeds needs;
+  needs.controls = {0, 0, 80, 24};
+  needs.active = {0, 0, 80, 25};
+  needs.focus = {0, 23, 8, 1};
+  t.present(NumberedRows(), {true, 2, 23}, needs);
+  pty.output();
+  EXPECT_EQ(t.shownRow(0).substr(0, 6), "Row 0 ");
+  EXPECT_EQ(t.shownRow(23).substr(0, 6), "Row 23") << "no notice over the last control row";
+  EXPECT_EQ(t.shownRow(23).find("needs a terminal"), std::string::npos);
+  // A click on the last row reaches the control there.
+  pty.type("\x1b[<0;3;24M");
+  const InputEvent e = Next(t);
+  EXPECT_EQ(e.row, 23);
+}
+
+TEST(TerminalBackend, SmallTerminalFollowsTheFocusAndNamesTheSizeNeeded) {
   Pty pty(60, 20);
   TerminalBackend t(On(pty));
-  CellBuffer b = ScreenWith(0, 0, "Top left of the screen");
-  Painter(b, b.bounds()).text(0, 18, "Row eighteen", kWhite, kBlack);
-  Painter(b, b.bounds()).text(0, 19, "Row nineteen", kWhite, kBlack);
-  t.present(b, {true, 79, 24});  // the cursor is off the terminal
+  ViewNeeds needs;
+  needs.controls = {0, 0, 80, 24};
+  needs.active = {0, 0, 80, 25};
+  needs.focus = {0, 2, 10, 1};
+  t.present(NumberedRows(), {true, 2, 2}, needs);
   pty.output();
-  EXPECT_EQ(t.shownRow(0).substr(0, 22), "Top left of the screen");
-  EXPECT_EQ(t.shownRow(18).substr(0, 12), "Row eighteen");
   const std::string notice = t.shownRow(19);
-  EXPECT_NE(notice.find("needs a terminal of 80 x 25; this one is 60 x 20"), std::string::npos)
+  EXPECT_NE(notice.find("needs a terminal of 80 x 24; this one is 60 x 20"), std::string::npos)
       << notice;
+  // 19 rows for the view: the focus on row 2 is in it.
+  const int top = t.viewport()->shown.row;
+  EXPECT_LE(top, 2);
+  EXPECT_EQ(t.shownRow(2 - top).substr(0, 6), "Row 2 ");
 
-  // A 43-row screen asks for 43 rows.
-  t.present(ScreenWith(0, 0, "x", 43), {});
+  // The focus goes to the last control row: the view follows it there.
+  needs.focus = {0, 23, 10, 1};
+  t.present(NumberedRows(), {true, 2, 23}, needs);
   pty.output();
-  EXPECT_NE(t.shownRow(19).find("80 x 43"), std::string::npos);
-
-  // Clicks on the notice row reach nothing.
+  EXPECT_EQ(t.viewport()->shown.row, 5);
+  EXPECT_EQ(t.shownRow(18).substr(0, 6), "Row 23");
+  EXPECT_NE(t.shownRow(19).find("needs a terminal"), std::string::npos);
+  // Clicks land on the rows shown; the notice row reaches nothing.
   pty.type("\x1b[<0;5;20M\x1b[<0;5;19M");
   const InputEvent e = Next(t);
   EXPECT_EQ(e.kind, InputEvent::Kind::kMouse);
-  EXPECT_EQ(e.row, 18);
+  EXPECT_EQ(e.row, 23);
+
+  // Controls of a 43-row screen ask for as many rows.
+  needs.controls = {0, 0, 80, 43};
+  t.present(NumberedRows(43), {}, needs);
+  pty.output();
+  EXPECT_NE(t.shownRow(19).find("80 x 43"), std::string::npos);
+
+  // Nothing a user works with on the screen: no notice.
+  t.present(NumberedRows(), {}, {});
+  pty.output();
+  EXPECT_EQ(t.shownRow(19).find("needs a terminal"), std::string::npos);
 }
 
 TEST(TerminalBackend, TinyTerminalsDoNotBreakIt) {
+  ViewNeeds needs;
+  needs.controls = {0, 0, 80, 25};
   for (auto [cols, rows] : {std::pair{1, 1}, {2, 1}, {80, 1}, {1, 40}, {10, 3}}) {
     Pty pty(cols, rows);
     TerminalBackend t(On(pty));
-    t.present(ScreenWith(0, 0, "Hello"), {true, 0, 0});
+    t.present(ScreenWith(0, 0, "Hello"), {true, 0, 0}, needs);
     pty.output();
-    // A click on the program's first cell; on a one-row terminal the notice
-    // is all there is, and the click reaches nothing.
+    // A click on the program's first cell, where the caret is; on a one-row
+    // terminal the notice is all there is, and the click reaches nothing.
     pty.type("\x1b[<0;" + std::to_string(t.originCol() + 1) + ";" +
              std::to_string(t.originRow() + 1) + "M");
     InputEvent e;
@@ -310,15 +355,15 @@ TEST(TerminalBackend, SendsOnlyWhatChanged) {
   p.fill(b.bounds(), glyph::kLightShade, kWhite, kBlue);
   p.box({10, 5, 40, 10}, BoxStyle::kDouble, kYellow, kBlue);
   p.text(12, 7, "Name: ", kBlack, kWhite);
-  t.present(b, {true, 18, 7});
+  t.present(b, {true, 18, 7}, {});
   const std::size_t full = pty.output().size();
   EXPECT_GT(full, 2000u);
 
-  t.present(b, {true, 18, 7});
+  t.present(b, {true, 18, 7}, {});
   EXPECT_EQ(pty.output(), "") << "an unchanged screen sends nothing";
 
   p.text(18, 7, "J", kBlack, kWhite);
-  t.present(b, {true, 19, 7});
+  t.present(b, {true, 19, 7}, {});
   const std::string typed = pty.output();
   EXPECT_NE(typed.find('J'), std::string::npos);
   EXPECT_LT(typed.size(), 32u) << "one typed character";
@@ -328,9 +373,9 @@ TEST(TerminalBackend, SendsOnlyWhatChanged) {
 TEST(TerminalBackend, CursorShownAtItsCellOrHidden) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));
-  t.present(ScreenWith(0, 0, "x"), {false, 0, 0});
+  t.present(ScreenWith(0, 0, "x"), {false, 0, 0}, {});
   EXPECT_NE(pty.output().find("\x1b[?25l"), std::string::npos);
-  t.present(ScreenWith(0, 0, "x"), {true, 5, 3});
+  t.present(ScreenWith(0, 0, "x"), {true, 5, 3}, {});
   const std::string shown = pty.output();
   EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(shown.find("\x1b[4;6H"), std::string::npos) << "row 4, column 6 counted from 1";
@@ -339,7 +384,7 @@ TEST(TerminalBackend, CursorShownAtItsCellOrHidden) {
 TEST(TerminalBackend, ReadsKeysRawAndMouseOnTheProgramScreen) {
   Pty pty(100, 31);  // the screen starts at column 10, row 3
   TerminalBackend t(On(pty));
-  t.present(CellBuffer(80, 25), {});
+  t.present(CellBuffer(80, 25), {}, {});
   pty.output();
   // Ctrl+C, Ctrl+S, Ctrl+V and CR would be taken by a terminal in its usual mode.
   pty.type("a\x03\x13\x16\r\x1b[A");
@@ -431,10 +476,25 @@ TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   EXPECT_EQ(e.ch, 'r');
 }
 
+// Ctrl+Z is the suspend key, never a key of the forms. Without job control
+// (no exit handlers here) it cannot stop the program: it beeps.
+TEST(TerminalBackend, CtrlZNeverReachesTheForms) {
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty));
+  t.present(CellBuffer(80, 25), {}, {});
+  pty.output();
+  pty.type("a" "\x1a" "b");
+  EXPECT_EQ(Next(t).ch, 'a');
+  EXPECT_EQ(pty.output().find('\x07'), std::string::npos) << "not before the key ahead of it";
+  // Then Ctrl+Z is handled, and the key after it follows.
+  EXPECT_EQ(Next(t).ch, 'b');
+  EXPECT_NE(pty.output().find('\x07'), std::string::npos);
+}
+
 TEST(TerminalBackend, RefusedCharacterBeeps) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));
-  t.present(CellBuffer(80, 25), {});
+  t.present(CellBuffer(80, 25), {}, {});
   pty.output();
   pty.type("\xe2\x82\xac" "b");  // the euro sign has no byte
   const InputEvent e = Next(t);
@@ -445,7 +505,7 @@ TEST(TerminalBackend, RefusedCharacterBeeps) {
 TEST(TerminalBackend, ResizeIsAnEventAndMovesTheScreen) {
   Pty pty(100, 31);
   TerminalBackend t(On(pty));
-  t.present(ScreenWith(0, 0, "Top"), {});
+  t.present(ScreenWith(0, 0, "Top"), {}, {});
   EXPECT_EQ(t.originCol(), 10);
   pty.resize(80, 25);
   raise(SIGWINCH);  // the pseudo-terminal is not ours to signal us
@@ -453,7 +513,7 @@ TEST(TerminalBackend, ResizeIsAnEventAndMovesTheScreen) {
   EXPECT_EQ(e.kind, InputEvent::Kind::kResize);
   EXPECT_EQ(t.terminalCols(), 80);
   EXPECT_EQ(t.terminalRows(), 25);
-  t.present(ScreenWith(0, 0, "Top"), {});
+  t.present(ScreenWith(0, 0, "Top"), {}, {});
   pty.output();
   EXPECT_EQ(t.originCol(), 0);
   EXPECT_EQ(t.shownRow(0).substr(0, 3), "Top");
@@ -462,12 +522,12 @@ TEST(TerminalBackend, ResizeIsAnEventAndMovesTheScreen) {
 TEST(TerminalBackend, TerminalGoingAwayClosesInput) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));
-  t.present(CellBuffer(80, 25), {});
+  t.present(CellBuffer(80, 25), {}, {});
   pty.hangUp();
   InputEvent e;
   EXPECT_EQ(t.wait(2000ms, e), Backend::WaitResult::kClosed);
   EXPECT_EQ(t.wait(std::nullopt, e), Backend::WaitResult::kClosed);
-  t.present(ScreenWith(0, 0, "still fine"), {});
+  t.present(ScreenWith(0, 0, "still fine"), {}, {});
   t.restore();
 }
 
@@ -508,11 +568,11 @@ TEST_P(TerminalColours, ModeFromTheTerminalAndNoColor) {
   EXPECT_EQ(t.hasColor(), c.mode != ColorMode::kMonochrome);
 
   // Yellow on blue, as the mode shows it.
-  t.present(ScreenWith(0, 0, ""), {});
+  t.present(ScreenWith(0, 0, ""), {}, {});
   pty.output();
   CellBuffer b(80, 25);
   Painter(b, b.bounds()).text(0, 0, "Y", kYellow, kBlue);
-  t.present(b, {});
+  t.present(b, {}, {});
   const std::string out = pty.output();
   switch (c.mode) {
     case ColorMode::kColor16:
@@ -563,6 +623,50 @@ TEST(TerminalBackend, UnknownOrUnusableTerminalTypeIsAClearError) {
     EXPECT_NE(now.c_lflag & ICANON, 0u) << type;
   }
 }
+
+struct AccessKeyCase {
+  const char* term;
+  const char* noColor;  // nullptr: unset
+  TerminalBackend::ShownLook letter, caption;
+};
+
+class AccessKeyLook : public ::testing::TestWithParam<AccessKeyCase> {};
+
+// "Exit" in black on white with its access key E in the highlight colour (red):
+// the letter stands apart from the caption in every mode.
+TEST_P(AccessKeyLook, TheLetterIsMarked) {
+  const auto& c = GetParam();
+  if (c.noColor) {
+    setenv("NO_COLOR", c.noColor, 1);
+  } else {
+    unsetenv("NO_COLOR");
+  }
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty, c.term));
+  unsetenv("NO_COLOR");
+  CellBuffer b(80, 25);
+  Painter p(b, b.bounds());
+  p.text(0, 0, "Exit", kBlack, kWhite);
+  p.put(0, 0, 'E', kRed, kWhite);
+  p.markAccessKey(0, 0);
+  t.present(b, {}, {});
+  pty.output();
+  EXPECT_EQ(t.shownRow(0).substr(0, 4), "Exit");
+  EXPECT_EQ(t.shownLook(0, 0), c.letter) << c.term;
+  EXPECT_EQ(t.shownLook(1, 0), c.caption) << c.term;
+}
+
+// ShownLook: underline, reverse, bold.
+const AccessKeyCase kAccessKeyCases[] = {
+    {"xterm-256color", nullptr, {true, false, false}, {false, false, false}},
+    {"xterm", nullptr, {true, false, false}, {false, false, false}},
+    // Monochrome: the caption in reverse video; the letter underlined, or,
+    // on a terminal that cannot underline, out of the reverse.
+    {"xterm-256color", "1", {true, true, false}, {false, true, false}},
+    {"vt100", nullptr, {true, true, false}, {false, true, false}},
+    {"xtermm", nullptr, {false, false, false}, {false, true, false}},
+};
+INSTANTIATE_TEST_SUITE_P(Terminals, AccessKeyLook, ::testing::ValuesIn(kAccessKeyCases));
 
 }  // namespace
 }  // namespace quorvex
