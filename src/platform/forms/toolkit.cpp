@@ -1049,8 +1049,10 @@ struct Toolkit::Impl {
       if (f->windowState == WindowState::kMinimized) return;
       Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
       if (c->enabledInChain()) {
+        int steps = a == MouseAction::kWheelUp ? -1 : 1;
+        Fire(c->onMouseWheel, steps, ev.shift);
         Rect r = c->screenRect();
-        c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+        if (steps != 0) c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
       }
       return;
     }

@@ -42,7 +42,8 @@
 // Mouse: a press focuses the control under it (unless a LostFocus handler
 // sends the focus elsewhere, which drops the click; a press on a form between
 // its controls leaves the focus where it is), a release over the same
-// control clicks it; the wheel goes to the control under the pointer. A press
+// control clicks it; the wheel goes to the control under the pointer (its
+// MouseWheel event, then its own scrolling). A press
 // on another form brings it to the front.
 // When the active form is minimized, hidden or closed, the next form down in
 // z-order that has a control to take the focus comes to the front with it;
