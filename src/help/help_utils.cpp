@@ -190,8 +190,8 @@ void ShowHelpCopy(HelpViewer& h) {
   u->lblSelectTopic->visible = false;
   u->lblSelectText->visible = true;
   // Centred by the help window's size, so the text stands where it stood;
-  // but whole on the screen, since a help window made narrow by the user
-  // would put the dialog's buttons past the edge.
+  // but never past the screen's edge, where a small help window would put
+  // the dialog's buttons out of sight.
   const ui::Form& window = h.main.form;
   const int cols = h.toolkit.screenCols(), rows = h.toolkit.screenRows();
   f.left = std::clamp((cols - window.width) / 2, 0, std::max(cols - f.width, 0));

@@ -126,6 +126,24 @@ TEST(HelpCopyTest, CopyWithoutASelectionTakesTheWholeTopicEachLineEndedByCR) {
   EXPECT_TRUE(s.m().pctBackground->hasFocus());
 }
 
+// Placed by a small help window the dialog would stand partly off the screen,
+// its buttons out of sight: it is kept inside.
+TEST(HelpCopyTest, CopyDialogOfASmallHelpWindowStaysOnTheScreen) {
+  HelpSession s;
+  s.write(Joined({Topic("A", {"alpha"})}));
+  DialogSeen seen;
+  s.reg().show("A").then([&] {
+    s.m().form.width = 20;
+    s.m().form.height = 5;
+  });
+  s.type("p");
+  LookAtDialog(s, seen).esc().run();
+  EXPECT_EQ(seen.caption, "Copy");
+  EXPECT_EQ(seen.left, 80 - 63);
+  EXPECT_GE(seen.top, 0);
+  EXPECT_LE(seen.top + 18, 25);
+}
+
 TEST(HelpCopyTest, CopyWithASelectionTakesOnlyThatAndCancelTakesNothing) {
   HelpSession s;
   s.write(Joined({Topic("A", {"alpha beta"})}));
@@ -138,25 +156,6 @@ TEST(HelpCopyTest, CopyWithASelectionTakesOnlyThatAndCancelTakesNothing) {
   EXPECT_EQ(s.tk().clipboardText(), "beta");
   s.type("p").esc().run();
   EXPECT_EQ(s.tk().clipboardText(), "beta");
-}
-
-// Found by the soak (seed 360): the help window sized down to a narrow strip
-// put the Copy dialog, placed by the window's size, past the screen's right
-// edge with its buttons out of reach.
-TEST(HelpCopyTest, CopyStaysOnTheScreenWhenTheHelpWindowWasMadeNarrow) {
-  HelpSession s;
-  s.write(Joined({Topic("A", {"a"})}));
-  DialogSeen seen;
-  s.reg().show("A").then([&] {
-    s.m().form.width = 12;
-    s.m().form.height = 5;
-  });
-  s.type("p");
-  LookAtDialog(s, seen).esc().run();
-  EXPECT_EQ(seen.caption, "Copy");
-  EXPECT_EQ(seen.width, 63);
-  EXPECT_EQ(seen.left, 80 - 63);
-  EXPECT_GE(seen.top, 0);
 }
 
 }  // namespace
