@@ -624,8 +624,14 @@ enum class WindowState { kNormal, kMinimized, kMaximized };
 // "[■]" at the left when controlBox, and the minimize (↓) and maximize (↑)
 // buttons at the right when asked for; dragging the top line moves the form,
 // dragging the bottom right corner of a sizable form resizes it. A minimized
-// form shows only a short title bar. With a menu, the menu bar is the first
-// inner row.
+// form shows only a short title bar, "[↑]" and its caption: the bars stand
+// over every form, side by side from the left of the bottom row of the
+// screen in the order the forms were minimized (a full row goes on in the
+// row above). A press on one restores its form to its place, in front and
+// with the focus; the second press of a double click there does nothing
+// more. Minimizing keeps the form's place, focus and drawing. Showing a
+// minimized form does not restore it; setting windowState does. With a
+// menu, the menu bar is the first inner row.
 class Form : public Container, public Canvas {
  public:
   // A form belongs to one toolkit; it is not loaded until shown or load()ed.

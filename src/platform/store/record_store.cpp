@@ -521,6 +521,14 @@ struct RecordStore::Impl {
     }
     ~Write() {
       if (done_) return;
+      // A write of its own is rolled back whole. Rolling back to the
+      // savepoint and releasing it would commit an empty transaction, which
+      // still bumps the file's change counter: a refused file would not be
+      // left as it was.
+      if (!s_.inBuild) {
+        sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+      }
       {
         Use u(s_.rollbackTo);
         sqlite3_step(*u);
@@ -529,8 +537,6 @@ struct RecordStore::Impl {
         Use u(s_.release);
         sqlite3_step(*u);
       }
-      if (!s_.inBuild && !sqlite3_get_autocommit(s_.db))
-        sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     Write(const Write&) = delete;
     Write& operator=(const Write&) = delete;
@@ -670,10 +676,20 @@ struct RecordStore::Impl {
         buildPrivateKeys();
         return;
       }
+      // The rebuild writes into the file, so the file must be sound first: a
+      // damaged one is refused as it is, not written into. Only this rare
+      // open reads every page; a plain open reads what it needs.
+      if (!quickCheckPasses()) NeedsRepair(file.string() + " is damaged");
       Write w(*this);
       rebuildKeys();
       w.commit();
     }
+  }
+
+  bool quickCheckPasses() const {
+    Stmt s = prepare("PRAGMA quick_check(1)");
+    Use u(s);
+    return step(*u, "check the file") && ColumnText(*u, 0) == "ok";
   }
 
   // Whether every key table holds one row per record. The record count
