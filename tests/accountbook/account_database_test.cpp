@@ -217,6 +217,20 @@ TEST(AccountDatabase, BookWithoutCusNameIndexOrDamagedFailsTheStart) {
   EXPECT_EQ(std::filesystem::file_size(file), 0u) << "the empty file was made into a book";
 }
 
+TEST(AccountDatabase, OpenTableIsTheOpenBooksTableAndElseError52) {
+  AccountBook book;
+  try {
+    OpenTable(book);
+    ADD_FAILURE() << "a table before the book was opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrBadFileNameOrNumber);
+  }
+  TempDir dir;
+  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(&OpenTable(book), book.table.get());
+  EXPECT_EQ(OpenTable(book).recordCount(), 1);
+}
+
 // Found by fuzzing the open: a book cut short inside its last page, whose
 // rows another program had changed. Rebuilding the sort keys wrote a whole
 // page onto it before the damage was found, so the refused file came back

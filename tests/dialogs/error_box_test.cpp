@@ -70,5 +70,27 @@ TEST(CurrentErrorCodeTest, MapsTheExceptionBeingHandled) {
   EXPECT_EQ(codeOf([] { throw std::logic_error("x"); }), 255);
 }
 
+TEST(TrappedTest, AnErrorOfTheHandlerIsShownInTheErrorBoxAndGoesNoFurther) {
+  ManualClock clock;
+  HeadlessBackend backend(clock);
+  ui::Toolkit tk(backend, clock);
+  bool seen = false;
+  backend.call([&] { seen = backend.shows("File not found        Error #  53"); }).key(key::kEnter);
+  EXPECT_NO_THROW(Trapped(tk, [] { throw RuntimeError(kErrFileNotFound, "gone"); }));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(backend.scriptDone());
+}
+
+TEST(TrappedTest, AHandlerWithoutErrorShowsNothing) {
+  ManualClock clock;
+  HeadlessBackend backend(clock);
+  ui::Toolkit tk(backend, clock);
+  int runs = 0;
+  Trapped(tk, [&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+  tk.refresh();
+  EXPECT_FALSE(backend.shows("Error #"));
+}
+
 }  // namespace
 }  // namespace quorvex
