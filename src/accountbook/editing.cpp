@@ -101,9 +101,12 @@ void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
   }
 }
 
-// Shared by every field that shows its topic when F1 comes up.
-void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
-  if (p.HelpKeyPressed) ShowFieldHelp(p, topic);
+// Shared by every field that shows its topic when F1 comes up. Only F1's own
+// release counts: a key the toolkit takes before the field (F10, a menu's
+// Alt+letter, a shortcut) never clears the flag on its way down, and its
+// release must not bring back a topic the user has already closed.
+void HelpOnRelease_KeyUp(Program& p, int keyCode, std::string_view topic) {
+  if (p.HelpKeyPressed && keyCode == key::kF1) ShowFieldHelp(p, topic);
 }
 
 // ---- Handlers of the loan terms ------------------------------------------
@@ -212,7 +215,7 @@ void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
     TrappedKey(p, keyAscii, [&] { NameField_KeyPress(p, *field, keyAscii); });
   };
   field->onKeyUp = [&p, topic](int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, topic); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, keyCode, topic); });
   };
 }
 
@@ -270,7 +273,7 @@ void WireReceiptGrid(Program& p) {
     TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
   };
   v.Date.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kDate); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, keyCode, help_topic::kDate); });
   };
 
   v.CkNum.onGotFocus = [&p](int i) { Trapped(p, [&] { CkNum_GotFocus(p, i); }); };
@@ -278,7 +281,7 @@ void WireReceiptGrid(Program& p) {
   v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
   v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
   v.CkNum.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, keyCode, help_topic::kReceiptMethod); });
   };
 }
 
