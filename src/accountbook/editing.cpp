@@ -101,12 +101,14 @@ void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
   }
 }
 
-// Shared by every field that shows its topic when F1 comes up. Only F1's own
-// release counts: a key the toolkit takes before the field (F10, a menu's
-// Alt+letter, a shortcut) never clears the flag on its way down, and its
-// release must not bring back a topic the user has already closed.
-void HelpOnRelease_KeyUp(Program& p, int keyCode, std::string_view topic) {
-  if (p.HelpKeyPressed && keyCode == key::kF1) ShowFieldHelp(p, topic);
+// Shared by every field that shows its topic when F1 comes up. The press is
+// used up here: in the name fields only a character or the focus clears it,
+// and a message box (no help file) moves no focus, so the next arrow key
+// coming up would bring the message back.
+void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
+  if (!p.HelpKeyPressed) return;
+  p.HelpKeyPressed = false;
+  ShowFieldHelp(p, topic);
 }
 
 // ---- Handlers of the loan terms ------------------------------------------
@@ -199,6 +201,17 @@ void CkNum_KeyDown(Program& p, int keyCode, int shift) {
   NoteEditWithoutCharacter(p, keyCode, shift);
 }
 
+void CkNum_KeyUp(Program& p, int index) {
+  if (!p.HelpKeyPressed) return;
+  HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod);
+  // The help window took the focus and the cell hid itself, as it does when
+  // left. Shown again, it is where the focus comes back when help closes;
+  // else the form would fall back to Begin Balance, and the rest of the
+  // reference typed there would replace the balance.
+  ui::TextBox& cell = p.vemo.CkNum[index];
+  if (!cell.hasFocus()) cell.visible = true;
+}
+
 void CkNum_KeyPress(Program& p) {
   p.RecordChanged = true;
   p.HelpKeyPressed = false;
@@ -215,7 +228,7 @@ void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
     TrappedKey(p, keyAscii, [&] { NameField_KeyPress(p, *field, keyAscii); });
   };
   field->onKeyUp = [&p, topic](int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, keyCode, topic); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, topic); });
   };
 }
 
@@ -273,15 +286,15 @@ void WireReceiptGrid(Program& p) {
     TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
   };
   v.Date.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, keyCode, help_topic::kDate); });
+    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kDate); });
   };
 
   v.CkNum.onGotFocus = [&p](int i) { Trapped(p, [&] { CkNum_GotFocus(p, i); }); };
   v.CkNum.onLostFocus = [&p](int i) { Trapped(p, [&] { CkNum_LostFocus(p, i); }); };
   v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
   v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
-  v.CkNum.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, keyCode, help_topic::kReceiptMethod); });
+  v.CkNum.onKeyUp = [&p](int i, int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { CkNum_KeyUp(p, i); });
   };
 }
 

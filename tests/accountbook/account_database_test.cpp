@@ -359,6 +359,18 @@ TEST(AccountDatabase, LeftoversOfAKilledCreationGoAtTheNextStart) {
   const std::vector<std::string> others = {"QUORVEX.MDB.abc12", "QUORVEX.MDB.abc1234",
                                            "QUORVEX.MDX.abc123", "QUORVEX.MDB.notes1"};
   for (const std::string& name : others) testing::WriteBytes(dir / name, "the user's own");
+  // The user's copies of a book under names of the same pattern: a whole
+  // book, and one whose first page was wiped.
+  {
+    TempDir elsewhere;
+    AccountBook copied;
+    OpenAccountDatabase(copied, elsewhere.path());
+    Add(copied, Account("Saved"));
+    copied = AccountBook();
+    const std::string book = testing::ReadBytes(elsewhere / "QUORVEX.MDB");
+    testing::WriteBytes(dir / "QUORVEX.MDB.backup", book);
+    testing::WriteBytes(dir / "QUORVEX.MDB.wiped1", std::string(4096, '\0') + book.substr(4096));
+  }
   std::vector<std::string> kept = testing::FileNames(dir.path());
   for (const std::string& name : leftovers)
     kept.erase(std::remove(kept.begin(), kept.end(), name), kept.end());

@@ -498,6 +498,9 @@ TEST(PrintTargetCancelTest, EveryWayButOkCancelsAndChangesNothing) {
       {"Cancel clicked", [](HeadlessBackend& b) { b.click(60, 10); }},
       {"Cancel pressed with Space",
        [](HeadlessBackend& b) { b.key(key::kTab, shift::kShift).key(key::kSpace, 0, ' '); }},
+      // The focused button is the user's choice, though OK is the default.
+      {"Cancel pressed with Enter",
+       [](HeadlessBackend& b) { b.key(key::kTab, shift::kShift).key(key::kEnter, 0, '\r'); }},
       {"the close box", [](HeadlessBackend& b) { b.click(10, 4); }},
       {"input ends", [](HeadlessBackend&) {}},
   };

@@ -3,9 +3,10 @@
 # exit trap that kills the server and removes $WORK.
 #
 #   start ROWS DIR [ARGS...]  the program in a fresh 80 x ROWS window, DIR as its
-#                             folder; its exit status goes to $WORK/$SESSION.status
-#                             and the terminal's settings after it to $WORK/$SESSION.stty
-#                             (written first, so a test that saw the status reads them whole)
+#                             folder; the terminal's settings after it go to
+#                             $WORK/$SESSION.stty, then its exit status to
+#                             $WORK/$SESSION.status (so both are there once
+#                             wait_status sees the status)
 #   screen, line N            what the window shows (all rows, or row N from 0)
 #   cell COL ROW              the character at a cell (from 0)
 #   keys KEY...               tmux key names (Enter, Escape, M-o ...)

@@ -6,6 +6,7 @@
 // way of SQLite's own locks, ours and every reader's. And a file of its own
 // can say who holds it: an flock() cannot be asked for its owner.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +21,10 @@ namespace quorvex::store {
 
 namespace {
 
-// The holder's pid as the lock file says it, 0 when it says nothing usable
-// (the holder may be between taking the lock and writing it).
+// The holder's pid as the lock file says it, 0 when it says nothing usable:
+// the holder may be between taking the lock and writing it, or unable to
+// write it at all (the file is another user's), so that the pid there is of
+// a process that is gone.
 long ReadHolder(int fd) {
   char text[32];
   const ssize_t n = ::pread(fd, text, sizeof text, 0);
@@ -29,6 +32,7 @@ long ReadHolder(int fd) {
   long pid = 0;
   const auto [end, ec] = std::from_chars(text, text + n, pid);
   if (ec != std::errc() || pid <= 0 || (end != text + n && *end != '\n')) return 0;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return 0;
   return pid;
 }
 
@@ -56,12 +60,15 @@ BookLock::BookLock(const std::filesystem::path& book) : path_(LockFileOf(book)) 
   for (int attempt = 0; attempt < 16; ++attempt) {
     bool owned = true;
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES) {
-      // Left by another user: a read-only open locks it just as well.
+    int err = errno;
+    if (fd < 0 && err == EACCES) {
+      // Left by another user: a read-only open locks it just as well. When
+      // there is none, the folder refused to take one: that is the error.
       owned = false;
       fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno != ENOENT) err = errno;
     }
-    if (fd < 0) LockFileError(errno, path_);
+    if (fd < 0) LockFileError(err, path_);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);

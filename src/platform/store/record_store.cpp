@@ -1,6 +1,7 @@
 // The record store on SQLite.
 //
-// File layout (application_id kApplicationId, user_version kSchemaVersion):
+// File layout (application_id kApplicationId, kBuildingId while Create builds
+// it; user_version kSchemaVersion):
 //   <table>        the records: one CHAR(width) column per record column,
 //                  UTF-8 text without trailing blanks. Nothing else lives in
 //                  it, so the stock sqlite3 client reads it as it is.
@@ -62,6 +63,10 @@ namespace quorvex::store {
 namespace {
 
 constexpr std::int32_t kApplicationId = 0x51564231;  // "QVB1"
+// The application id of a book while Create builds it, set to kApplicationId
+// only once the build is committed: a temporary file that still says this
+// was left by a creation that died, and is never a book (openTable refuses it).
+constexpr std::int32_t kBuildingId = 0x51564230;  // "QVB0"
 constexpr std::int32_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -235,19 +240,33 @@ bool IsTemporaryName(std::string_view name, std::string_view base) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A temporary file of a creation that is over: a regular file, empty or an
-// SQLite database (its first page may not be written yet when the build's
-// cache spilled other pages first), whose creator no longer holds its byte.
+// Whether the file at `fd` is in a state only a creation leaves it in: empty
+// (just made), an SQLite database still marked kBuildingId, or a first page
+// not written yet (a build whose cache spilled other pages first) with the
+// journal that such a spill always writes beside it. A finished book, the
+// user's copy of one under a look-alike name included, is none of these.
+bool LooksHalfBuilt(int fd, const struct stat& st, const std::filesystem::path& path) {
+  if (st.st_size == 0) return true;
+  unsigned char head[72] = {};
+  if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  if (std::memcmp(head, "SQLite format 3", 16) == 0) {
+    // The application id, big-endian at offset 68.
+    const std::uint32_t id = (std::uint32_t{head[68]} << 24) | (std::uint32_t{head[69]} << 16) |
+                             (std::uint32_t{head[70]} << 8) | head[71];
+    return static_cast<std::int32_t>(id) == kBuildingId;
+  }
+  struct stat journal {};
+  return std::all_of(head, head + 16, [](unsigned char c) { return c == 0; }) &&
+         ::stat(JournalPath(path).c_str(), &journal) == 0 && journal.st_size > 0;
+}
+
+// A temporary file of a creation that is over: a regular file that looks
+// half built and whose creator no longer holds its byte.
 bool IsDeadCreation(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  char head[16] = {};
-  bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (dead && st.st_size > 0)
-    dead = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-           (std::memcmp(head, "SQLite format 3", 16) == 0 ||
-            std::all_of(std::begin(head), std::end(head), [](char c) { return c == 0; }));
+  bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LooksHalfBuilt(fd, st, path);
   struct flock probe = CreatorLock(F_WRLCK);
   if (dead) dead = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
   ::close(fd);
@@ -565,7 +584,7 @@ struct RecordStore::Impl {
 
   // The file's own tables, in a new file.
   void createMetaTables() {
-    exec("PRAGMA application_id=" + std::to_string(kApplicationId));
+    exec("PRAGMA application_id=" + std::to_string(kBuildingId));
     exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     exec(
         "CREATE TABLE QvxTable(name TEXT PRIMARY KEY NOT NULL, record_count INTEGER NOT NULL,"
@@ -1328,6 +1347,9 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
     if (build) build(store);
     s.exec("COMMIT");
     s.inBuild = false;
+    // A transaction of its own: a creation killed while the build's pages
+    // went to disk leaves a file still marked as half built.
+    s.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
   }
   PutInPlace(temp, file);
 }

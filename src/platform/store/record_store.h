@@ -53,10 +53,14 @@
 // The handle stays usable after an error; its position is as before the call.
 //
 // Leftovers: a creation killed midway leaves its temporary file
-// <file>.XXXXXX (and that file's journal) beside the book. The creator holds
-// an open-file-description lock on a byte far past anything SQLite locks
-// while it builds, so RemoveLeftovers can tell a dead creation from one
-// that is under way.
+// <file>.XXXXXX (and that file's journal) beside the book. The file says so
+// itself: it is empty, or its header still carries the application id of a
+// book being built (the final one is written only after the build is
+// committed), or its first page is not written yet while its journal is
+// there. The creator also holds an open-file-description lock on a byte far
+// past anything SQLite locks while it builds, so RemoveLeftovers can tell a
+// dead creation from one that is under way, and a finished book (the user's
+// copy of one named like a temporary file) from either.
 //
 // The book lock (BookLock, below): a program that edits a book holds it for
 // its whole run, so that a second program on the same book is refused
@@ -198,7 +202,7 @@ class RecordStore {
   Verification verify();
   // Removes what creations of `file` that were killed midway left beside
   // it: files named exactly <file name>.XXXXXX (six letters or digits)
-  // that hold nothing or an SQLite database and that no live creation
+  // that are half built (see Leftovers above) and that no live creation
   // holds, and their journals. Anything else is left alone; failures are
   // ignored (a leftover only takes room).
   static void RemoveLeftovers(const std::filesystem::path& file);

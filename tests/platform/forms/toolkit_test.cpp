@@ -62,22 +62,29 @@ TEST_F(DefaultButtonTest, ADisabledDefaultButtonLeavesEnterToTheField) {
   EXPECT_EQ(field.text(), "");
 }
 
-TEST_F(DefaultButtonTest, EnterClicksTheDefaultButtonEvenWhenAnotherButtonHasTheFocus) {
-  // A click may leave the focus on a button; Enter must still mean "OK".
-  form.show();
-  cancel.setFocus();
-  screen.key(key::kEnter, 0, '\r');
-  tk.run();
-  EXPECT_EQ(log, "ok;");
-}
-
-TEST_F(DefaultButtonTest, WithoutADefaultButtonEnterClicksTheFocusedButton) {
-  form.defaultButton = nullptr;
-  form.show();
-  cancel.setFocus();
-  screen.key(key::kEnter, 0, '\r');
-  tk.run();
-  EXPECT_EQ(log, "cancel;");
+TEST_F(DefaultButtonTest, EnterOnAFocusedButtonClicksItOnlyWhenTheUserTabbedToIt) {
+  struct Case {
+    const char* what;
+    bool tabStop, withDefault;
+    const char* log;
+  };
+  for (const Case& c : {
+           // A dialog's Cancel that the user chose: Enter is Cancel.
+           Case{"in the Tab order", true, true, "cancel;"},
+           // A button only a click can focus: Enter still means OK.
+           Case{"outside the Tab order", false, true, "ok;"},
+           Case{"no default button", false, false, "cancel;"},
+       }) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    cancel.tabStop = c.tabStop;
+    form.defaultButton = c.withDefault ? &ok : nullptr;
+    form.show();
+    cancel.setFocus();
+    screen.key(key::kEnter, 0, '\r');
+    tk.run();
+    EXPECT_EQ(log, c.log);
+  }
 }
 
 TEST_F(DefaultButtonTest, AButtonThatDoesNotKeepTheFocusGivesItBackAfterItsClick) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
 
 #include <csignal>
 #include <random>
@@ -223,6 +227,50 @@ TEST(RecordStoreFiles, ReadOnlyFolderIsRefusedForOpenAndCreate) {
   EXPECT_EQ(created, kErrPermissionDenied);
   EXPECT_EQ(testing::ReadBytes(file), before);
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
+}
+
+TEST(RecordStoreFiles, BookLockInAReadOnlyFolderSaysPermissionDenied) {
+  SharedTempDir dir;
+  const std::string file = (dir / "book.db").string();
+  testing::MakeSampleFile(file, ManyRecords(1));
+  ::chmod(dir.path().c_str(), 0555);
+  // The folder is there: it only cannot take the lock file.
+  const int result = RunUnprivileged(dir.path(), [&] {
+    try {
+      store::BookLock lock(file);
+    } catch (const RuntimeError& e) {
+      return e.code();
+    }
+    return 0;
+  });
+  if (const std::string why = UnprivilegedRunFailure(result); !why.empty()) GTEST_SKIP() << why;
+  EXPECT_EQ(result, kErrPermissionDenied);
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
+}
+
+TEST(RecordStoreFiles, BookLockNamesOnlyAHolderThatIsAlive) {
+  testing::TempDir dir;
+  const std::string book = (dir / "book.db").string();
+  const std::string lockFile = store::BookLock::LockFileOf(book).string();
+  // A holder that could not write its pid (the file is another user's) leaves
+  // the pid of whoever wrote it last, long gone: the pid of a reaped child.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  for (const long pid : {static_cast<long>(gone), static_cast<long>(::getpid())}) {
+    SCOPED_TRACE(pid);
+    testing::WriteBytes(lockFile, std::to_string(pid) + "\n");
+    const int held = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    try {
+      store::BookLock second(book);
+      ADD_FAILURE() << "locked twice";
+    } catch (const store::BookInUse& e) {
+      EXPECT_EQ(e.holder(), pid == gone ? 0 : pid);
+    }
+    ::close(held);
+  }
 }
 
 TEST(RecordStoreFiles, FullDiskFailsTheWriteAndKeepsEveryStoredRecord) {
