@@ -130,6 +130,37 @@ TEST(HelpKeyTest, DateAndReferenceCellsShowTheirTopicWhenF1ComesUp) {
   EXPECT_EQ(reference, "Help: Receipt Method");
 }
 
+// Keys the toolkit takes before the field sees them go down (F10, a menu's
+// Alt+letter, a Ctrl shortcut) and come up again in the field; once the
+// topic was read and closed, such a key must not bring it back.
+TEST(HelpKeyTest, AfterHelpIsClosedAMenuKeyInADateOrReferenceCellShowsNoHelp) {
+  struct Case {
+    const char* cell;
+    std::function<void(Session&)> reach;
+  };
+  const std::vector<Case> cases = {
+      {"Date(1)", [](Session& s) { s.toDate(1); }},
+      {"CkNum(0)", [](Session& s) { s.toPayment(0).type("\r"); }},
+  };
+  for (const Case& c : cases) {
+    for (int menuKey : {key::kF10, static_cast<int>('O')}) {
+      Session s({WorkedExample()});
+      std::string first, after, focus;
+      c.reach(s);
+      s.focusAt(focus).key(key::kF1);
+      HelpCaptionAt(s, first).type("\x1b");
+      if (menuKey == key::kF10)
+        s.key(key::kF10);
+      else
+        s.alt('O');
+      HelpCaptionAt(s, after).run();
+      EXPECT_EQ(focus, c.cell);
+      EXPECT_NE(first, "") << c.cell;
+      EXPECT_EQ(after, "") << c.cell << " key " << menuKey;
+    }
+  }
+}
+
 // The reference cell hides when it is left; left for the help window it must
 // still be there when help closes, or the main form would fall back to Begin
 // Balance and the rest of the reference would be typed over the balance.

@@ -641,8 +641,9 @@ struct RecordStore::Impl {
     if (i != columns.size()) NeedsRepair("table " + table + " has another layout");
   }
 
-  // Opens the table in a file that passed CheckFileHeader.
-  void openTable() {
+  // Opens the table in a file that passed CheckFileHeader; `required` as in
+  // the constructor.
+  void openTable(const std::vector<std::string>& required) {
     if (queryInt("PRAGMA application_id") != kApplicationId ||
         queryInt("PRAGMA user_version") != kSchemaVersion)
       NeedsRepair(file.string() + " is not a book of this program");
@@ -658,6 +659,8 @@ struct RecordStore::Impl {
     if (!edits) {
       if (hasTable()) NeedsRepair("table " + table + " is not registered");
       if (readOnly) throw RuntimeError(kErrTableNotFound, table);
+      // A table made now has no index yet.
+      if (!required.empty()) throw RuntimeError(kErrIndexNotFound, required.front());
       Write w(*this);
       createTable();
       w.commit();
@@ -667,6 +670,8 @@ struct RecordStore::Impl {
     }
     prepareTableStatements();
     loadIndexes();
+    for (const std::string& name : required)
+      if (!indexes.contains(name)) throw RuntimeError(kErrIndexNotFound, name);
     // Rows changed by another program leave the edit counters apart; rows
     // deleted from a key table (or added to it) leave its count wrong. Either
     // way the sort keys no longer match the records.
@@ -1305,7 +1310,8 @@ void RefuseExisting(const std::filesystem::path& file) {
 RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
-                         std::vector<Column> columns, OpenMode mode) {
+                         std::vector<Column> columns, OpenMode mode,
+                         std::vector<std::string> required) {
   CheckTableLayout(table, columns);
   if (mode == OpenMode::kReadOnly) {
     CheckFileHeader(file);
@@ -1313,7 +1319,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
     impl->readOnly = true;
     impl->configure();
-    impl->openTable();
+    impl->openTable(required);
     impl_ = std::move(impl);
     return;
   }
@@ -1334,7 +1340,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
     throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");
-  impl->openTable();
+  impl->openTable(required);
   impl_ = std::move(impl);
 }
 
