@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Makes sure this machine has what the build needs: scripts/setup.sh [run|test]
-#   run   what it takes to build and run the program (scripts/run.sh)
-#   test  that, what the tests, benchmarks and fuzz targets need, and a
-#         locale with a decimal comma (de_DE.UTF-8) for the tests that prove
-#         numbers are read the same in every locale (the default; CI)
+# Makes sure this machine has what the build needs: scripts/setup.sh [run|test|package]
+#   run      what it takes to build and run the program (scripts/run.sh)
+#   test     that, what the tests, benchmarks and fuzz targets need, and a
+#            locale with a decimal comma (de_DE.UTF-8) for the tests that prove
+#            numbers are read the same in every locale (the default; CI)
+#   package  what it takes to build the program and its Debian package
+#            (scripts/package.sh)
 # Each piece is looked for where it is used (a command, a pkg-config module,
 # a header, a terminal description), so it counts however it was installed.
 # What is missing is installed with apt-get, and only that; a machine
@@ -12,9 +14,9 @@ set -euo pipefail
 
 mode=${1:-test}
 case "$mode" in
-  run | test) ;;
+  run | test | package) ;;
   *)
-    echo "Usage: scripts/setup.sh [run|test]" >&2
+    echo "Usage: scripts/setup.sh [run|test|package]" >&2
     exit 2
     ;;
 esac
@@ -63,6 +65,15 @@ if [[ "$mode" == test ]]; then
     "more terminal descriptions|ncurses-term|have_terminfo xtermm"
     "the locale tools|locales|have_command localedef"
     "clang (for the fuzz targets)|clang|have_command clang++"
+    "groff (to check the manual page)|groff-base|have_command groff"
+    "man|man-db|have_command man"
+  )
+fi
+if [[ "$mode" == package ]]; then
+  pieces+=(
+    "dpkg-shlibdeps (the package's dependencies)|dpkg-dev|have_command dpkg-shlibdeps"
+    "the file command (used by CPack)|file|have_command file"
+    "gzip|gzip|have_command gzip"
   )
 fi
 

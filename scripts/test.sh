@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (benchmarks included) and runs all tests, then runs them
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then gives
-# every fuzz target a short run. Every part runs even when one before it
-# fails; the script fails when any did.
+# the soak a short run there and every fuzz target a short run. Every part
+# runs even when one before it fails; the script fails when any did.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -15,6 +15,11 @@ failed=()
 "$top/scripts/build.sh" "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCH=OFF
 (cd "$top/build/asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs") || failed+=("sanitizer tests")
+
+# A slice of the soak: random steps over the whole program (tools/soak.cpp).
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  "$top/build/asan/soak" --seed "${SOAK_SEED:-1}" --seeds 2 --events "${SOAK_EVENTS:-10000}" \
+  --quiet || failed+=("soak")
 
 # Each fuzz/<name>.cpp for a few seconds, from its seeds in fuzz/corpus/<name>/
 # (what it finds meanwhile goes to a scratch folder, so the tree stays clean).

@@ -41,7 +41,9 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
     }
   }
 
-  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, columns);
+  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, columns,
+                                                    store::OpenMode::kReadWrite,
+                                                    std::vector<std::string>{kCusNameIndex});
   table->setCurrentIndex(kCusNameIndex);
   book.lock = std::move(lock);
   book.table = std::move(table);
@@ -61,7 +63,9 @@ std::unique_ptr<store::RecordStore> OpenAccountTable(const std::filesystem::path
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) ThrowErrno(errno, "find " + file.string());
   if (!S_ISREG(st.st_mode)) throw RuntimeError(kErrPathFileAccess, file.string() + " is not a file");
-  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, AccountStoreColumns());
+  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, AccountStoreColumns(),
+                                                    store::OpenMode::kReadWrite,
+                                                    std::vector<std::string>{kCusNameIndex});
   table->setCurrentIndex(kCusNameIndex);
   return table;
 }

@@ -54,18 +54,20 @@ bool IsBackupFileName(std::string_view name) {
          name.substr(name.size() - kBackupSuffix.size()) == kBackupSuffix;
 }
 
-void PruneBackups(const std::filesystem::path& directory, int keep) {
+void PruneBackups(const std::filesystem::path& directory, int keep, std::string_view justMade) {
   std::vector<std::string> names;
   try {
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       const std::string name = entry.path().filename().string();
       // Only regular files of exactly the pattern: never a link, never a folder.
-      if (IsBackupFileName(name) && entry.is_regular_file() && !entry.is_symlink())
+      if (IsBackupFileName(name) && entry.is_regular_file() && !entry.is_symlink() &&
+          name != justMade)
         names.push_back(name);
     }
     // The stamp is fixed-width, so the names sort by age.
     std::sort(names.begin(), names.end());
-    const std::size_t kept = static_cast<std::size_t>(std::max(keep, 0));
+    const int others = justMade.empty() ? keep : keep - 1;
+    const std::size_t kept = static_cast<std::size_t>(std::max(others, 0));
     for (std::size_t i = 0; i + kept < names.size(); ++i)
       std::filesystem::remove(directory / names[i]);
   } catch (const std::filesystem::filesystem_error& e) {
@@ -87,7 +89,9 @@ std::filesystem::path BackUpBook(store::RecordStore& table, const std::filesyste
       if (e.code() != kErrFileAlreadyExists || i + 1 >= kNameTries) throw;
     }
   }
-  PruneBackups(directory, kBackupsKept);
+  // The copy just made is the one that matters most, even when a clock that
+  // ran ahead once gave older copies later names.
+  PruneBackups(directory, kBackupsKept, target.filename().string());
   return target;
 }
 

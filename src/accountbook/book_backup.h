@@ -39,8 +39,11 @@ bool IsBackupFileName(std::string_view name);
 std::filesystem::path BackUpBook(store::RecordStore& table, const std::filesystem::path& directory,
                                  LocalSeconds now);
 
-// Removes all but the `keep` newest backups (by name) in `directory`.
-void PruneBackups(const std::filesystem::path& directory, int keep);
+// Removes all but the `keep` newest backups (by name) in `directory`. The
+// backup named `justMade`, when given, stays whatever its name and counts
+// as one of the `keep`.
+void PruneBackups(const std::filesystem::path& directory, int keep,
+                  std::string_view justMade = {});
 
 // Arms the backup of this run: the first insert, update or delete of the
 // open book makes the copy first. A copy that cannot be made is reported

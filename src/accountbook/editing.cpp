@@ -101,9 +101,14 @@ void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
   }
 }
 
-// Shared by every field that shows its topic when F1 comes up.
+// Shared by every field that shows its topic when F1 comes up. The press is
+// used up here: in the name fields only a character or the focus clears it,
+// and a message box (no help file) moves no focus, so the next arrow key
+// coming up would bring the message back.
 void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
-  if (p.HelpKeyPressed) ShowFieldHelp(p, topic);
+  if (!p.HelpKeyPressed) return;
+  p.HelpKeyPressed = false;
+  ShowFieldHelp(p, topic);
 }
 
 // ---- Handlers of the loan terms ------------------------------------------
@@ -196,6 +201,17 @@ void CkNum_KeyDown(Program& p, int keyCode, int shift) {
   NoteEditWithoutCharacter(p, keyCode, shift);
 }
 
+void CkNum_KeyUp(Program& p, int index) {
+  if (!p.HelpKeyPressed) return;
+  HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod);
+  // The help window took the focus and the cell hid itself, as it does when
+  // left. Shown again, it is where the focus comes back when help closes;
+  // else the form would fall back to Begin Balance, and the rest of the
+  // reference typed there would replace the balance.
+  ui::TextBox& cell = p.vemo.CkNum[index];
+  if (!cell.hasFocus()) cell.visible = true;
+}
+
 void CkNum_KeyPress(Program& p) {
   p.RecordChanged = true;
   p.HelpKeyPressed = false;
@@ -277,8 +293,8 @@ void WireReceiptGrid(Program& p) {
   v.CkNum.onLostFocus = [&p](int i) { Trapped(p, [&] { CkNum_LostFocus(p, i); }); };
   v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
   v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
-  v.CkNum.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod); });
+  v.CkNum.onKeyUp = [&p](int i, int& keyCode, int) {
+    TrappedKey(p, keyCode, [&] { CkNum_KeyUp(p, i); });
   };
 }
 

@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "batch/output_file.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
+#include "common/format_mask.h"
 #include "dialogs/error_box.h"
 #include "platform/errors/errors.h"
 
@@ -60,6 +62,16 @@ class Runner {
   std::ostream& err() { return *ctx_.err; }
 
   int usage(const std::string& text) { return UsageError(err(), text); }
+
+  // Standard output did not take the text (a full disk): say why.
+  int outputFailed(int status = kFailed) {
+    try {
+      CheckStream(*ctx_.out);
+    } catch (...) {
+      err() << ErrorLine("standard output", CurrentErrorCode()) << '\n';
+    }
+    return status;
+  }
 
   // Opens the book, or says why not.
   std::unique_ptr<store::RecordStore> open() {
@@ -143,7 +155,8 @@ class Runner {
 
   int payoff() {
     const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
-    if (!asOf) return usage("--as-of wants a date written MM-DD-YYYY, such as 04-01-1993");
+    if (!asOf)
+      return usage("--as-of wants a date written MM-DD-YYYY from 1753 to 2078, such as 04-01-1993");
     const std::optional<std::string> name = NameArgument(c_.name);
     if (!name) return usage("no creditor name can hold " + c_.name);
     auto table = open();
@@ -152,6 +165,10 @@ class Runner {
       // As Find: the first account at or after the name, else the last one.
       table->seekGreaterOrEqual(*name);
       if (table->endOfTable()) table->moveLast();
+      if (!table->hasCurrentRecord()) {
+        err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
+        return kFailed;
+      }
       AccountRecord record;
       table->retrieve(record.bytes());
       const PayoffResult result = ComputePayoff(record, *asOf);
@@ -159,8 +176,11 @@ class Runner {
         err() << "quorvex: " << AccountName(record) << ": " << result.refusal << '\n';
         return kFailed;
       }
-      *ctx_.out << PayoffText(record, *result.quote, c_.asOf);
+      // The day as the program writes dates, whatever the blanks and digits typed.
+      errno = 0;
+      *ctx_.out << PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy"));
       ctx_.out->flush();
+      if (!*ctx_.out) return outputFailed();
     } catch (...) {
       err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
       return kFailed;
@@ -182,6 +202,7 @@ class Runner {
                                 std::to_string(code) + ")");
     }
     std::ostream& out = *ctx_.out;
+    errno = 0;
     const std::string book = BookName(ctx_.directory);
     for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
     for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
@@ -190,6 +211,8 @@ class Runner {
       out << book << ": sound, " << n << (n == 1 ? " account\n" : " accounts\n");
     }
     out.flush();
+    // Findings nobody gets to read are no verdict.
+    if (!out) return outputFailed(kUnreadable);
     return result.findings.empty() ? 0 : kUnsound;
   }
 

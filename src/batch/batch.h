@@ -10,7 +10,7 @@
 // Exit status: 0 done; 1 an error (the book missing or damaged, the output
 // not written, an account whose figures or statement could not be made, a
 // refused payoff); 2 a wrong command line. --check: 0 sound, 1 not sound,
-// 2 the book cannot be read.
+// 2 the book cannot be read or the findings cannot be written.
 #pragma once
 
 #include <cstdint>

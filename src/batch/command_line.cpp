@@ -29,7 +29,12 @@ const char* const kUsageText =
     "To restore one, end Quorvex and copy it over the book, e.g.\n"
     "  cp QUORVEX.MDB.20260105-093000.bak QUORVEX.MDB\n";
 
-const char* const kVersionText = "Quorvex 2.0\n";
+// The build passes the version of project() in CMakeLists.txt, so that
+// --version and the Debian package always agree.
+#ifndef QUORVEX_VERSION
+#error "QUORVEX_VERSION must be defined by the build"
+#endif
+const char* const kVersionText = "Quorvex " QUORVEX_VERSION "\n";
 
 namespace {
 
@@ -48,6 +53,10 @@ bool IsCommand(std::string_view arg) {
   return arg == "--statement" || arg == "--csv" || arg == "--payoff" || arg == "--check";
 }
 
+// The commands and their options: such an argument is never taken for the
+// value of the option before it, and none of them starts the full screen.
+bool IsOption(std::string_view arg) { return IsCommand(arg) || arg == "--output" || arg == "--as-of"; }
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -59,7 +68,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   bool anyCommand = false;
-  for (const std::string& arg : args) anyCommand = anyCommand || IsCommand(arg);
+  for (const std::string& arg : args) anyCommand = anyCommand || IsOption(arg);
   if (!anyCommand) {
     CommandLine c;
     for (const std::string& arg : args) {
@@ -76,7 +85,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool haveCommand = false, haveName = false, haveAsOf = false;
   // The value after an option, or the usage error of a missing one.
   auto valueOf = [&](std::size_t& i, std::string& into) {
-    if (i + 1 >= args.size()) return false;
+    if (i + 1 >= args.size() || IsOption(args[i + 1])) return false;
     into = args[++i];
     return true;
   };
@@ -104,6 +113,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (c.output) return UsageError("--output given twice");
       c.output = file;
     } else if (arg == "--as-of") {
+      if (haveAsOf) return UsageError("--as-of given twice");
       if (!valueOf(i, c.asOf)) return UsageError("--as-of needs a date (MM-DD-YYYY)");
       haveAsOf = true;
     } else if (arg.starts_with('-')) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "accountbook/book_backup.h"
 #include "platform/errors/errors.h"
 
 namespace quorvex::batch {
@@ -18,10 +19,29 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  const std::filesystem::path dir = file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
+}
+
+// Whether `path` names one of the files that go with the book: its journal,
+// its lock, a backup copy. Writing there would take the running program's
+// lock or hand SQLite a journal to roll back, or destroy a backup.
+bool IsBookCompanion(const std::filesystem::path& path, const std::filesystem::path& book) {
+  const std::string name = path.filename().string(), base = book.filename().string();
+  const bool companion = name == base + "-journal" || name == base + "-wal" ||
+                         name == base + "-shm" || name == base + ".lock" ||
+                         IsBackupFileName(name);
+  if (!companion) return false;
+  struct stat folder {}, bookFolder {};
+  return ::stat(FolderOf(path).c_str(), &folder) == 0 &&
+         ::stat(FolderOf(book).c_str(), &bookFolder) == 0 && SameFile(folder, bookFolder);
 }
 
 }  // namespace
@@ -34,6 +54,11 @@ Output::Output(const std::filesystem::path& path, const std::filesystem::path& b
   if (!exists && errno != ENOENT) ThrowErrno(errno, path.string());
   if (exists && ::stat(book.c_str(), &bookSt) == 0 && SameFile(st, bookSt))
     throw RuntimeError(kErrFileAlreadyOpen, path.string() + " is the account book");
+  // A link is judged by the file it names.
+  std::error_code resolved;
+  const std::filesystem::path named = std::filesystem::weakly_canonical(path, resolved);
+  if (IsBookCompanion(resolved ? path : named, book))
+    throw RuntimeError(kErrFileAlreadyOpen, path.string() + " belongs to the account book");
   if (exists && S_ISDIR(st.st_mode))
     throw RuntimeError(kErrPathFileAccess, path.string() + " is a folder");
 
@@ -61,6 +86,7 @@ Output::Output(const std::filesystem::path& path, const std::filesystem::path& b
       fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
       if (fd_ >= 0) return;
     }
+    if (err == ENOENT) throw RuntimeError(kErrPathNotFound, target_);
     ThrowErrno(err, target_);
   }
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
@@ -74,10 +100,18 @@ Output::~Output() {
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
+void CheckStream(std::ostream& stream) {
+  if (stream) return;
+  // The system's reason when the stream's last write set one (a full disk).
+  if (errno != 0) ThrowErrno(errno, "standard output");
+  throw RuntimeError(kErrDeviceIO, "standard output");
+}
+
 void Output::write(std::string_view text) {
   if (stream_) {
+    errno = 0;
     stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!*stream_) throw RuntimeError(kErrDeviceIO, "standard output");
+    CheckStream(*stream_);
     return;
   }
   buffer_.append(text);
@@ -99,8 +133,9 @@ void Output::flushBuffer() {
 
 void Output::commit() {
   if (stream_) {
+    errno = 0;
     stream_->flush();
-    if (!*stream_) throw RuntimeError(kErrDeviceIO, "standard output");
+    CheckStream(*stream_);
     return;
   }
   flushBuffer();

@@ -6,8 +6,9 @@
 // no fragment (a file in a folder that cannot take a new file is written in
 // place). A link is followed to the file it names. Anything else (a
 // device such as /dev/null, a FIFO) cannot be replaced and is written as it
-// is. The account book itself, by any name, is refused with 55 "File already
-// open" before anything is written.
+// is. The account book itself, by any name, and the files that go with it
+// (its journal, its lock, its backup copies) are refused with 55 "File
+// already open" before anything is written; a missing folder is 76.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include <string_view>
 
 namespace quorvex::batch {
+
+// Raises RuntimeError when `stream` failed: its errno's code, else 57.
+// Clear errno before the writes it judges.
+void CheckStream(std::ostream& stream);
 
 class Output {
  public:

@@ -173,8 +173,8 @@ Calculator::Calculator(ui::Toolkit& toolkit) : form(toolkit, "frmCalc") { BuildC
 
 void ShowCalculator(Calculator& c, std::function<void()> afterExit) {
   c.afterExit = std::move(afterExit);
-  // Minimised, the calculator is a strip under the main form, which the
-  // user cannot reach: asked for again, it comes back whole.
+  // Asked for again while minimised, the calculator comes back whole: the
+  // user wants to use it, not to look at its strip.
   if (c.form.windowState == ui::WindowState::kMinimized) c.form.windowState = ui::WindowState::kNormal;
   c.form.show();
 }

@@ -153,8 +153,8 @@ Calendar::Calendar(ui::Toolkit& toolkit) : form(toolkit, "Calendar") { BuildCale
 
 void ShowCalendar(Calendar& c, std::function<void()> afterCancel) {
   c.afterCancel = std::move(afterCancel);
-  // Minimised, the calendar is a strip under the main form, which the user
-  // cannot reach: asked for again, it comes back whole.
+  // Asked for again while minimised, the calendar comes back whole: the
+  // user wants to use it, not to look at its strip.
   if (c.form.windowState == ui::WindowState::kMinimized) c.form.windowState = ui::WindowState::kNormal;
   c.form.show();
 }

@@ -23,7 +23,9 @@ constexpr std::size_t kIndexStep = 50;
 fs::path CurrentFolder(const HelpLocations& at) {
   std::error_code ec;
   fs::path dir = at.currentDir.empty() ? fs::current_path(ec) : at.currentDir;
-  if (dir.is_relative()) dir = fs::absolute(dir, ec);
+  // "." (the program's default) made absolute ends in "/.": normalise, so
+  // the messages name /home/u/book/QUORVEX.HLP, not /home/u/book/./QUORVEX.HLP.
+  if (dir.is_relative()) dir = fs::absolute(dir, ec).lexically_normal();
   return dir;
 }
 

@@ -1,5 +1,6 @@
 #include "help/help_utils.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/forms/toolkit.h"
@@ -188,10 +189,13 @@ void ShowHelpCopy(HelpViewer& h) {
   u->cmdCancel->left = u->cmdOK->left;
   u->lblSelectTopic->visible = false;
   u->lblSelectText->visible = true;
-  // Centred by the help window's size, so the text stands where it stood.
+  // Centred by the help window's size, so the text stands where it stood;
+  // but never past the screen's edge, where a small help window would put
+  // the dialog's buttons out of sight.
   const ui::Form& window = h.main.form;
-  f.left = (h.toolkit.screenCols() - window.width) / 2;
-  f.top = (h.toolkit.screenRows() - window.height) / 2;
+  const int cols = h.toolkit.screenCols(), rows = h.toolkit.screenRows();
+  f.left = std::clamp((cols - window.width) / 2, 0, std::max(cols - f.width, 0));
+  f.top = std::clamp((rows - window.height) / 2, 0, std::max(rows - f.height, 0));
   u->txtCopyArea->setText(CopyText(h.engine.TopicLines));
   RunHelpUtils(h);
   FocusHelpText(h);

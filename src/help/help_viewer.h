@@ -8,7 +8,7 @@
 // Shift+Tab select the next and previous link, the arrows, Home, End and
 // Page Up/Down scroll; Enter follows the selected link; C, S, B, T and P are
 // the buttons; Esc closes the window when the options say so. A click on a
-// link follows it.
+// link follows it; the mouse wheel over the text scrolls it.
 //
 // Closing the window (its close box, Esc, HelpClose) either hides it, keeping
 // the file, the topic and the history, or, with CloseUnloadsHelp (or once

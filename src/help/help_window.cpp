@@ -22,6 +22,7 @@ constexpr char kButtonLetters[kHelpButtons] = {'C', 'S', 'B', 'T', 'P'};
 constexpr int kButtonPitch = 13;  // columns from one button to the next
 constexpr int kButtonBarRows = 3;
 constexpr int kDesignLines = 50;  // empty lines the window starts with
+constexpr int kWheelLines = 3;    // lines a notch of the wheel scrolls
 
 constexpr const char* kNotRegisteredForShow =
     "You must call the HelpRegister procedure before calling HelpShowTopic.";
@@ -291,6 +292,12 @@ void Background_KeyPress(HelpViewer& h, int keyAscii) {
   }
 }
 
+// The wheel over the text scrolls it three lines a notch, as lists do.
+void Background_MouseWheel(HelpViewer& h, int steps) {
+  ui::ScrollBar& vs = *h.main.vscHelp;
+  vs.setValue(std::clamp(vs.value() + kWheelLines * steps, 1, std::max(vs.max, 1)));
+}
+
 void Background_MouseUp(HelpViewer& h, int col, int row) {
   HelpMain& m = h.main;
   ui::PictureBox& pct = *m.pctBackground;
@@ -317,6 +324,7 @@ void WireHelpMain(HelpViewer& h) {
   pct.onKeyUp = [&h](int& keyCode, int shift) { Background_KeyUp(h, keyCode, shift); };
   pct.onKeyPress = [&h](int& keyAscii) { Background_KeyPress(h, keyAscii); };
   pct.onMouseUp = [&h](int, int, int col, int row) { Background_MouseUp(h, col, row); };
+  pct.onMouseWheel = [&h](int& steps, int) { Background_MouseWheel(h, steps); };
   m.hscHelp->onChange = [&h] { ScrollBar_Change(h, false); };
   m.vscHelp->onChange = [&h] { ScrollBar_Change(h, true); };
   // The buttons and bars never keep the focus: typing goes on in the text area.

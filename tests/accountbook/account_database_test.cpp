@@ -217,6 +217,52 @@ TEST(AccountDatabase, BookWithoutCusNameIndexOrDamagedFailsTheStart) {
   EXPECT_EQ(std::filesystem::file_size(file), 0u) << "the empty file was made into a book";
 }
 
+// Found by fuzzing the open: a book cut short inside its last page, whose
+// rows another program had changed. Rebuilding the sort keys wrote a whole
+// page onto it before the damage was found, so the refused file came back
+// changed. Now the damage is found before anything is written.
+TEST(AccountDatabase, ADamagedBookWhoseKeysAreStaleIsRefusedAsItIs) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  const std::string damaged = testing::ReadBytes(QUORVEX_TEST_DATA "/damaged_cut_short.mdb");
+  ASSERT_EQ(damaged.size(), 39962u);
+  testing::WriteBytes(file, damaged);
+  AccountBook book;
+  try {
+    OpenAccountDatabase(book, dir.path());
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrDatabaseNeedsRepair);
+  }
+  EXPECT_FALSE(book.table);
+  EXPECT_TRUE(testing::ReadBytes(file) == damaged) << "the refused book changed";
+}
+
+// Found by fuzzing the open: a book that lost the index it opens in and whose
+// rows another program had changed. The open rebuilt the sort keys of the
+// index that was left, and only then found the other missing: the refused
+// book came back changed. The index is now looked for before any write.
+TEST(AccountDatabase, ABookWithoutAnIndexIsRefusedAsItIsEvenWhenItsKeysAreStale) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    Add(book, Account("Beta"));
+  }
+  Sqlite(file, "DELETE FROM QvxIndex WHERE name='CusNameIndex';"
+               " UPDATE People SET CusName='Alpha' WHERE CusName='Beta'");
+  const std::string before = testing::ReadBytes(file);
+  AccountBook book;
+  try {
+    OpenAccountDatabase(book, dir.path());
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrIndexNotFound);
+  }
+  EXPECT_FALSE(book.table);
+  EXPECT_TRUE(testing::ReadBytes(file) == before) << "the refused book changed";
+}
 
 // ---- A second program, damaged files, leftovers ------------------------------
 

@@ -150,6 +150,23 @@ TEST(BookBackupTest, OnlyRegularFilesOfExactlyThePatternAreRemoved) {
   EXPECT_TRUE(fs::is_symlink(dir / "QUORVEX.MDB.19980101-000000.bak"));
 }
 
+// Ten copies made while the clock ran a year ahead: the copy of today's
+// run stays, and the oldest of them makes room for it.
+TEST(BookBackupTest, CopyJustMadeStaysWhenOlderCopiesHaveLaterNames) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Alpha")});
+  std::vector<std::string> ahead;
+  for (int day = 1; day <= kBackupsKept; ++day) {
+    ahead.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2027} / 1 / day}));
+    WriteFile(dir / ahead.back(), "a copy of a clock ahead");
+  }
+  StoreRun(dir, Morning(), {"Beta"});
+  std::vector<std::string> expected = {BackupFileName(Morning())};
+  expected.insert(expected.end(), ahead.begin() + 1, ahead.end());
+  EXPECT_EQ(Backups(dir), expected);
+  EXPECT_EQ(NamesIn(dir / BackupFileName(Morning())), std::vector<std::string>{"Alpha"});
+}
+
 // Every name of the next minute taken: the copy cannot be made. The error
 // box says so once, and both stores of the run are made.
 TEST(BookBackupTest, CopyThatCannotBeMadeIsReportedOnceAndTheWorkGoesOn) {

@@ -146,6 +146,7 @@ class Session {
   Program& p() { return *p_; }
   Vemo& v() { return p_->vemo; }
   HeadlessBackend& script() { return backend_; }
+  ManualClock& clock() { return clock_; }
   const HeadlessBackend& screen() const { return backend_; }
   const fs::path& dir() const { return dir_; }
 

@@ -16,6 +16,7 @@ namespace {
 
 using testing::Session;
 using testing::Shows;
+using testing::Trimmed;
 using testing::WorkedExample;
 
 // The caption the help window shows at this point ("" when it is not shown).
@@ -40,6 +41,47 @@ TEST(HelpKeyTest, NameFieldsShowTheirTopicWhenF1ComesUp) {
   EXPECT_EQ(onUp, "Help: Creditor");
   EXPECT_TRUE(Shows(screen, "Topic: Creditor."));
   EXPECT_TRUE(s.p().help.main.pctBackground->hasFocus());
+}
+
+TEST(HelpKeyTest, EveryNameAddressAndNotesFieldShowsItsTopicWhenF1ComesUp) {
+  Session s;
+  Vemo& v = s.v();
+  const std::vector<std::pair<ui::TextBox*, std::string>> fields = {
+      {v.CusName, "Creditor"},       {v.Addr, "Creditor"},        {v.City, "Creditor"},
+      {v.State, "Creditor"},         {v.Zip, "Creditor"},         {v.DebtorName, "Debtor"},
+      {v.DebtorAddr, "Debtor"},      {v.DebtorCity, "Debtor"},    {v.DebtorState, "Debtor"},
+      {v.DebtorZip, "Debtor"},       {v.DebtorNotes, "Notes"},
+  };
+  std::vector<std::string> onDown(fields.size()), onUp(fields.size()), focus(fields.size());
+  s.alt('I');  // the debtor frame
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    ui::TextBox* field = fields[i].first;
+    s.call([field] { field->setFocus(); }).focusAt(focus[i]);
+    s.script().keyDown(key::kF1);
+    HelpCaptionAt(s, onDown[i]);
+    s.script().keyUp(key::kF1);
+    HelpCaptionAt(s, onUp[i]).type("\x1b");
+  }
+  s.run();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(focus[i], fields[i].first->name());
+    EXPECT_EQ(onDown[i], "") << fields[i].first->name();
+    EXPECT_EQ(onUp[i], "Help: " + fields[i].second) << fields[i].first->name();
+  }
+}
+
+// The topic (or the engine's message) comes once per F1: a later key that
+// comes up in the field does not bring it back.
+TEST(HelpKeyTest, AKeyAfterTheF1MessageDoesNotShowItAgain) {
+  Session s;
+  std::filesystem::remove(s.dir() / kHelpFileName);
+  std::vector<std::string> onF1, onRight;
+  s.key(key::kEnter);  // the About box, after the not-found message
+  s.toCusName().key(key::kF1).look(onF1).key(key::kEnter);
+  s.key(key::kRight).look(onRight).key(key::kEnd).run();
+  const std::string message = "You must call the HelpRegister procedure";
+  EXPECT_TRUE(Shows(onF1, message));
+  EXPECT_FALSE(Shows(onRight, message));
 }
 
 TEST(HelpKeyTest, ALetterTypedBetweenF1DownAndUpShowsNothing) {
@@ -88,21 +130,80 @@ TEST(HelpKeyTest, DateAndReferenceCellsShowTheirTopicWhenF1ComesUp) {
   EXPECT_EQ(reference, "Help: Receipt Method");
 }
 
+// Keys the toolkit takes before the field sees them go down (F10, a menu's
+// Alt+letter, a Ctrl shortcut) and come up again in the field; once the
+// topic was read and closed, such a key must not bring it back.
+TEST(HelpKeyTest, AfterHelpIsClosedAMenuKeyInADateOrReferenceCellShowsNoHelp) {
+  struct Case {
+    const char* cell;
+    std::function<void(Session&)> reach;
+  };
+  const std::vector<Case> cases = {
+      {"Date(1)", [](Session& s) { s.toDate(1); }},
+      {"CkNum(0)", [](Session& s) { s.toPayment(0).type("\r"); }},
+  };
+  for (const Case& c : cases) {
+    for (int menuKey : {key::kF10, static_cast<int>('O')}) {
+      Session s({WorkedExample()});
+      std::string first, after, focus;
+      c.reach(s);
+      s.focusAt(focus).key(key::kF1);
+      HelpCaptionAt(s, first).type("\x1b");
+      if (menuKey == key::kF10)
+        s.key(key::kF10);
+      else
+        s.alt('O');
+      HelpCaptionAt(s, after).run();
+      EXPECT_EQ(focus, c.cell);
+      EXPECT_NE(first, "") << c.cell;
+      EXPECT_EQ(after, "") << c.cell << " key " << menuKey;
+    }
+  }
+}
+
+// The reference cell hides when it is left; left for the help window it must
+// still be there when help closes, or the main form would fall back to Begin
+// Balance and the rest of the reference would be typed over the balance.
+TEST(HelpKeyTest, HelpFromAReferenceCellGivesTheFocusBackToIt) {
+  Session s({WorkedExample()});
+  std::string caption, focus, balance;
+  s.toPayment(0).type("\r").key(key::kF1);  // Enter opens the reference cell
+  HelpCaptionAt(s, caption).type("\x1b").focusAt(focus).type("7");
+  s.call([&] { balance = s.v().StartBalance->text(); }).run();
+  EXPECT_EQ(caption, "Help: Receipt Method");
+  EXPECT_EQ(focus, "CkNum(0)");
+  EXPECT_TRUE(s.v().CkNum[0].visible);
+  EXPECT_EQ(Trimmed(balance), "1000.00");
+}
+
 TEST(HelpKeyTest, CalculatorFieldsAndTableOptionsShowTheirTopicsAsF1GoesDown) {
   Session s;
-  std::string principal, term, rows;
+  std::string principal, rate, term, rows, columns, rateFocus;
   s.alt('O').type("m");  // the Report menu's Monthly Collection Tables
   s.script().keyDown(key::kF1);
   HelpCaptionAt(s, principal).type("\x1b");
+  s.call([&] { s.p().collection.loanInpt.InRate->setFocus(); });
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, rate).type("\x1b");
   s.call([&] { s.p().collection.loanInpt.InTerm->setFocus(); });
   s.script().keyDown(key::kF1);
   HelpCaptionAt(s, term).type("\x1b");
   s.alt('T');  // Table values...: the options, the principal steps first
   s.script().keyDown(key::kF1);
-  HelpCaptionAt(s, rows).run();
+  HelpCaptionAt(s, rows).type("\x1b");
+  s.alt('R');  // the rate steps
+  s.call([&] {
+    const ui::Control* c = s.p().toolkit.activeControl();
+    rateFocus = c ? c->name() : "";
+  });
+  s.script().keyDown(key::kF1);
+  HelpCaptionAt(s, columns).run();
   EXPECT_EQ(principal, "Help: Principal");
+  EXPECT_EQ(rate, "Help: Interest Rate");
   EXPECT_EQ(term, "Help: Term In Years");
   EXPECT_EQ(rows, "Help: Table Values - Principal");
+  EXPECT_EQ(rateFocus, "RInc");
+  EXPECT_EQ(columns, "Help: Table Values - Rate");
 }
 
 TEST(HelpMenuTest, HelpMenuItemsShowTheirTopicsAndCtrlSSearches) {

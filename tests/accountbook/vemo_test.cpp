@@ -331,6 +331,41 @@ TEST(VemoSmallTerminalTest, AtEightyByTwentyFourEveryControlIsShown) {
                                             "Print Target", "Exit program"}));
 }
 
+// The calculator minimised: on a terminal of the screen's size its strip
+// stands on the bottom row, over the buttons' shadows, and restores it; one
+// row short, the view keeps every button's face and shows no notice.
+TEST(VemoSmallTerminalTest, AMinimisedCalculatorsStripNeverCostsAControlRow) {
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    ProgramRun r({}, rows);
+    std::string strip, buttons;
+    Viewport view;
+    const ui::Form* front = nullptr;
+    Rect calc;
+    // Centred, 21 x 31: its minimise button is at column 53 of row 2.
+    r.backend.key(key::kEnter).key('C', shift::kAlt).call([&] {
+      calc = r.p->calculator.form.screenRect();
+    });
+    r.backend.click(53, 2).call([&] {
+      strip = r.at(0, 24, 16);
+      buttons = r.at(0, 23, 17);
+      view = r.backend.viewport();
+    });
+    r.backend.click(1, 24).call([&] { front = r.tk.activeForm(); });
+    r.backend.key(key::kEscape).key(key::kEscape).key(key::kEnter);
+    r.run();
+    EXPECT_EQ(calc, (Rect{24, 2, 31, 21}));
+    EXPECT_EQ(buttons, "New Rec ▄Update ▄");
+    if (rows == 25) {
+      EXPECT_EQ(strip, "[↑] Calculator  ");
+      EXPECT_EQ(front, &r.p->calculator.form);
+    } else {
+      EXPECT_EQ(view.shown, (Rect{0, 0, 80, 24}));
+      EXPECT_FALSE(view.notice);
+    }
+  }
+}
+
 // On a still smaller terminal the view follows the caret through every field
 // and the notice says what size would show it all.
 TEST(VemoSmallTerminalTest, OnATerminalOfEighteenRowsTheViewFollowsTheCaret) {

@@ -111,6 +111,42 @@ TEST(BookAccess, OutputIsNeverTheBook) {
   EXPECT_EQ(StateOf(book), before);
 }
 
+// The book's journal, its lock and its backups are the book's too: a text
+// there would be rolled back into the book, break the lock or replace a copy.
+TEST(BookAccess, OutputIsNeverAFileOfTheBook) {
+  const fs::path dir = BookOf({WorkedExample("Alpha")});
+  const std::string backup = "QUORVEX.MDB.20261224-010203.bak";
+  fs::copy_file(dir / "QUORVEX.MDB", dir / backup);
+  fs::create_symlink(backup, dir / "latest.bak");
+  const FileState book = StateOf(dir / "QUORVEX.MDB"), copy = StateOf(dir / backup);
+  const std::vector<std::string> listing = Listing(dir);
+  const std::vector<std::string> names = {"QUORVEX.MDB-journal", "./QUORVEX.MDB-wal",
+                                         "QUORVEX.MDB-shm",     "QUORVEX.MDB.lock",
+                                         backup,                "latest.bak"};
+  for (const std::string& name : names) {
+    const CommandResult r = RunQuorvex(dir, {"--csv", "--output", name});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "quorvex: " + name + ": File already open (error 55)\n");
+  }
+  EXPECT_EQ(StateOf(dir / "QUORVEX.MDB"), book);
+  EXPECT_EQ(StateOf(dir / backup), copy);
+  EXPECT_EQ(Listing(dir), listing);
+  EXPECT_EQ(RunQuorvex(dir, {"--check"}).status, 0);
+  // Only in the book's folder: elsewhere such a name is any file's.
+  fs::create_directory(dir / "reports");
+  EXPECT_EQ(RunQuorvex(dir, {"--csv", "--output", "reports/QUORVEX.MDB-journal"}).status, 0);
+  EXPECT_EQ(RunQuorvex(dir, {"--csv", "--output", "QUORVEX.MDB.csv"}).status, 0);
+}
+
+TEST(BookAccess, OutputInAMissingFolderSaysSo) {
+  const fs::path dir = BookOf({WorkedExample("Alpha")});
+  const std::vector<std::string> listing = Listing(dir);
+  const CommandResult r = RunQuorvex(dir, {"--statement", "--output", "missing/all.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorvex: missing/all.txt: Path not found (error 76)\n");
+  EXPECT_EQ(Listing(dir), listing);
+}
+
 TEST(BookAccess, OutputReplacesAFileWholeAndKeepsItsModeAndLinks) {
   const fs::path dir = BookOf({WorkedExample("Alpha")});
   const std::string csv = RunQuorvex(dir, {"--csv"}).out;

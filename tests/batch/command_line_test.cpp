@@ -40,6 +40,18 @@ TEST(CommandLineTest, ArgumentsBecomeTheirCommand) {
       {{"--csv", "43"}, Command::kUsageError, "unknown argument 43"},
       {{"--payoff"}, Command::kUsageError, "--payoff needs a name"},
       {{"--statement", "A", "B"}, Command::kUsageError, "unknown argument B"},
+      // An option of the commands without one never starts the full screen.
+      {{"--output", "x"}, Command::kUsageError, "--output goes with --statement or --csv"},
+      {{"43", "--output", "x"}, Command::kUsageError, "unknown argument 43"},
+      {{"--as-of", "04-01-1993"}, Command::kUsageError, "--as-of goes with --payoff"},
+      {{"--output"}, Command::kUsageError, "--output needs a file name"},
+      // Another option where a value belongs is a missing value.
+      {{"--payoff", "--as-of", "04-01-1993"}, Command::kUsageError, "--payoff needs a name"},
+      {{"--statement", "--output", "--csv"}, Command::kUsageError, "--output needs a file name"},
+      {{"--payoff", "A", "--as-of", "--check"}, Command::kUsageError,
+       "--as-of needs a date (MM-DD-YYYY)"},
+      {{"--payoff", "A", "--as-of", "04-01-1993", "--as-of", "05-01-1993"},
+       Command::kUsageError, "--as-of given twice"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);

@@ -53,6 +53,15 @@ TEST(PayoffCommand, AccountIsFoundAsFindFindsIt) {
   }
 }
 
+// However the day was typed, the quote writes it as the program writes dates.
+TEST(PayoffCommand, TheDayIsWrittenAsTheProgramWritesDates) {
+  const fs::path dir = BookOf({WorkedExample("Alpha")});
+  const CommandResult r = RunQuorvex(dir, {"--payoff", "Alpha", "--as-of", " 4-1-1993 "});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("= 822.39 on 04-01-1993\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" for each day after 04-01-1993\n"), std::string::npos) << r.out;
+}
+
 TEST(PayoffCommand, WithoutReceiptsInterestRunsFromTheStartingDate) {
   Account a;
   a.CusName = "New Loan";
@@ -69,6 +78,15 @@ TEST(PayoffCommand, WithoutReceiptsInterestRunsFromTheStartingDate) {
       << r.out;
 }
 
+TEST(PayoffCommand, BookWithoutAccountsSaysSo) {
+  const fs::path dir = BookOf({WorkedExample("Alpha")});
+  Sql(dir / "QUORVEX.MDB", "DELETE FROM People");
+  const CommandResult r = RunQuorvex(dir, {"--payoff", "Alpha", "--as-of", "04-01-1993"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorvex: QUORVEX.MDB holds no account\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(PayoffCommand, RefusalsSayWhy) {
   const fs::path dir = BookOf({WorkedExample("Alpha")});
   struct Case {
@@ -82,7 +100,11 @@ TEST(PayoffCommand, RefusalsSayWhy) {
        "quorvex: Alpha: the as-of date lies before the last receipt's date 03-01-1993\n"},
       {{"--payoff", "Alpha", "--as-of", "02-30-1993"},
        2,
-       "quorvex: --as-of wants a date written MM-DD-YYYY, such as 04-01-1993\n"
+       "quorvex: --as-of wants a date written MM-DD-YYYY from 1753 to 2078, such as 04-01-1993\n"
+       "Try 'quorvex --help' for more information.\n"},
+      {{"--payoff", "Alpha", "--as-of", "01-01-2079"},
+       2,
+       "quorvex: --as-of wants a date written MM-DD-YYYY from 1753 to 2078, such as 04-01-1993\n"
        "Try 'quorvex --help' for more information.\n"},
       {{"--payoff", "Alpha"},
        2,

@@ -376,6 +376,30 @@ TEST(LoanInptTest, CalculateShowsTheTableAndKeepsTheFocusInTheCalculator) {
   EXPECT_TRUE(s.backend.shows("Monthly Collection Table"));
 }
 
+// Minimized with its title button, the calculator leaves the keys to the main
+// form (the table beside it has nothing to type into) and stays in reach as
+// a strip on the bottom row, which brings it back with the focus it had.
+TEST(LoanInptTest, MinimizedItLeavesTheKeysToTheMainFormAndItsStripRestoresIt) {
+  CalculatorSession s;
+  s.open();
+  s.enter("10000", "8.5", "30");
+  std::string front, strip, focus;
+  s.backend.key(key::kTab);
+  s.calculate().click(5 + 70 - 2, 1).type("12").call([&] {
+    front = s.tk.activeForm()->name();
+    strip = s.backend.regionText({0, 24, 35, 1});
+  });
+  s.backend.click(2, 24).call([&] { focus = s.focusName(); }).key(key::kEnd).type("5");
+  s.run();
+  EXPECT_EQ(front, "Vemo");
+  EXPECT_EQ(s.mainField->text(), "12");
+  EXPECT_EQ(strip, "[↑] Monthly Collection Calculator  ");
+  EXPECT_EQ(s.c.loanInpt.form.windowState, ui::WindowState::kNormal);
+  EXPECT_EQ(s.tk.activeForm(), &s.c.loanInpt.form);
+  EXPECT_EQ(focus, "InPrinc");
+  EXPECT_EQ(s.c.loanInpt.InPrinc->text(), "10000.005");  // the keys reach it again
+}
+
 TEST(LoanInptTest, ATypedTermOfTwoAndAHalfYearsIsThirtyMonths) {
   CalculatorSession s;
   s.open();

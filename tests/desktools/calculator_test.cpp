@@ -403,8 +403,8 @@ TEST(CalculatorFormTest, ASecondShowBringsTheOpenCalculatorToTheFront) {
   EXPECT_EQ(r.readout(), "42");  // not loaded again
 }
 
-// The title bar's minimise button leaves the calculator as a strip that the
-// main form covers; the main form's button brings it back whole.
+// The title bar's minimise button leaves the calculator as a strip; the main
+// form's button brings it back whole, as its strip would.
 TEST(CalculatorFormTest, ASecondShowRestoresAMinimisedCalculator) {
   CalcRun r;
   r.open();

@@ -53,6 +53,16 @@ wait_for "Exit program"
 keys Enter
 [[ "$(wait_status)" == 0 ]] || fail "the program did not end well"
 
+# ---- Standard output that takes nothing: the error, never a success -------------
+for command in --check --statement --csv; do
+  set +e
+  err=$(cd "$BOOK" && "$BIN" $command 2>&1 >/dev/full)
+  status=$?
+  set -e
+  [[ $status != 0 && "$err" == "quorvex: standard output: Disk full (error 61)" ]] ||
+    fail "$command to a full disk: $status '$err'"
+done
+
 # ---- Without a book -------------------------------------------------------------
 mkdir "$WORK/empty"
 set +e

@@ -24,6 +24,16 @@ wait_for "Records:  1"
 keys M-a Down Down F1
 wait_for "Help: Creditor"
 screen | grep -qF "Contents" || fail "no button bar"
+# The mouse wheel over the text scrolls it three lines a notch (an SGR report
+# at column 30, row 12 from 0), and back.
+wheel() {
+  # shellcheck disable=SC2046
+  t send-keys -t "$SESSION" -H $(printf '\033[<%d;31;13M' "$1" | od -An -tx1)
+}
+wheel 65
+wait_for "│whom the money is owed:"
+wheel 64
+wait_for "│Creditor  "
 # The first link, then follow it.
 keys Tab Enter
 wait_gone "Help: Creditor"

@@ -171,6 +171,10 @@ TEST(HelpLocationTest, BareNameIsLookedForInTheCurrentFolderThenBesideTheProgram
   // The root already ends in "/": no second one.
   EXPECT_EQ(HelpFileFullPath("QUORVEX.HLP", {"/", "", ""}), "/QUORVEX.HLP");
   EXPECT_EQ(HelpFileFullPath("QUORVEX.HLP", {"/home/u/", "", ""}), "/home/u/QUORVEX.HLP");
+  // A relative current folder (the program passes ".") is named as the absolute one.
+  const fs::path here = fs::current_path() / "QUORVEX.HLP";
+  EXPECT_EQ(HelpFileFullPath("QUORVEX.HLP", {".", "", ""}), here.string());
+  EXPECT_EQ(HelpFileCandidates("QUORVEX.HLP", {".", "", ""}), std::vector<fs::path>{here});
 }
 
 TEST(HelpLocationTest, InstalledProgramLooksBesideItsOwnExecutable) {

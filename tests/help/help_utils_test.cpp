@@ -126,6 +126,24 @@ TEST(HelpCopyTest, CopyWithoutASelectionTakesTheWholeTopicEachLineEndedByCR) {
   EXPECT_TRUE(s.m().pctBackground->hasFocus());
 }
 
+// Placed by a small help window the dialog would stand partly off the screen,
+// its buttons out of sight: it is kept inside.
+TEST(HelpCopyTest, CopyDialogOfASmallHelpWindowStaysOnTheScreen) {
+  HelpSession s;
+  s.write(Joined({Topic("A", {"alpha"})}));
+  DialogSeen seen;
+  s.reg().show("A").then([&] {
+    s.m().form.width = 20;
+    s.m().form.height = 5;
+  });
+  s.type("p");
+  LookAtDialog(s, seen).esc().run();
+  EXPECT_EQ(seen.caption, "Copy");
+  EXPECT_EQ(seen.left, 80 - 63);
+  EXPECT_GE(seen.top, 0);
+  EXPECT_LE(seen.top + 18, 25);
+}
+
 TEST(HelpCopyTest, CopyWithASelectionTakesOnlyThatAndCancelTakesNothing) {
   HelpSession s;
   s.write(Joined({Topic("A", {"alpha beta"})}));

@@ -245,6 +245,26 @@ TEST(HelpScrollTest, ScrollBarsOnTheBorderScrollWithTheMouseAndGiveTheFocusBack)
   EXPECT_TRUE(s.m().pctBackground->hasFocus());
 }
 
+TEST(HelpScrollTest, TheWheelOverTheTextScrollsThreeLinesANotchWithinTheLimits) {
+  HelpSession s;
+  s.write(Joined({Topic("Long", Numbered(30))}));
+  s.reg().show("Long").run();
+  const Rect r = s.m().pctBackground->screenRect();
+  std::vector<int> tops;
+  auto top = [&] { tops.push_back(s.m().TopLine); };
+  s.backend().mouse(MouseAction::kWheelDown, r.col + 10, r.row + 5);
+  s.then(top);
+  for (int i = 0; i < 6; ++i) s.backend().mouse(MouseAction::kWheelDown, r.col + 10, r.row + 5);
+  s.then(top);
+  s.backend().mouse(MouseAction::kWheelUp, r.col + 10, r.row + 5);
+  s.then(top);
+  std::string row0;
+  s.then([&] { row0 = s.textRow(0); });
+  s.run();
+  EXPECT_EQ(tops, (std::vector<int>{4, 17, 14}));
+  EXPECT_EQ(row0.substr(0, 8), "line 14 ");
+}
+
 // ---- Links --------------------------------------------------------------------------
 
 // Three links: two on line 2, one on line 40 (out of view).

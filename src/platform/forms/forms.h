@@ -68,6 +68,8 @@ enum class ScrollBars { kNone, kHorizontal, kVertical, kBoth };
 using KeyHandler = std::function<void(int& keyCode, int shift)>;
 using KeyPressHandler = std::function<void(int& keyAscii)>;
 using MouseHandler = std::function<void(int button, int shift, int col, int row)>;
+// The wheel: `steps` is -1 for a notch up (away from the user), 1 for one down.
+using WheelHandler = std::function<void(int& steps, int shift)>;
 
 namespace detail {
 // The editing state of a one-line text: the text, the caret and the other end
@@ -112,6 +114,10 @@ class Control {
   KeyHandler onKeyDown, onKeyUp;
   KeyPressHandler onKeyPress;
   MouseHandler onMouseDown, onMouseUp;
+  // The wheel over the control, before its own scrolling (lists, text boxes
+  // and scroll bars scroll by themselves); setting `steps` to 0 discards the
+  // notch. A picture box that shows a long text scrolls it here.
+  WheelHandler onMouseWheel;
 
   // Moves the focus here (LostFocus of the old control runs first, then
   // GotFocus here; a focus change made inside LostFocus replaces this one).
@@ -618,8 +624,14 @@ enum class WindowState { kNormal, kMinimized, kMaximized };
 // "[■]" at the left when controlBox, and the minimize (↓) and maximize (↑)
 // buttons at the right when asked for; dragging the top line moves the form,
 // dragging the bottom right corner of a sizable form resizes it. A minimized
-// form shows only a short title bar. With a menu, the menu bar is the first
-// inner row.
+// form shows only a short title bar, "[↑]" and its caption: the bars stand
+// over every form, side by side from the left of the bottom row of the
+// screen in the order the forms were minimized (a full row goes on in the
+// row above). A press on one restores its form to its place, in front and
+// with the focus; the second press of a double click there does nothing
+// more. Minimizing keeps the form's place, focus and drawing. Showing a
+// minimized form does not restore it; setting windowState does. With a
+// menu, the menu bar is the first inner row.
 class Form : public Container, public Canvas {
  public:
   // A form belongs to one toolkit; it is not loaded until shown or load()ed.
@@ -695,6 +707,7 @@ class ControlArray {
   std::function<void(int, int&keyCode, int shift)> onKeyDown, onKeyUp;
   std::function<void(int, int& keyAscii)> onKeyPress;
   std::function<void(int, int button, int shift, int col, int row)> onMouseDown, onMouseUp;
+  std::function<void(int, int& steps, int shift)> onMouseWheel;
 
   T& add(int index, Container& parent, int top, int left, int height, int width) {
     T& e = parent.add<T>(name_, top, left, height, width);
@@ -775,6 +788,9 @@ class ControlArray {
     };
     e.onMouseUp = [this, index](int b, int s, int c, int r) {
       if (onMouseUp) onMouseUp(index, b, s, c, r);
+    };
+    e.onMouseWheel = [this, index](int& steps, int s) {
+      if (onMouseWheel) onMouseWheel(index, steps, s);
     };
   }
   std::string name_;

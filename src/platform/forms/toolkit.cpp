@@ -98,6 +98,10 @@ struct Toolkit::Impl {
   bool havePress = false, lastPressDouble = false;
   Clock::Monotonic pressTime{};
   int pressCol = 0, pressRow = 0, pressButton = 0;
+  // A press restored a minimized form: the second press of a double click
+  // belongs to that restore, not to whatever now lies under the pointer.
+  bool restorePress = false;
+  std::vector<Form*> minimized;  // the forms whose strips show, in that order
 
   // A key down that phases 1 to 3 took, or that KeyDown discarded: its
   // character (sent on its own by the headless backend) is dropped.
@@ -231,8 +235,23 @@ struct Toolkit::Impl {
     bringToFront(tf);
     if (!quiet) Fire(target->onGotFocus);
   }
+  // The active form `gone` is minimized, hidden or closed: the next form down
+  // that can take the focus comes to the front, so that keys reach a form
+  // that uses them (one without focusable controls, such as a table of
+  // printed text, is passed over while another has some). Nothing moves when
+  // a form was brought forward since, or when a modal form ends: its opener,
+  // beneath it, is where the user goes back to.
+  void raiseSuccessor(const Form* gone) {
+    if (gone->modal_ || gone->systemDialog_ || topModal()) return;
+    auto& z = tk.forms_;
+    auto at = std::find(z.begin(), z.end(), gone);
+    if (at == z.end() || std::any_of(at + 1, z.end(), formShown)) return;
+    for (auto it = z.rbegin(); it != z.rend(); ++it)
+      if (formShown(*it) && entryControl(**it)) return bringToFront(*it);
+  }
   // Drops the focus from a form that is no longer shown, without events.
   void leaveForm(Form* f) {
+    if (lastActive == f) raiseSuccessor(f);
     if (focus && focus->form() == f) focus = nullptr;
     if (menuForm == f) closeMenu();
     if (capture && capture->form() == f) capture = nullptr;
@@ -254,12 +273,13 @@ struct Toolkit::Impl {
     }
   }
   void forgetForm(Form* f) {
+    if (lastActive == f) lastActive = nullptr;  // a form being destroyed picks no successor
     leaveForm(f);
+    std::erase(minimized, f);
     auto& z = tk.forms_;
     z.erase(std::remove(z.begin(), z.end(), f), z.end());
     for (ModalFrame* m : modal)
       if (m->form == f) m->form = nullptr;
-    if (lastActive == f) lastActive = nullptr;
     allForms.erase(std::remove(allForms.begin(), allForms.end(), f), allForms.end());
   }
 
@@ -288,6 +308,8 @@ struct Toolkit::Impl {
         applyWindowState(f, tk.screenCols(), rows);
         for (ScrollBar* s : CollectOf<ScrollBar>(*f)) s->setValue(s->value_);
       }
+      // Hidden and closed forms pick theirs as they go (leaveForm).
+      if (lastActive && showsStrip(lastActive)) raiseSuccessor(lastActive);
       Form* af = activeForm();
       if (focus && (!canFocus(focus) || focus->form() != af)) {
         Control* old = focus;
@@ -470,13 +492,31 @@ struct Toolkit::Impl {
       p.text(box.col + box.width - 2 - static_cast<int>(sc.size()), row, sc, fg, bg);
     }
   }
-  // The title bar of a minimized form.
-  static Rect stripRect(const Form& f, int cols) {
-    int w = std::min(std::max(static_cast<int>(f.caption.size()) + 6, 12), cols);
-    return {f.left, f.top, w, 1};
+  // The title bars of the minimized forms, drawn over every form, laid out
+  // from the left of the bottom row in the order the forms were minimized (a
+  // full row goes on in the row above).
+  static bool showsStrip(const Form* f) {
+    return f->loaded_ && f->visible && f->windowState == WindowState::kMinimized;
   }
-  void drawStrip(const Form& f) {
-    Rect r = stripRect(f, screen.cols());
+  void trackMinimized() {
+    std::erase_if(minimized, [](const Form* f) { return !showsStrip(f); });
+    for (Form* f : tk.forms_)
+      if (showsStrip(f) && std::find(minimized.begin(), minimized.end(), f) == minimized.end())
+        minimized.push_back(f);
+  }
+  std::vector<std::pair<Form*, Rect>> strips() const {
+    std::vector<std::pair<Form*, Rect>> out;
+    int col = 0, row = screen.rows() - 1;
+    for (Form* f : minimized) {
+      if (!showsStrip(f)) continue;
+      int w = std::min(std::max(static_cast<int>(f->caption.size()) + 6, 12), screen.cols());
+      if (col > 0 && col + w > screen.cols()) col = 0, row = std::max(row - 1, 0);
+      out.push_back({f, {col, row, w, 1}});
+      col += w;
+    }
+    return out;
+  }
+  void drawStrip(const Form& f, Rect r) {
     Painter p(screen, r);
     p.fill(r, ' ', f.foreColor, f.backColor);
     p.text(r.col, r.row, "[\x18] ", f.foreColor, f.backColor);
@@ -510,29 +550,29 @@ struct Toolkit::Impl {
             (*at)->screenRect().contains(col, row))
           return cur;
     }
-    // Hidden under a form in front.
+    // Hidden under a form in front, or under a minimized form's strip.
+    for (const auto& [f, r] : strips())
+      if (r.contains(col, row)) return cur;
     auto& z = tk.forms_;
     auto it = std::find(z.begin(), z.end(), focus->form());
     for (++it; it < z.end(); ++it)
-      if ((*it)->visible && (*it)->screenRect().contains(col, row)) return cur;
+      if (formShown(*it) && (*it)->screenRect().contains(col, row)) return cur;
     cur.visible = true;
     cur.col = col;
     cur.row = row;
     return cur;
   }
   void render() {
+    trackMinimized();
     screen = desktop;
     for (Form* f : tk.forms_) {
-      if (!f->visible) continue;
-      if (f->windowState == WindowState::kMinimized) {
-        drawStrip(*f);
-        continue;
-      }
+      if (!f->visible || f->windowState == WindowState::kMinimized) continue;
       Rect r = f->screenRect();
       Painter p(screen, r, r.col, r.row);
       f->draw(p);
       if (f->hasMenuRow()) drawMenuBar(*f);
     }
+    for (const auto& [f, r] : strips()) drawStrip(*f, r);
     if (menu == MenuState::kDropped && menuForm) drawMenuList();
     if (auto* cb = dynamic_cast<ComboBox*>(focus); cb && cb->dropped_) cb->drawDropDown(screen);
     if (!tk.colorSetting(15))
@@ -563,11 +603,7 @@ struct Toolkit::Impl {
   ViewNeeds needs() const {
     ViewNeeds n;
     for (Form* f : tk.forms_) {
-      if (!f->visible) continue;
-      if (f->windowState == WindowState::kMinimized) {
-        n.controls = n.controls.unite(stripRect(*f, screen.cols()));
-        continue;
-      }
+      if (!formShown(f)) continue;
       if (f->hasMenuRow()) n.controls = n.controls.unite(menuBarRect(*f));
       std::vector<Control*> all;
       Collect(*f, all);
@@ -575,9 +611,15 @@ struct Toolkit::Impl {
         if (!dynamic_cast<const Timer*>(c) && shownInChain(c))
           n.controls = n.controls.unite(neededRect(c));
     }
-    if (Form* a = activeForm())
-      n.active = a->windowState == WindowState::kMinimized ? stripRect(*a, screen.cols())
-                                                           : a->screenRect();
+    // The strips are wanted too, but only where they fit with the controls: on
+    // a terminal one row short of a full-screen form, its buttons' faces
+    // matter more than a strip, which its opener can also restore.
+    Rect withStrips = n.controls;
+    for (const auto& [f, r] : strips()) withStrips = withStrips.unite(r);
+    if (withStrips.width <= tk.backend_.terminalCols() &&
+        withStrips.height <= tk.backend_.terminalRows())
+      n.controls = withStrips;
+    if (Form* a = activeForm()) n.active = a->screenRect();  // never a minimized one
     if (menu != MenuState::kClosed && menuForm) {
       n.focus = menuBarRect(*menuForm);
       if (menu == MenuState::kDropped) n.focus = n.focus.unite(listRect(nullptr));
@@ -897,13 +939,10 @@ struct Toolkit::Impl {
 
   // ---- Mouse ------------------------------------------------------------------
   Form* formAt(int col, int row) const {
-    for (auto it = tk.forms_.rbegin(); it != tk.forms_.rend(); ++it) {
-      Form* f = *it;
-      if (!f->visible) continue;
-      Rect r = f->windowState == WindowState::kMinimized ? stripRect(*f, screen.cols())
-                                                         : f->screenRect();
+    for (const auto& [f, r] : strips())
       if (r.contains(col, row)) return f;
-    }
+    for (auto it = tk.forms_.rbegin(); it != tk.forms_.rend(); ++it)
+      if (formShown(*it) && (*it)->screenRect().contains(col, row)) return *it;
     return nullptr;
   }
   static Control* controlAt(Container& k, int col, int row, Rect clip) {
@@ -937,6 +976,20 @@ struct Toolkit::Impl {
   bool clickFocuses(Control* c) const {
     return c->focusable() && canFocus(c) && dynamic_cast<Form*>(c) == nullptr;
   }
+  // Whether a press is the second of a double click: the same button on the
+  // same cell soon after a first press.
+  bool secondPress(const InputEvent& ev, Clock::Monotonic now) const {
+    return havePress && !lastPressDouble && ev.button == pressButton && ev.col == pressCol &&
+           ev.row == pressRow && now - pressTime <= kDoubleClickTime;
+  }
+  void notePress(const InputEvent& ev, Clock::Monotonic now, bool dbl) {
+    havePress = true;
+    lastPressDouble = dbl;
+    pressTime = now;
+    pressCol = ev.col;
+    pressRow = ev.row;
+    pressButton = ev.button;
+  }
   void startDrag(Drag kind, Form* f, const InputEvent& ev) {
     drag = kind;
     dragForm = f;
@@ -953,12 +1006,20 @@ struct Toolkit::Impl {
     }
     if (a == MouseAction::kMove || a == MouseAction::kRelease) {
       if (drag != Drag::kNone && dragForm) {
+        // A form stays whole on the screen: dragged past an edge it would be
+        // out of reach of the mouse, and a modal one would hold the program
+        // with nothing to see.
+        const Rect all = screen.bounds();
         if (drag == Drag::kMove) {
-          dragForm->left = dragStart.col + ev.col - dragCol;
-          dragForm->top = std::max(dragStart.row + ev.row - dragRow, 0);
+          dragForm->left = std::clamp(dragStart.col + ev.col - dragCol, 0,
+                                      std::max(all.width - dragStart.width, 0));
+          dragForm->top = std::clamp(dragStart.row + ev.row - dragRow, 0,
+                                     std::max(all.height - dragStart.height, 0));
         } else {
-          dragForm->width = std::max(dragStart.width + ev.col - dragCol, 12);
-          dragForm->height = std::max(dragStart.height + ev.row - dragRow, 3);
+          dragForm->width = std::clamp(dragStart.width + ev.col - dragCol, 12,
+                                       std::max(all.width - dragStart.col, 12));
+          dragForm->height = std::clamp(dragStart.height + ev.row - dragRow, 3,
+                                        std::max(all.height - dragStart.row, 3));
         }
         if (a == MouseAction::kRelease) drag = Drag::kNone, dragForm = nullptr;
         return;
@@ -981,6 +1042,11 @@ struct Toolkit::Impl {
       c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
       return;
     }
+    auto now = tk.clock_.now();
+    if (a == MouseAction::kPress && restorePress) {
+      restorePress = false;
+      if (secondPress(ev, now)) return;
+    }
     Form* f = formAt(ev.col, ev.row);
     if (!f) return;
     if (!accepts(f)) {
@@ -991,14 +1057,21 @@ struct Toolkit::Impl {
       if (f->windowState == WindowState::kMinimized) return;
       Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
       if (c->enabledInChain()) {
+        int steps = a == MouseAction::kWheelUp ? -1 : 1;
+        Fire(c->onMouseWheel, steps, ev.shift);
         Rect r = c->screenRect();
-        c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+        if (steps != 0) c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
       }
       return;
     }
     if (a != MouseAction::kPress) return;
     if (f->windowState == WindowState::kMinimized) {
+      // A press on the strip restores the form in front, with the focus.
       f->windowState = WindowState::kNormal;
+      bringToFront(f);
+      if (Control* c = entryControl(*f)) moveFocus(c);
+      notePress(ev, now, false);
+      restorePress = true;
       return;
     }
     Control* hit = controlAt(*f, ev.col, ev.row, screen.bounds());
@@ -1043,15 +1116,8 @@ struct Toolkit::Impl {
     // Looked up again: the focus handlers may have changed the form.
     Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
     if (!c->enabledInChain()) return;
-    auto now = tk.clock_.now();
-    bool dbl = havePress && !lastPressDouble && ev.button == pressButton && ev.col == pressCol &&
-               ev.row == pressRow && now - pressTime <= kDoubleClickTime;
-    havePress = true;
-    lastPressDouble = dbl;
-    pressTime = now;
-    pressCol = ev.col;
-    pressRow = ev.row;
-    pressButton = ev.button;
+    bool dbl = secondPress(ev, now);
+    notePress(ev, now, dbl);
     if (ev.button == 1 && clickFocuses(c)) {
       moveFocus(c);
       if (focus != c) return;  // a LostFocus handler kept the focus elsewhere

@@ -10,9 +10,11 @@
 // sends only what changed), wait for the next event or the next timer, and
 // dispatch it. With the buffer the backend gets what a user needs to see of
 // it (ViewNeeds: the needed area of every shown control and the menu bars,
-// the active form, the focused control or the open list), from which a
+// and the minimized forms' strips when the terminal can hold them too; the
+// active form; the focused control or the open list), from which a
 // terminal smaller than the screen picks the part it shows (viewport.h);
-// for a terminal large enough it is left empty, as nothing needs choosing. A key goes through fixed phases:
+// for a terminal large enough it is left empty, as nothing needs choosing.
+// A key goes through fixed phases:
 //   1. an open menu takes it, an open combo box list its keys; else Alt,
 //      F10, Alt+letter and Ctrl+letter menu shortcuts, then access keys of
 //      the active form's controls;
@@ -40,8 +42,15 @@
 // Mouse: a press focuses the control under it (unless a LostFocus handler
 // sends the focus elsewhere, which drops the click; a press on a form between
 // its controls leaves the focus where it is), a release over the same
-// control clicks it; the wheel goes to the control under the pointer. A press
+// control clicks it; the wheel goes to the control under the pointer (its
+// MouseWheel event, then its own scrolling). A press
 // on another form brings it to the front.
+// When the active form is minimized, hidden or closed, the next form down in
+// z-order that has a control to take the focus comes to the front with it;
+// forms without one are passed over (a form of printed text would leave the
+// keys with nothing), and when no form has one the front form is active as
+// it stands. A form brought forward meanwhile keeps its place, and a modal
+// form ends back on the form beneath it as it was.
 #pragma once
 
 #include <chrono>

@@ -116,7 +116,9 @@ void HeadlessBackend::present(const CellBuffer& screen, CursorState cursor,
 
 Backend::WaitResult HeadlessBackend::wait(std::optional<std::chrono::milliseconds> timeout,
                                           InputEvent& out) {
-  while (!script_.empty()) {
+  for (;;) {
+    if (script_.empty() && feed_) feed_();
+    if (script_.empty()) break;
     Item& front = script_.front();
     if (front.advance.count() > 0) {
       // A pause: the clock runs through it, stopping when a timer is due.

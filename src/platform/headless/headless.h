@@ -72,6 +72,10 @@ class HeadlessBackend : public Backend {
   // Changes the terminal size and sends a resize event (when the script gets there).
   HeadlessBackend& resize(int cols, int rows);
   bool scriptDone() const { return script_.empty(); }
+  // Called by wait() whenever the script is used up, before it answers
+  // kClosed; it may queue more. A long random run feeds its steps this way,
+  // each drawn when the program is ready for it and looking at what it shows.
+  void setFeed(std::function<void()> feed) { feed_ = std::move(feed); }
 
   // ---- What a person would see ----------------------------------------
   // The last presented screen, row by row, as UTF-8 glyphs.
@@ -119,6 +123,7 @@ class HeadlessBackend : public Backend {
   int bells_ = 0;
   int presents_ = 0;
   std::string clipboard_;
+  std::function<void()> feed_;
 };
 
 }  // namespace quorvex

@@ -521,6 +521,14 @@ struct RecordStore::Impl {
     }
     ~Write() {
       if (done_) return;
+      // A write of its own is rolled back whole. Rolling back to the
+      // savepoint and releasing it would commit an empty transaction, which
+      // still bumps the file's change counter: a refused file would not be
+      // left as it was.
+      if (!s_.inBuild) {
+        sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+      }
       {
         Use u(s_.rollbackTo);
         sqlite3_step(*u);
@@ -529,8 +537,6 @@ struct RecordStore::Impl {
         Use u(s_.release);
         sqlite3_step(*u);
       }
-      if (!s_.inBuild && !sqlite3_get_autocommit(s_.db))
-        sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     Write(const Write&) = delete;
     Write& operator=(const Write&) = delete;
@@ -635,8 +641,9 @@ struct RecordStore::Impl {
     if (i != columns.size()) NeedsRepair("table " + table + " has another layout");
   }
 
-  // Opens the table in a file that passed CheckFileHeader.
-  void openTable() {
+  // Opens the table in a file that passed CheckFileHeader; `required` as in
+  // the constructor.
+  void openTable(const std::vector<std::string>& required) {
     if (queryInt("PRAGMA application_id") != kApplicationId ||
         queryInt("PRAGMA user_version") != kSchemaVersion)
       NeedsRepair(file.string() + " is not a book of this program");
@@ -652,6 +659,8 @@ struct RecordStore::Impl {
     if (!edits) {
       if (hasTable()) NeedsRepair("table " + table + " is not registered");
       if (readOnly) throw RuntimeError(kErrTableNotFound, table);
+      // A table made now has no index yet.
+      if (!required.empty()) throw RuntimeError(kErrIndexNotFound, required.front());
       Write w(*this);
       createTable();
       w.commit();
@@ -661,6 +670,8 @@ struct RecordStore::Impl {
     }
     prepareTableStatements();
     loadIndexes();
+    for (const std::string& name : required)
+      if (!indexes.contains(name)) throw RuntimeError(kErrIndexNotFound, name);
     // Rows changed by another program leave the edit counters apart; rows
     // deleted from a key table (or added to it) leave its count wrong. Either
     // way the sort keys no longer match the records.
@@ -670,10 +681,20 @@ struct RecordStore::Impl {
         buildPrivateKeys();
         return;
       }
+      // The rebuild writes into the file, so the file must be sound first: a
+      // damaged one is refused as it is, not written into. Only this rare
+      // open reads every page; a plain open reads what it needs.
+      if (!quickCheckPasses()) NeedsRepair(file.string() + " is damaged");
       Write w(*this);
       rebuildKeys();
       w.commit();
     }
+  }
+
+  bool quickCheckPasses() const {
+    Stmt s = prepare("PRAGMA quick_check(1)");
+    Use u(s);
+    return step(*u, "check the file") && ColumnText(*u, 0) == "ok";
   }
 
   // Whether every key table holds one row per record. The record count
@@ -1289,7 +1310,8 @@ void RefuseExisting(const std::filesystem::path& file) {
 RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
-                         std::vector<Column> columns, OpenMode mode) {
+                         std::vector<Column> columns, OpenMode mode,
+                         std::vector<std::string> required) {
   CheckTableLayout(table, columns);
   if (mode == OpenMode::kReadOnly) {
     CheckFileHeader(file);
@@ -1297,7 +1319,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
     impl->readOnly = true;
     impl->configure();
-    impl->openTable();
+    impl->openTable(required);
     impl_ = std::move(impl);
     return;
   }
@@ -1318,7 +1340,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
     throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");
-  impl->openTable();
+  impl->openTable(required);
   impl_ = std::move(impl);
 }
 

@@ -117,9 +117,11 @@ class RecordStore {
   // An existing table must have exactly these columns (else 88).
   // With OpenMode::kReadOnly the file must exist (else 53) and hold the
   // table (else 82); nothing is created or repaired (see the top of this
-  // file).
+  // file). An existing table must have every index named in `required`
+  // (else 83); that is checked before the open writes anything (a table
+  // made or keys rebuilt), so a refused file is left as it was.
   RecordStore(const std::filesystem::path& file, std::string table, std::vector<Column> columns,
-              OpenMode mode = OpenMode::kReadWrite);
+              OpenMode mode = OpenMode::kReadWrite, std::vector<std::string> required = {});
 
   // Creates a new database file `file` holding `table`, lets `build` set it
   // up (create indexes, insert records) and only then puts the file in place

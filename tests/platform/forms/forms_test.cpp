@@ -106,6 +106,35 @@ TEST_F(HeadlessTest, DisabledControlsAreGrayAndIgnoreTheMouse) {
   EXPECT_EQ(screen.cellAt(3, 0).fg, kGray);
 }
 
+// Found by the soak (seed 1): the About box dragged by its title to the
+// bottom right corner hung off the screen, and further on it would have been
+// out of reach.
+TEST_F(HeadlessTest, DraggingAndSizingStopAtTheScreensEdges) {
+  Form f(tk, "F");
+  f.top = 5;
+  f.left = 10;
+  f.width = 30;
+  f.height = 8;
+  f.border = Border::kSizable;
+  f.show();
+  struct Case {
+    int fromCol, fromRow, toCol, toRow;
+    Rect want;
+  } cases[] = {
+      {20, 5, 79 + 40, 24 + 30, {50, 17, 30, 8}},  // past the bottom right: to the corner
+      {60, 17, -50, -50, {0, 0, 30, 8}},           // past the top left
+      {29, 7, 200, 200, {0, 0, 80, 25}},           // the sizing corner: no bigger than the screen
+  };
+  for (const Case& c : cases) {
+    screen.mouse(MouseAction::kPress, c.fromCol, c.fromRow)
+        .mouse(MouseAction::kMove, c.toCol, c.toRow)
+        .mouse(MouseAction::kRelease, c.toCol, c.toRow)
+        .call([&f, c] { EXPECT_EQ(f.screenRect(), c.want); });
+  }
+  tk.run();
+  EXPECT_TRUE(screen.scriptDone());
+}
+
 TEST_F(HeadlessTest, MaximizeMinimizeAndDraggingTheTitle) {
   Form f(tk, "F");
   f.top = 5;
@@ -130,11 +159,198 @@ TEST_F(HeadlessTest, MaximizeMinimizeAndDraggingTheTitle) {
   screen.call([&] { EXPECT_EQ(f.screenRect(), (Rect{15, 7, 35, 10})); });
   screen.click(15 + 35 - 3, 7).call([&] {
     EXPECT_EQ(f.windowState, WindowState::kMinimized);
-    EXPECT_TRUE(screen.shows("[↑] Help"));
+    EXPECT_EQ(screen.regionText({0, 24, 12, 1}), "[↑] Help    ");
   });
-  screen.click(16, 7).call([&] { EXPECT_EQ(f.windowState, WindowState::kNormal); });
+  screen.click(1, 24).call([&] {
+    EXPECT_EQ(f.windowState, WindowState::kNormal);
+    EXPECT_EQ(f.screenRect(), (Rect{15, 7, 35, 10}));
+  });
   tk.run();
   EXPECT_EQ(resizes, 4);
+}
+
+// ---- Minimized forms ---------------------------------------------------------------
+
+// A full-screen main form with a field and a button on its bottom row, as the
+// account book has, and windows in front of it with a minimize button.
+class MinimizeTest : public HeadlessTest {
+ protected:
+  MinimizeTest() {
+    main.border = Border::kNone;
+    main.width = 80;
+    main.height = 25;
+    mainField = &main.add<TextBox>("MainField", 1, 1, 1, 20);
+    auto& b = main.add<CommandButton>("Bottom", 24, 0, 1, 80);
+    b.onClick = [this] { ++bottomClicks; };
+    main.show();
+  }
+  // A window at (row, column) with one field, shown in front.
+  TextBox& window(Form& f, int top, int left, const char* caption) {
+    f.top = top;
+    f.left = left;
+    f.width = 30;
+    f.height = 6;
+    f.caption = caption;
+    f.minButton = true;
+    TextBox& t = f.add<TextBox>(std::string(caption) + "Field", 0, 0, 1, 10);
+    f.show();
+    return t;
+  }
+  // The minimize button of a 30-column window.
+  void minimize(const Form& f) { screen.click(f.left + 28, f.top); }
+  Form main{tk, "Main"};
+  TextBox* mainField = nullptr;
+  int bottomClicks = 0;
+};
+
+TEST_F(MinimizeTest, StripsStandAlongTheBottomOverTheFormInFrontAndAClickRestores) {
+  Form tools(tk, "Tools"), help(tk, "Help");
+  window(tools, 3, 10, "Tools");
+  TextBox& helpField = window(help, 8, 40, "Help");
+  std::string bottom, restored;
+  minimize(tools);
+  minimize(help);
+  screen.call([&] { bottom = screen.regionText({0, 24, 24, 1}); });
+  // The main form came forward over both places, yet the strips show.
+  screen.type("m").click(13, 24).type("h").call([&] {
+    restored = screen.regionText({0, 24, 12, 1});
+  });
+  tk.run();
+  EXPECT_EQ(bottom, "[↑] Tools   [↑] Help    ");
+  EXPECT_EQ(mainField->text(), "m");  // keys went to the form left in front
+  EXPECT_EQ(help.windowState, WindowState::kNormal);
+  EXPECT_EQ(tk.activeForm(), &help);
+  EXPECT_EQ(helpField.text(), "h");
+  EXPECT_EQ(restored, "[↑] Tools   ");
+  EXPECT_EQ(tools.windowState, WindowState::kMinimized);
+  EXPECT_EQ(bottomClicks, 0);
+}
+
+// The second press of a double click belongs to the restore: it neither
+// clicks what the strip covered nor restores the strip that moved into place.
+TEST_F(MinimizeTest, ADoubleClickRestoresOneFormAndClicksNothingUnder) {
+  Form tools(tk, "Tools"), help(tk, "Help");
+  window(tools, 3, 10, "Tools");
+  window(help, 8, 40, "Help");
+  minimize(tools);
+  minimize(help);
+  screen.doubleClick(1, 24);
+  tk.run();
+  EXPECT_EQ(tools.windowState, WindowState::kNormal);
+  EXPECT_EQ(help.windowState, WindowState::kMinimized);
+  EXPECT_EQ(tk.activeForm(), &tools);
+  EXPECT_EQ(bottomClicks, 0);
+  // A later click on the strip is a click again.
+  screen.advance(std::chrono::seconds(1)).click(1, 24);
+  tk.run();
+  EXPECT_EQ(help.windowState, WindowState::kNormal);
+}
+
+// Shown again while minimized, a form comes to the front as a strip only: the
+// field under its place keeps the keys and shows its caret.
+TEST_F(MinimizeTest, AMinimizedFormInFrontHidesNothingOutsideItsStrip) {
+  Form tools(tk, "Tools");
+  window(tools, 0, 0, "Tools");
+  minimize(tools);
+  screen.call([&] { tools.show(); }).type("ab");
+  tk.run();
+  EXPECT_EQ(tk.forms().back(), &tools);
+  EXPECT_EQ(tools.windowState, WindowState::kMinimized);
+  EXPECT_EQ(mainField->text(), "ab");
+  EXPECT_TRUE(screen.cursor().visible);
+  EXPECT_EQ(screen.cursor().col, 1 + 2);
+  EXPECT_EQ(screen.rowText(1).substr(0, 3), " ab");
+}
+
+TEST_F(MinimizeTest, StripsThatFillTheBottomRowGoOnInTheRowAbove) {
+  std::vector<std::unique_ptr<Form>> forms;
+  for (const char* name : {"First window", "Second window", "Third window", "Fourth window",
+                           "Fifth window"}) {
+    forms.push_back(std::make_unique<Form>(tk, name));
+    window(*forms.back(), 2, 2, name);
+    forms.back()->windowState = WindowState::kMinimized;
+  }
+  tk.refresh();
+  // 18, 19, 18 and 19 cells fill 74 of the 80; the fifth goes above.
+  EXPECT_EQ(screen.regionText({0, 23, 16, 1}), "[↑] Fifth window");
+  EXPECT_EQ(screen.regionText({55, 24, 17, 1}), "[↑] Fourth window");
+}
+
+// When the form with the focus goes away, the keys go to the next form down
+// that can take them, passing over one that has no focusable controls (a
+// table of printed text) while another has some.
+TEST_F(MinimizeTest, TheFocusPassesOverAFormWithoutFocusableControls) {
+  struct Case {
+    const char* how;
+    std::function<void(HeadlessBackend&, Form&)> leave;
+  };
+  const Case cases[] = {
+      {"minimize button", [](HeadlessBackend& s, Form& f) { s.click(f.left + 28, f.top); }},
+      {"minimized by code",
+       [](HeadlessBackend& s, Form& f) {
+         s.call([&f] { f.windowState = WindowState::kMinimized; });
+       }},
+      {"hidden", [](HeadlessBackend& s, Form& f) { s.call([&f] { f.hide(); }); }},
+      {"close box", [](HeadlessBackend& s, Form& f) { s.click(f.left + 2, f.top); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    mainField->setText("");
+    Form table(tk, "Table"), input(tk, "Input");
+    table.top = 13;
+    table.width = 78;
+    table.height = 9;
+    table.show();
+    table.print("$55.94");
+    window(input, 1, 5, "Input");
+    c.leave(screen, input);
+    screen.type("7");
+    tk.run();
+    EXPECT_EQ(tk.activeForm(), &main);
+    EXPECT_EQ(tk.activeControl(), mainField);
+    EXPECT_EQ(mainField->text(), "7");
+  }
+}
+
+TEST_F(MinimizeTest, AFormWithoutControlsStillTakesOverWhenItIsTheOnlyOneOrShownAnew) {
+  Form table(tk, "Table"), input(tk, "Input");
+  table.width = 40;
+  table.height = 5;
+  table.show();
+  window(input, 1, 5, "Input");
+  Form* front = nullptr;
+  // Shown by the handler that hides the window: the table stays in front.
+  screen.call([&] {
+    input.hide();
+    table.show();
+  });
+  screen.call([&] { front = tk.activeForm(); });
+  tk.run();
+  EXPECT_EQ(front, &table);
+
+  // No form beneath has a focusable control: the table is the active form.
+  main.hide();
+  input.show();
+  minimize(input);
+  tk.run();
+  EXPECT_EQ(tk.activeForm(), &table);
+}
+
+// A modal form ends back on the form that opened it, controls or none.
+TEST_F(MinimizeTest, AModalFormEndsOnItsOpenerEvenWithoutControls) {
+  Form table(tk, "Table"), dialog(tk, "Dialog");
+  table.width = 40;
+  table.height = 5;
+  makeForm(dialog);
+  auto& ok = dialog.add<CommandButton>("OK", 0, 0, 1, 6);
+  ok.onClick = [&] { dialog.hide(); };
+  table.show();
+  Form* front = nullptr;
+  screen.call([&] { dialog.show(ShowMode::kModal); }).key(key::kEnter, 0, '\r').call([&] {
+    front = tk.activeForm();
+  });
+  tk.run();
+  EXPECT_EQ(front, &table);
 }
 
 // ---- Options and check boxes ----------------------------------------------------

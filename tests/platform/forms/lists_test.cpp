@@ -89,6 +89,24 @@ TEST_F(ListsTest, ClickSelectsDoubleClickFiresAndTheWheelScrolls) {
   EXPECT_EQ(log, "click1;click2;dbl2;");
 }
 
+TEST_F(ListsTest, TheWheelEventComesFirstAndCanDiscardTheNotch) {
+  auto& list = form.add<ListBox>("L", 0, 0, 5, 12);
+  for (int i = 0; i < 8; ++i) list.addItem("row " + std::to_string(i));
+  auto& pct = form.add<PictureBox>("P", 0, 20, 5, 10);
+  std::string log;
+  pct.onMouseWheel = [&](int& steps, int) { log += "pct" + std::to_string(steps) + ";"; };
+  list.onMouseWheel = [&](int& steps, int) {
+    log += "list" + std::to_string(steps) + ";";
+    steps = 0;
+  };
+  form.show();
+  screen.mouse(MouseAction::kWheelDown, 22, 2).mouse(MouseAction::kWheelUp, 22, 2);
+  screen.mouse(MouseAction::kWheelDown, 3, 2);
+  tk.run();
+  EXPECT_EQ(log, "pct1;pct-1;list1;");
+  EXPECT_EQ(list.topIndex(), 0);  // discarded: the list did not scroll
+}
+
 TEST_F(ListsTest, RemovingItemsKeepsTheSelectionOnItsItem) {
   auto& list = form.add<ListBox>("L", 0, 0, 5, 12);
   for (const char* t : {"a", "b", "c", "d"}) list.addItem(t);

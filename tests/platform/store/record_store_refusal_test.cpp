@@ -1,0 +1,51 @@
+// A file the store refuses after it began to write to it (the sort keys are
+// rebuilt on open when another program changed the rows) is left byte for
+// byte as it was. Found by fuzzing the book's open: a damaged file whose
+// rebuild failed came back with its change counter bumped.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors/errors.h"
+#include "platform/store/record_store.h"
+#include "platform/store/sample_table.h"
+#include "platform/store/store_test_support.h"
+
+namespace quorvex {
+namespace {
+
+using store::RecordStore;
+using testing::SampleColumns;
+using testing::SampleRecord;
+
+void RawSql(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  const std::string msg = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+TEST(RecordStoreRefusal, AFailedKeyRebuildAtOpenLeavesTheFileAsItWas) {
+  testing::TempDir dir;
+  const std::string file = (dir / "book.db").string();
+  testing::MakeSampleFile(file, {SampleRecord("Baker"), SampleRecord("Adams")});
+  // Rows changed behind the store's back, and a key table that refuses
+  // every new key, as a damaged file refuses its rows.
+  RawSql(file,
+         "UPDATE Sample SET Name='Clark' WHERE Name='Adams';"
+         "CREATE TRIGGER Refuse BEFORE INSERT ON QvxKeys1 BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  const std::string before = testing::ReadBytes(file);
+
+  EXPECT_THROW(RecordStore(file, "Sample", SampleColumns()), RuntimeError);
+  EXPECT_TRUE(testing::ReadBytes(file) == before) << "the file changed";
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
+}
+
+}  // namespace
+}  // namespace quorvex
