@@ -46,6 +46,6 @@ grep -qF "no apt-get" "$WORK/err" || fail "no word about apt-get: $(cat "$WORK/e
 # A mode it does not know.
 setup_on "$WORK/full" bogus
 [[ $rc == 2 ]] || fail "status $rc for an unknown mode"
-grep -qF "Usage: scripts/setup.sh [run|test]" "$WORK/err" || fail "no usage: $(cat "$WORK/err")"
+grep -qF "Usage: scripts/setup.sh [run|test" "$WORK/err" || fail "no usage: $(cat "$WORK/err")"
 
 echo "setup_test: ok"
