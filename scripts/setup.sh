@@ -37,6 +37,11 @@ have_terminfo() {
 }
 
 have_compiler() { have_command "${CXX:-c++}" || have_command g++; }
+# Without pkg-config its modules cannot be asked for: the headers tell, so
+# that only pkg-config is named as missing.
+have_ncursesw() {
+  have_module ncursesw || { ! have_command pkg-config && { have_header ncursesw/curses.h || have_header curses.h; }; }
+}
 have_sqlite() { have_module sqlite3 || have_header sqlite3.h; }
 have_gtest() { have_module gtest || have_header gtest/gtest.h; }
 have_benchmark() { have_module benchmark || have_header benchmark/benchmark.h; }
@@ -48,7 +53,7 @@ pieces=(
   "CMake|cmake|have_command cmake"
   "Ninja|ninja-build|have_command ninja"
   "pkg-config|pkg-config|have_command pkg-config"
-  "ncursesw (library and headers)|libncurses-dev|have_module ncursesw"
+  "ncursesw (library and headers)|libncurses-dev|have_ncursesw"
   "SQLite (library and headers)|libsqlite3-dev|have_sqlite"
 )
 if [[ "$mode" == test ]]; then

@@ -163,10 +163,11 @@ wait_for "Stopped"
 [[ $(ps -o stat= -p "$prog_pid") == T* ]] || fail "Ctrl+Z did not stop the program"
 [[ $(t display-message -p -t "$SESSION" '#{alternate_on}#{mouse_any_flag}') == 00 ]] ||
   fail "the terminal was left in the program's modes while stopped"
-typed "stty -a | grep -o ' icanon' ; echo checked"
+# The answer is put together by the shell, so the typed line never matches.
+typed "stty -a | grep -qE -- '(^| )-(icanon|echo|isig)( |\$)' && echo 'modes=''raw' || echo 'modes=''cooked'"
 keys Enter
-wait_for "checked"
-screen | grep -qF " icanon" || fail "the terminal was not restored while stopped"
+wait_for "modes=raw" "modes=cooked"
+screen | grep -qF "modes=cooked" || fail "the terminal was not restored while stopped"
 typed "fg"
 keys Enter
 wait_for "Records:  1"

@@ -451,12 +451,28 @@ const TerminalBackend::Look& TerminalBackend::lookOf(const Cell& cell) {
   return look;
 }
 
-void TerminalBackend::drawNotice(int needCols, int needRows) {
-  const std::string text = " Quorvex needs a terminal of " + std::to_string(needCols) + " x " +
-                           std::to_string(needRows) + "; this one is " + std::to_string(COLS) +
-                           " x " + std::to_string(LINES) + ". ";
-  std::string line = text.substr(0, static_cast<std::size_t>(COLS));
-  line.resize(static_cast<std::size_t>(COLS), ' ');
+std::string TerminalBackend::noticeText(int needCols, int needRows) const {
+  const std::string need = std::to_string(needCols) + " x " + std::to_string(needRows);
+  // The longest that fits; the shortest is cut as a last resort.
+  const std::string forms[] = {
+      " Quorvex needs a terminal of " + need + "; this one is " + std::to_string(COLS) + " x " +
+          std::to_string(LINES) + ".",
+      " Quorvex needs a terminal of " + need + ".",
+      " Quorvex needs " + need,
+  };
+  const auto room = static_cast<std::size_t>(std::max(COLS, 0));
+  std::string line = forms[2].substr(0, room);
+  for (const std::string& form : forms) {
+    if (form.size() <= room) {
+      line = form;
+      break;
+    }
+  }
+  line.resize(room, ' ');
+  return line;
+}
+
+void TerminalBackend::drawNotice(const std::string& line) {
   ::wattr_set(stdscr, A_REVERSE, 0, nullptr);
   ::mvwaddnstr(stdscr, LINES - 1, 0, line.c_str(), COLS);
   ::wattr_set(stdscr, A_NORMAL, 0, nullptr);
@@ -469,9 +485,12 @@ void TerminalBackend::present(const CellBuffer& screen, CursorState cursor,
   const int cols = screen.cols(), rows = screen.rows();
   const int termCols = COLS, termRows = LINES;
   const Viewport view = ChooseViewport(cols, rows, termCols, termRows, needs, cursor, view_);
+  const std::string notice =
+      view.notice && termRows > 0 ? noticeText(needs.controls.width, needs.controls.height) : "";
   const bool all = redrawAll_ || !view_ || view != *view_ || cols != shown_.cols() ||
-                   rows != shown_.rows();
+                   rows != shown_.rows() || notice != notice_;
   view_ = view;
+  notice_ = notice;
   // The terminal cell of the screen's top left (outside the terminal when
   // the view does not start there).
   originCol_ = view.termCol - view.shown.col;
@@ -480,7 +499,7 @@ void TerminalBackend::present(const CellBuffer& screen, CursorState cursor,
     ::werase(stdscr);
     shown_.resize(cols, rows);
     redrawAll_ = false;
-    if (view.notice && termRows > 0) drawNotice(needs.controls.width, needs.controls.height);
+    if (!notice.empty()) drawNotice(notice);
   }
   static_assert(std::has_unique_object_representations_v<Cell>, "rows compare as bytes");
   const Rect& part = view.shown;

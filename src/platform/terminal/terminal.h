@@ -158,7 +158,9 @@ class TerminalBackend : public Backend {
     bool ready = false;
   };
   const Look& lookOf(const Cell& cell);
-  void drawNotice(int needCols, int needRows);
+  // The last row's notice of the size needed, as wide as the terminal.
+  std::string noticeText(int needCols, int needRows) const;
+  void drawNotice(const std::string& line);
 
   int inFd_ = -1, outFd_ = -1;
   FILE* inFile_ = nullptr;
@@ -185,6 +187,7 @@ class TerminalBackend : public Backend {
   int originCol_ = 0, originRow_ = 0;
   // The part of the program's screen the terminal shows; none before the first present().
   std::optional<Viewport> view_;
+  std::string notice_;  // the notice shown with it; empty: none
   bool canUnderline_ = false;             // the terminal has "smul"
   int cursorVisibility_ = -1;             // as last set with curs_set
   short pairs_[16][16] = {};              // colour pair per curses fg, bg; 0: none yet

@@ -324,6 +324,49 @@ TEST(TerminalBackend, SmallTerminalFollowsTheFocusAndNamesTheSizeNeeded) {
   EXPECT_EQ(t.shownRow(19).find("needs a terminal"), std::string::npos);
 }
 
+// The notice says the size that is needed now: a change of what must be
+// seen changes it, even where the view stays put.
+TEST(TerminalBackend, NoticeFollowsTheSizeNeeded) {
+  Pty pty(60, 20);
+  TerminalBackend t(On(pty));
+  ViewNeeds needs;
+  needs.controls = {0, 0, 80, 24};
+  needs.focus = {0, 2, 10, 1};
+  t.present(NumberedRows(), {true, 2, 2}, needs);
+  pty.output();
+  ASSERT_NE(t.shownRow(19).find("terminal of 80 x 24;"), std::string::npos) << t.shownRow(19);
+  const Viewport before = *t.viewport();
+  // Something on the last row as well (a minimised window's strip).
+  needs.controls = {0, 0, 80, 25};
+  t.present(NumberedRows(), {true, 2, 2}, needs);
+  pty.output();
+  EXPECT_EQ(*t.viewport(), before);
+  EXPECT_NE(t.shownRow(19).find("terminal of 80 x 25;"), std::string::npos) << t.shownRow(19);
+}
+
+// A narrow terminal gets a shorter notice, never one cut off in a word.
+TEST(TerminalBackend, NoticeFitsANarrowTerminal) {
+  struct Case {
+    int cols;
+    const char* text;
+  };
+  for (const Case& c : {Case{58, " Quorvex needs a terminal of 80 x 24; this one is 58 x 10."},
+                        Case{57, " Quorvex needs a terminal of 80 x 24."},
+                        Case{37, " Quorvex needs a terminal of 80 x 24."},
+                        Case{36, " Quorvex needs 80 x 24"}, Case{22, " Quorvex needs 80 x 24"},
+                        Case{21, " Quorvex needs 80 x 2"}, Case{1, " "}}) {
+    Pty pty(c.cols, 10);
+    TerminalBackend t(On(pty));
+    ViewNeeds needs;
+    needs.controls = {0, 0, 80, 24};
+    t.present(NumberedRows(), {}, needs);
+    pty.output();
+    std::string want = c.text;
+    want.resize(static_cast<std::size_t>(c.cols), ' ');
+    EXPECT_EQ(t.shownRow(9), want) << c.cols << " columns";
+  }
+}
+
 TEST(TerminalBackend, TinyTerminalsDoNotBreakIt) {
   ViewNeeds needs;
   needs.controls = {0, 0, 80, 25};
