@@ -46,6 +46,8 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
     }
   }
 
+  // A book made just now is locked before it is opened: the open may write.
+  lock->holdBook();
   auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, columns,
                                                     store::OpenMode::kReadWrite,
                                                     std::vector<std::string>{kCusNameIndex});

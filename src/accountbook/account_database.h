@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "accountbook/account_record.h"
+#include "platform/store/book_lock.h"
 #include "platform/store/record_store.h"
 
 namespace quorvex {
@@ -22,7 +23,8 @@ inline constexpr const char* kDebtorNameIndex = "DebtorNameIndex";
 struct AccountBook {
   // The book's lock (store::BookLock), held while the table is open: a
   // second program on the same book is refused. Declared first, so that it
-  // goes after the table.
+  // goes after the table: it keeps a descriptor of the book open, and
+  // closing that while SQLite's connection lives would drop SQLite's locks.
   std::unique_ptr<store::BookLock> lock;
   // Open from OpenAccountDatabase until the program ends; null before.
   std::unique_ptr<store::RecordStore> table;
@@ -33,8 +35,10 @@ struct AccountBook {
 
 // Opens the book in `directory` (the current directory by default), first
 // taking its lock (store::BookLock; store::BookInUse when another program
-// holds it, and nothing is touched) and removing what a creation killed
-// midway left beside it (RecordStore::RemoveLeftovers); then:
+// holds it, store::LockFileUnusable for a lock file that cannot serve, and
+// nothing is touched; a book just created is locked before it is opened)
+// and removing what a creation killed midway left beside it
+// (RecordStore::RemoveLeftovers); then:
 // - QUORVEX.MDB found there (a directory search, not an open): opens table
 //   People; nothing else is tested, the indexes are taken to exist. A
 //   name that is not a regular file (a FIFO, a folder) gives 75 at once.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "accountbook/book_backup.h"
@@ -16,6 +17,7 @@
 #include "help/help_hooks.h"
 #include "help/help_utils.h"
 #include "platform/errors/errors.h"
+#include "platform/store/book_lock.h"
 
 namespace quorvex {
 
@@ -337,13 +339,30 @@ void WireVemoHandlers(Program& p) {
   };
 }
 
-// What the shell is told after a start-up error with the book: the file and
+// The book's name as the user gave it: bare in the current folder.
+std::filesystem::path BookFileName(const Program& p) {
+  return p.databaseDir == std::filesystem::path(".") ? std::filesystem::path(kAccountFileName)
+                                                      : p.databaseDir / kAccountFileName;
+}
+
+// What the shell is told after a start-up error with a file: the file and
 // the error's text and number, as the error box gave them.
-std::string BookErrorLine(const Program& p, int code) {
-  const std::filesystem::path file = p.databaseDir == std::filesystem::path(".")
-                                         ? std::filesystem::path(kAccountFileName)
-                                         : p.databaseDir / kAccountFileName;
+std::string FileErrorLine(const std::filesystem::path& file, int code) {
   return file.string() + ": " + ErrorText(code) + " (error " + std::to_string(code) + ")";
+}
+
+std::string BookErrorLine(const Program& p, int code) {
+  return FileErrorLine(BookFileName(p), code);
+}
+
+// The lock file's name for the user: beside the book's name when it lies
+// there, else in full (the book is a symlink to another folder).
+std::filesystem::path LockFileName(const Program& p, const std::filesystem::path& lockFile) {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(p.databaseDir, ec);
+  if (!ec && lockFile.parent_path() == dir)
+    return BookFileName(p).string() + ".lock";
+  return lockFile;
 }
 
 // Ends the program after a start-up error: Vemo goes and nothing else is tried.
@@ -502,6 +521,18 @@ void StartUp(Program& p) {
                  std::string(kAccountFileName) + " is in use by " + who + ".");
     p.exitMessage = std::string(kAccountFileName) + ": in use by " + who + " (error " +
                     std::to_string(e.code()) + ")";
+    EndAfterStartUpError(p);
+  } catch (const store::LockFileUnusable& e) {
+    // The lock file is what stands in the way, not the book: named, with
+    // what to do, since it may be another user's to remove.
+    const std::string lock = LockFileName(p, e.lockFile()).string();
+    const std::string what =
+        e.code() == kErrPathFileAccess
+            ? lock + ", the book's lock file, is not a file: move it out of the way."
+            : lock + ", the book's lock file, cannot be opened. If no program is using the "
+                     "book, the file's owner can remove it.";
+    ShowErrorBox(tk, e.code(), kErrorSeparator, what);
+    p.exitMessage = FileErrorLine(lock, e.code());
     EndAfterStartUpError(p);
   } catch (...) {
     const int code = CurrentErrorCode();

@@ -1,46 +1,99 @@
-// The book lock: an flock() on <book>.lock that holds the holder's pid.
+// The book lock (book_lock.h): an flock() on <book>.lock, then an OFD lock
+// on one byte of the book.
 //
-// Why a file of its own rather than a lock on the book: SQLite locks the
-// book with fcntl() byte ranges, per transaction. On NFS, flock() is carried
-// out as an fcntl() lock of the whole file, which would then stand in the
-// way of SQLite's own locks, ours and every reader's. And a file of its own
-// can say who holds it: an flock() cannot be asked for its owner.
+// Why the lock file is flocked rather than the book: on NFS, flock() is
+// carried out as an fcntl() lock of the whole file, which on the book would
+// stand in the way of SQLite's own locks, ours and every reader's. The lock
+// on the book is therefore a byte-range lock on one byte no one else locks,
+// and an open-file-description one: a POSIX (F_SETLK) lock would go as soon
+// as anything in the process closed a descriptor of the book, which SQLite
+// and the store's header check do all the time, while an OFD lock stays
+// until its own descriptor is closed.
+#include "platform/store/book_lock.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
-
-#include "platform/store/record_store.h"
+#include <system_error>
 
 namespace quorvex::store {
 
 namespace {
 
-// The holder's pid as the lock file says it, 0 when it says nothing usable:
-// the holder may be between taking the lock and writing it, or unable to
-// write it at all (the file is another user's), so that the pid there is of
-// a process that is gone.
-long ReadHolder(int fd) {
-  char text[32];
-  const ssize_t n = ::pread(fd, text, sizeof text, 0);
-  if (n <= 0) return 0;
-  long pid = 0;
-  const auto [end, ec] = std::from_chars(text, text + n, pid);
-  if (ec != std::errc() || pid <= 0 || (end != text + n && *end != '\n')) return 0;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return 0;
-  return pid;
+// Where `book` really is: symlinks followed, the one at the end too when
+// it leads nowhere yet, so that every name that leads to the same place
+// finds the same lock file. A name that cannot be resolved stays as given;
+// the lock file's open then reports why.
+std::filesystem::path RealLocation(const std::filesystem::path& book) {
+  std::filesystem::path p = book;
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && std::filesystem::is_symlink(p, ec); ++hop) {
+    const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = p.parent_path() / target;  // an absolute target replaces it all
+  }
+  std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
+  return ec ? book : real;
 }
 
-[[noreturn]] void LockFileError(int err, const std::filesystem::path& path) {
-  if (err == ENOENT || err == ENOTDIR)
-    throw RuntimeError(kErrPathNotFound, path.parent_path().string());
-  ThrowErrno(err, "lock " + path.string());
+// The process that /proc/locks lists as holding a lock on the file
+// `dev`:`ino`: its pid; 0 when locked by one that cannot be told (an OFD
+// lock, a holder gone or outside our pid namespace); -1 when no lock is
+// listed or the list cannot be read.
+long ListedHolder(dev_t dev, ino_t ino) {
+  std::ifstream locks("/proc/locks");
+  if (!locks) return -1;
+  long found = -1;
+  std::string line;
+  while (std::getline(locks, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5310243 0 EOF"; a waiter's line
+    // has "->" after the number and holds nothing.
+    std::istringstream in(line);
+    std::string number, type, mode, access, file;
+    long pid = 0;
+    if (!(in >> number >> type) || type == "->") continue;
+    if (!(in >> mode >> access >> pid >> file)) continue;
+    unsigned maj = 0, min = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &maj, &min, &inode) != 3) continue;
+    if (maj != major(dev) || min != minor(dev) || inode != static_cast<unsigned long long>(ino))
+      continue;
+    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) return pid;
+    found = 0;
+  }
+  return found;
 }
+
+long HolderOfLockFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  const long holder = ListedHolder(st.st_dev, st.st_ino);
+  return holder > 0 ? holder : 0;
+}
+
+struct flock BookByte(short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = kBookLockByte;
+  l.l_len = 1;
+  return l;
+}
+
+// Whether an OFD lock call failed because the kernel or the file system
+// has no such locks (an old kernel, NFS mounted without locking): then
+// only the lock file guards the book.
+bool NoOfdLocks(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP; }
 
 }  // namespace
 
@@ -50,11 +103,14 @@ BookInUse::BookInUse(const std::filesystem::path& book, long holder)
                        (holder > 0 ? "process " + std::to_string(holder) : "another program")),
       holder_(holder) {}
 
+LockFileUnusable::LockFileUnusable(int code, std::filesystem::path lockFile, const std::string& why)
+    : RuntimeError(code, lockFile.string() + ": " + why), lockFile_(std::move(lockFile)) {}
+
 std::filesystem::path BookLock::LockFileOf(const std::filesystem::path& book) {
-  return book.string() + ".lock";
+  return RealLocation(book).string() + ".lock";
 }
 
-BookLock::BookLock(const std::filesystem::path& book) : path_(LockFileOf(book)) {
+BookLock::BookLock(const std::filesystem::path& book) : book_(book), path_(LockFileOf(book)) {
   // A holder that ends removes the file; whoever opened it just before then
   // locks a file that is no longer there and must try again.
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -68,18 +124,34 @@ BookLock::BookLock(const std::filesystem::path& book) : path_(LockFileOf(book)) 
       fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0 && errno != ENOENT) err = errno;
     }
-    if (fd < 0) LockFileError(err, path_);
+    if (fd < 0) {
+      struct stat there {};
+      if (::lstat(path_.c_str(), &there) != 0) {
+        // No lock file, and none can be made: the folder's fault.
+        if (err == ENOENT || err == ENOTDIR)
+          throw RuntimeError(kErrPathNotFound, path_.parent_path().string());
+        ThrowErrno(err, "lock " + path_.string());
+      }
+      if (S_ISLNK(there.st_mode) || !S_ISREG(there.st_mode))
+        throw LockFileUnusable(kErrPathFileAccess, path_, "not a file");
+      // Another user's file that we may not even read. It still tells
+      // whether someone holds it; if no one does, it is still not ours to
+      // remove.
+      const long holder = ListedHolder(there.st_dev, there.st_ino);
+      if (holder >= 0) throw BookInUse(book, holder);
+      throw LockFileUnusable(ErrorCodeFromErrno(err), path_, std::strerror(err));
+    }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);
-      throw RuntimeError(kErrPathFileAccess, path_.string() + " is not a file");
+      throw LockFileUnusable(kErrPathFileAccess, path_, "not a file");
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
-      const long holder = err == EWOULDBLOCK ? ReadHolder(fd) : 0;
+      const long holder = err == EWOULDBLOCK ? HolderOfLockFile(fd) : 0;
       ::close(fd);
       if (err == EWOULDBLOCK) throw BookInUse(book, holder);
-      LockFileError(err, path_);
+      ThrowErrno(err, "lock " + path_.string());
     }
     struct stat now {};
     if (::stat(path_.c_str(), &now) != 0 || now.st_ino != opened.st_ino ||
@@ -88,7 +160,7 @@ BookLock::BookLock(const std::filesystem::path& book) : path_(LockFileOf(book)) 
       continue;
     }
     if (owned) {
-      // Best effort: without it a refused start only cannot name us.
+      // Best effort, for people who look: a refused start asks the kernel.
       const std::string text = std::to_string(::getpid()) + "\n";
       if (::ftruncate(fd, 0) == 0) {
         const ssize_t n = ::pwrite(fd, text.data(), text.size(), 0);
@@ -97,16 +169,66 @@ BookLock::BookLock(const std::filesystem::path& book) : path_(LockFileOf(book)) 
     }
     fd_ = fd;
     owned_ = owned;
+    try {
+      holdBook();
+    } catch (...) {
+      release();
+      throw;
+    }
     return;
   }
   throw RuntimeError(kErrPermissionDenied, "cannot lock " + path_.string());
 }
 
-BookLock::~BookLock() {
+void BookLock::holdBook() {
+  if (bookFd_ >= 0) return;
+  // Only a regular file is opened: a FIFO or a device under the book's name
+  // is the open's to refuse, and opening one may block or have effects.
+  struct stat st {};
+  if (::stat(book_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  int fd = ::open(book_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // A book we may not write: the open refuses it (70). Whether another
+    // holds it is still the better thing to say.
+    fd = ::open(book_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct flock probe = BookByte(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    if (held) throw BookInUse(book_, 0);
+    return;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  struct flock hold = BookByte(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) {
+    const int err = errno;
+    // Closing this descriptor drops the process's POSIX locks on the book;
+    // none are there: the book is locked before SQLite ever opens it.
+    ::close(fd);
+    if (err == EAGAIN || err == EACCES) throw BookInUse(book_, 0);
+    if (NoOfdLocks(err)) return;
+    ThrowErrno(err, "lock " + book_.string());
+  }
+  bookFd_ = fd;
+}
+
+void BookLock::release() noexcept {
+  // The book's descriptor first: by now no SQLite connection of ours has
+  // the book open (see the class comment), so no lock of SQLite's goes
+  // with it.
+  if (bookFd_ >= 0) ::close(bookFd_);
+  bookFd_ = -1;
   if (fd_ < 0) return;
   // Removed while still locked, so that nobody can lock it in between.
   if (owned_) ::unlink(path_.c_str());
   ::close(fd_);
+  fd_ = -1;
 }
+
+BookLock::~BookLock() { release(); }
 
 }  // namespace quorvex::store

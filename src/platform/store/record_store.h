@@ -61,17 +61,6 @@
 // past anything SQLite locks while it builds, so RemoveLeftovers can tell a
 // dead creation from one that is under way, and a finished book (the user's
 // copy of one named like a temporary file) from either.
-//
-// The book lock (BookLock, below): a program that edits a book holds it for
-// its whole run, so that a second program on the same book is refused
-// instead of silently overwriting the first one's accounts. It is an
-// flock() on a file beside the book, <book>.lock, which holds the holder's
-// process id as text. The book itself is never locked by it: SQLite's own
-// locks (fcntl, one transaction at a time) work as ever, so readers that take
-// no BookLock (the stock sqlite3 client, read-only command-line uses) read
-// a book that a running program holds. flock() locks belong to one open of
-// the file: two BookLocks on one book conflict even within one process, and
-// the lock goes when the process ends, however it ends.
 #pragma once
 
 #include <cstddef>
@@ -221,38 +210,6 @@ class RecordStore {
   struct Impl;
   explicit RecordStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
-};
-
-// Another program holds the book: 70 "Permission denied", with the
-// holder's process id (0 when it cannot be told).
-class BookInUse : public RuntimeError {
- public:
-  BookInUse(const std::filesystem::path& book, long holder);
-  long holder() const { return holder_; }
-
- private:
-  long holder_;
-};
-
-// The exclusive lock on a book for a program's run (see the top of this
-// file). Taking it never touches the book; it creates <book>.lock when
-// missing. Raises BookInUse when another holds it, else RuntimeError for
-// the lock file (70 no permission, 76 no such folder, 75 not a file).
-// Released, and the lock file removed, when destroyed; a process that
-// dies leaves the lock file, which the next holder takes over.
-class BookLock {
- public:
-  explicit BookLock(const std::filesystem::path& book);
-  ~BookLock();
-  BookLock(const BookLock&) = delete;
-  BookLock& operator=(const BookLock&) = delete;
-
-  static std::filesystem::path LockFileOf(const std::filesystem::path& book);
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-  bool owned_ = false;  // the file is ours to write and to remove
 };
 
 }  // namespace quorvex::store

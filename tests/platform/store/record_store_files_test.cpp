@@ -3,8 +3,6 @@
 // Each must give its error code and leave the file exactly as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <grp.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -24,6 +22,9 @@ namespace {
 using store::RecordStore;
 using testing::SampleColumns;
 using testing::SampleRecord;
+using testing::RunUnprivileged;
+using testing::SharedTempDir;
+using testing::UnprivilegedRunFailure;
 
 // Opens the file and reads every record, as a user paging through the book
 // would: the error code met on the way, 0 when none.
@@ -155,42 +156,6 @@ TEST(RecordStoreFiles, PlainSqliteDatabaseOfAnotherProgramIsRefused) {
   EXPECT_EQ(testing::ReadBytes(file), before);
 }
 
-// A folder of the test's own that user nobody can reach when the tests run
-// as root: under the system's temporary folder, since the build tree may lie
-// in a private (0700) home or clone.
-class SharedTempDir : public testing::TempDir {
- public:
-  SharedTempDir() : TempDir(::geteuid() == 0 ? std::filesystem::temp_directory_path() : "") {
-    std::filesystem::permissions(path(), std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
-  }
-};
-
-// Why `body` could not run as user nobody (kCannotDrop, kCannotReach).
-constexpr int kCannotDrop = 97, kCannotReach = 96;
-
-// Runs `body` without the power to write other users' files: directly when
-// the tests do not run as root, else in a child process as user nobody.
-// Gives body's result, or kCannotDrop / kCannotReach.
-int RunUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body) {
-  if (::geteuid() != 0) return body();
-  return testing::RunInChild([&] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(testing::kNobody) != 0 ||
-        ::setuid(testing::kNobody) != 0)
-      return kCannotDrop;
-    if (::access(dir.c_str(), R_OK | X_OK) != 0) return kCannotReach;
-    return body();
-  });
-}
-
-// The reason an unprivileged run could not be made, or "" when it ran.
-std::string UnprivilegedRunFailure(int result) {
-  if (result == kCannotDrop) return "cannot become user nobody here";
-  if (result == kCannotReach) return "user nobody cannot reach the temporary folder";
-  return {};
-}
-
 int OpenError(const std::string& file) {
   try {
     RecordStore s(file, "Sample", SampleColumns());
@@ -227,50 +192,6 @@ TEST(RecordStoreFiles, ReadOnlyFolderIsRefusedForOpenAndCreate) {
   EXPECT_EQ(created, kErrPermissionDenied);
   EXPECT_EQ(testing::ReadBytes(file), before);
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
-}
-
-TEST(RecordStoreFiles, BookLockInAReadOnlyFolderSaysPermissionDenied) {
-  SharedTempDir dir;
-  const std::string file = (dir / "book.db").string();
-  testing::MakeSampleFile(file, ManyRecords(1));
-  ::chmod(dir.path().c_str(), 0555);
-  // The folder is there: it only cannot take the lock file.
-  const int result = RunUnprivileged(dir.path(), [&] {
-    try {
-      store::BookLock lock(file);
-    } catch (const RuntimeError& e) {
-      return e.code();
-    }
-    return 0;
-  });
-  if (const std::string why = UnprivilegedRunFailure(result); !why.empty()) GTEST_SKIP() << why;
-  EXPECT_EQ(result, kErrPermissionDenied);
-  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"book.db"});
-}
-
-TEST(RecordStoreFiles, BookLockNamesOnlyAHolderThatIsAlive) {
-  testing::TempDir dir;
-  const std::string book = (dir / "book.db").string();
-  const std::string lockFile = store::BookLock::LockFileOf(book).string();
-  // A holder that could not write its pid (the file is another user's) leaves
-  // the pid of whoever wrote it last, long gone: the pid of a reaped child.
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  for (const long pid : {static_cast<long>(gone), static_cast<long>(::getpid())}) {
-    SCOPED_TRACE(pid);
-    testing::WriteBytes(lockFile, std::to_string(pid) + "\n");
-    const int held = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    try {
-      store::BookLock second(book);
-      ADD_FAILURE() << "locked twice";
-    } catch (const store::BookInUse& e) {
-      EXPECT_EQ(e.holder(), pid == gone ? 0 : pid);
-    }
-    ::close(held);
-  }
 }
 
 TEST(RecordStoreFiles, FullDiskFailsTheWriteAndKeepsEveryStoredRecord) {

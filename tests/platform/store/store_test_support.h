@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -129,5 +130,48 @@ inline int RunInChild(const std::function<int()>& body) {
 // The unprivileged user that tests run as when they need permissions to be
 // enforced while the test program runs as root.
 inline constexpr uid_t kNobody = 65534;
+
+// A folder of the test's own that user nobody can reach when the tests run
+// as root: under the system's temporary folder, since the build tree may lie
+// in a private (0700) home or clone.
+class SharedTempDir : public TempDir {
+ public:
+  SharedTempDir() : TempDir(::geteuid() == 0 ? std::filesystem::temp_directory_path() : "") {
+    std::filesystem::permissions(path(), std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+  }
+};
+
+// Why `body` could not run as user nobody (kCannotDrop, kCannotReach).
+inline constexpr int kCannotDrop = 97, kCannotReach = 96;
+
+// Makes this process user nobody when it is root, and checks that it can
+// still reach `dir`: 0, or kCannotDrop / kCannotReach. For a child process.
+inline int BecomeUnprivileged(const std::filesystem::path& dir) {
+  if (::geteuid() != 0) return 0;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+    return kCannotDrop;
+  if (::access(dir.c_str(), R_OK | X_OK) != 0) return kCannotReach;
+  return 0;
+}
+
+// Runs `body` without the power to write other users' files: directly when
+// the tests do not run as root, else in a child process as user nobody.
+// Gives body's result, or kCannotDrop / kCannotReach.
+inline int RunUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body) {
+  if (::geteuid() != 0) return body();
+  return RunInChild([&] {
+    if (const int failed = BecomeUnprivileged(dir); failed != 0) return failed;
+    return body();
+  });
+}
+
+// The reason an unprivileged run could not be made, or "" when it ran.
+inline std::string UnprivilegedRunFailure(int result) {
+  if (result == kCannotDrop) return "cannot become user nobody here";
+  if (result == kCannotReach) return "user nobody cannot reach the temporary folder";
+  return {};
+}
 
 }  // namespace quorvex::testing
