@@ -494,6 +494,60 @@ TEST(VemoStartUpTest, DamagedBookEndsWithTheErrorBoxBeforeTheAboutBox) {
             (dir / "QUORVEX.MDB").string() + ": Database needs repair (error 88)");
 }
 
+// The text inside a box's frame, its rows joined by one blank each.
+std::string BoxText(const std::vector<std::string>& rows) {
+  const std::string side = "\u2551";
+  std::string out;
+  for (const std::string& row : rows) {
+    const std::size_t left = row.find(side), right = row.rfind(side);
+    if (left == std::string::npos || right == left) continue;
+    std::string inner = row.substr(left + side.size(), right - left - side.size());
+    inner.erase(0, inner.find_first_not_of(' '));
+    inner.erase(inner.find_last_not_of(' ') + 1);
+    if (inner.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += inner;
+  }
+  return out;
+}
+
+TEST(VemoStartUpTest, ALockFileInTheWayIsNamedInTheBoxAndToTheShell) {
+  // The lock file lies beside where the book really is: beside the book, or
+  // in full in the folder a symlinked book leads to.
+  for (const bool symlinked : {false, true}) {
+    SCOPED_TRACE(symlinked ? "a symlinked book" : "the book itself");
+    const fs::path base = FreshDir("vemo");
+    const fs::path dir = base / "start";
+    const fs::path real = base / "real";
+    fs::create_directories(dir);
+    fs::create_directories(real);
+    const fs::path bookDir = symlinked ? real : dir;
+    { AccountBook book; OpenAccountDatabase(book, bookDir); }
+    if (symlinked) fs::create_symlink(real / "QUORVEX.MDB", dir / "QUORVEX.MDB");
+    fs::create_directory(bookDir / "QUORVEX.MDB.lock");
+    const std::string before = ReadFile(bookDir / "QUORVEX.MDB");
+    ProgramRun r({}, 25, dir);
+    bool errorShown = false, noteShown = false;
+    r.backend
+        .call([&] {
+          errorShown = r.backend.shows("Path/File access error        Error #  75");
+          // The box wraps the note where the name's length takes it.
+          noteShown = BoxText(r.backend.screenText())
+                          .find("the book's lock file, is not a file: move it out of the way.") !=
+                      std::string::npos;
+        })
+        .key(key::kEnter);
+    EXPECT_NE(r.run(), 0);
+    EXPECT_TRUE(errorShown);
+    EXPECT_TRUE(noteShown);
+    const fs::path named = symlinked ? fs::canonical(real) / "QUORVEX.MDB.lock"
+                                     : dir / "QUORVEX.MDB.lock";
+    EXPECT_EQ(r.p->exitMessage, named.string() + ": Path/File access error (error 75)");
+    EXPECT_EQ(ReadFile(bookDir / "QUORVEX.MDB"), before);
+    EXPECT_TRUE(fs::is_directory(bookDir / "QUORVEX.MDB.lock"));
+  }
+}
+
 TEST(VemoStartUpTest, BookThatCannotBeCreatedEndsWithTheErrorBox) {
   const fs::path dir = FreshDir("vemo") / "no such folder";
   ProgramRun r({}, 25, dir);

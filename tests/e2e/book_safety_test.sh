@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The book and the user's files under stress, in a real terminal (tmux): a
-# second copy on a held book, a termination signal while a question is
-# open, a file size limit, and a FIFO under the book's name.
+# second copy on a held book (under its own name and others), lock files
+# of other users, a termination signal while a question is open, a file
+# size limit, and a FIFO under the book's name.
 set -euo pipefail
 
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
@@ -52,6 +53,110 @@ keys Escape
 wait_for "Exit program"
 keys Enter
 [[ "$(wait_status)" == 0 ]] || fail "the first copy did not end normally"
+
+# ---- Every other name of a held book is refused too -------------------------
+# A symlinked book, a symlinked folder, a hard link: the second copy says who
+# holds it when the lock file beside the book tells (a hard link leads to
+# none), ends with status 1 and leaves the book and its folder as they were.
+A="$WORK/A"
+mkdir "$A" "$WORK/S" "$WORK/H"
+start 25 "$A"
+started
+first=$SESSION
+holder=$(program_pid)
+ln -s "$A/QUORVEX.MDB" "$WORK/S/QUORVEX.MDB"
+ln -s "$A" "$WORK/F"
+ln "$A/QUORVEX.MDB" "$WORK/H/QUORVEX.MDB"
+sum=$(md5sum < "$A/QUORVEX.MDB")
+for name in "S:process $holder" "F:process $holder" "H:another program"; do
+  dir="$WORK/${name%%:*}"
+  who=${name#*:}
+  files=$(ls -A "$dir")
+  start 25 "$dir"
+  wait_for "Permission denied        Error #  70"
+  wait_for "QUORVEX.MDB is in use by $who."
+  keys Enter
+  status=$(wait_status)
+  [[ "$status" == 1 ]] || fail "the copy in $dir ended with status $status"
+  wait_for "quorvex: QUORVEX.MDB: in use by $who (error 70)"
+  [[ "$(md5sum < "$A/QUORVEX.MDB")" == "$sum" ]] || fail "the copy in $dir changed the book"
+  [[ "$(ls -A "$dir")" == "$files" ]] || fail "the copy in $dir left $(ls -A "$dir")"
+done
+# The first copy keeps the book for itself; the reports read it by any name.
+SESSION=$first
+keys M-a
+typed "AAA"
+keys M-u
+for i in $(seq 100); do
+  csv=$(cd "$WORK/S" && "$BIN" --csv) || fail "--csv through the symlink failed"
+  grep -qF "AAA," <<<"$csv" && break
+  sleep 0.1
+done
+grep -qF "AAA," <<<"$csv" || fail "the stored name is not in the book: $csv"
+keys Escape
+wait_for "Exit program"
+keys Enter
+[[ "$(wait_status)" == 0 ]] || fail "the first copy did not end normally"
+[[ ! -e "$A/QUORVEX.MDB.lock" ]] || fail "the first copy left its lock file"
+
+# ---- Lock files of another user ----------------------------------------------
+# As root the other user is root and the starts run as nobody; else the lock
+# file is our own without the permission, which we meet as another user would.
+NOBODY="$WORK/as-nobody"
+printf '#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups %q "$@"\n' \
+  "$REAL_BIN" > "$NOBODY"
+chmod +x "$NOBODY"
+OTHER="$WORK/other"
+mkdir "$OTHER"
+chmod 777 "$OTHER"
+as_other=$REAL_BIN
+if [[ $(id -u) == 0 ]]; then
+  chmod o+x "$WORK"
+  if setpriv --reuid=65534 --regid=65534 --clear-groups test -w "$OTHER" &&
+     "$NOBODY" --help >/dev/null 2>&1; then
+    as_other=$NOBODY
+  else
+    as_other=
+    echo "book_safety_test: lock files of another user skipped: user nobody cannot run $REAL_BIN here"
+  fi
+fi
+if [[ -n "$as_other" ]]; then
+  BIN=$as_other
+  # One we may not open, that nobody holds: refused, the lock file named.
+  echo 1 > "$OTHER/QUORVEX.MDB.lock"
+  chmod 600 "$OTHER/QUORVEX.MDB.lock"
+  [[ $(id -u) == 0 ]] || chmod 000 "$OTHER/QUORVEX.MDB.lock"
+  start 25 "$OTHER"
+  wait_for "Permission denied        Error #  70"
+  wait_for "QUORVEX.MDB.lock, the book's lock file, cannot be"
+  keys Enter
+  status=$(wait_status)
+  [[ "$status" == 1 ]] || fail "a start on another user's lock ended with status $status"
+  wait_for "quorvex: QUORVEX.MDB.lock: Permission denied (error 70)"
+  [[ "$(ls -A "$OTHER")" == "QUORVEX.MDB.lock" ]] || fail "the refused start left $(ls -A "$OTHER")"
+  chmod 644 "$OTHER/QUORVEX.MDB.lock"
+  [[ "$(cat "$OTHER/QUORVEX.MDB.lock")" == 1 ]] || fail "the lock file was changed"
+
+  # One we may read but not write: the first copy holds it without writing
+  # its pid, and the second copy names the first, not the "1" in the file.
+  [[ $(id -u) == 0 ]] || chmod 444 "$OTHER/QUORVEX.MDB.lock"
+  start 25 "$OTHER"
+  started
+  first=$SESSION
+  holder=$(program_pid)
+  BIN=$REAL_BIN
+  start 25 "$OTHER"
+  wait_for "QUORVEX.MDB is in use by process $holder."
+  keys Enter
+  [[ "$(wait_status)" == 1 ]] || fail "the second copy on another user's lock was not refused"
+  SESSION=$first
+  keys Escape
+  wait_for "Exit program"
+  keys Enter
+  [[ "$(wait_status)" == 0 ]] || fail "the copy on another user's lock did not end normally"
+  [[ "$(cat "$OTHER/QUORVEX.MDB.lock")" == 1 ]] || fail "the other user's lock file was changed"
+fi
+BIN=$REAL_BIN
 
 # ---- A termination signal at the overwrite question leaves the file ---------
 for sig in TERM HUP; do
