@@ -1,6 +1,9 @@
 #include "accountbook/program.h"
 
+#include <string>
 #include <utility>
+
+#include "accountbook/book_files.h"
 
 namespace quorvex {
 
@@ -15,6 +18,11 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       calculator(tk),
       calendar(tk) {
   help.engine.locations.currentDir = databaseDir;
+  // Whatever prints (the statement, the payment table) never writes over
+  // the book or a file that goes with it.
+  toolkit.printer().setWriteGuard([bookDir = databaseDir](const std::string& path, int fd) {
+    RefuseBookFile(bookDir, path, fd);
+  });
   BuildVemo(*this);
 }
 

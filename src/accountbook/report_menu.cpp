@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_database.h"
 #include "accountbook/account_report.h"
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
@@ -77,9 +76,6 @@ void PrintReportClick(Program& p) {
 }
 
 void WireReportMenu(Program& p) {
-  // The account book is never a print target: a statement printed to it,
-  // or Replace answered Yes, would destroy every account.
-  p.toolkit.printer().keepOut((p.databaseDir / kAccountFileName).string());
   Program* program = &p;
   p.vemo.menuItem("MnuPrintReport").onClick = [program] { PrintReportClick(*program); };
 }

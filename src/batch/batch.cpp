@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,8 +105,12 @@ class Runner {
     try {
       std::unique_ptr<Output> out;
       onOutput([&] {
-        out = c_.output ? std::make_unique<Output>(*c_.output, ctx_.directory / kAccountFileName)
+        out = c_.output ? std::make_unique<Output>(*c_.output, ctx_.directory)
                         : std::make_unique<Output>(*ctx_.out);
+        if (out->writesInPlace()) {
+          err() << "quorvex: " << outputName
+                << ": its folder takes no new file, so the file is written in place\n";
+        }
         out->write(header);
       });
       ForEachAccount(*table, prefix, [&](const AccountRecord& record, int place) {
@@ -239,6 +244,9 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
     case Command::kUsageError:
       return UsageError(*context.err, command.error);
     default:
+      // A file size limit is a write error that the command reports (61
+      // "Disk full"), not the end of the process with a file half written.
+      std::signal(SIGXFSZ, SIG_IGN);
       return Runner(command, context).run();
   }
 }

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 
-#include "accountbook/book_backup.h"
+#include "accountbook/book_files.h"
+#include "batch/signal_cleanup.h"
 #include "platform/errors/errors.h"
 
 namespace quorvex::batch {
@@ -15,57 +16,28 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  const std::filesystem::path dir = file.parent_path();
-  return dir.empty() ? std::filesystem::path(".") : dir;
-}
-
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
 
-// Whether `path` names one of the files that go with the book: its journal,
-// its lock, a backup copy. Writing there would take the running program's
-// lock or hand SQLite a journal to roll back, or destroy a backup.
-bool IsBookCompanion(const std::filesystem::path& path, const std::filesystem::path& book) {
-  const std::string name = path.filename().string(), base = book.filename().string();
-  const bool companion = name == base + "-journal" || name == base + "-wal" ||
-                         name == base + "-shm" || name == base + ".lock" ||
-                         IsBackupFileName(name);
-  if (!companion) return false;
-  struct stat folder {}, bookFolder {};
-  return ::stat(FolderOf(path).c_str(), &folder) == 0 &&
-         ::stat(FolderOf(book).c_str(), &bookFolder) == 0 && SameFile(folder, bookFolder);
-}
-
 }  // namespace
 
 Output::Output(std::ostream& stream) : stream_(&stream) {}
 
-Output::Output(const std::filesystem::path& path, const std::filesystem::path& book) {
-  struct stat st {}, bookSt {};
+Output::Output(const std::filesystem::path& path, const std::filesystem::path& bookDir)
+    : bookDir_(bookDir) {
+  RefuseBookFile(bookDir_, path.string());
+  struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) ThrowErrno(errno, path.string());
-  if (exists && ::stat(book.c_str(), &bookSt) == 0 && SameFile(st, bookSt))
-    throw RuntimeError(kErrFileAlreadyOpen, path.string() + " is the account book");
-  // A link is judged by the file it names.
-  std::error_code resolved;
-  const std::filesystem::path named = std::filesystem::weakly_canonical(path, resolved);
-  if (IsBookCompanion(resolved ? path : named, book))
-    throw RuntimeError(kErrFileAlreadyOpen, path.string() + " belongs to the account book");
   if (exists && S_ISDIR(st.st_mode))
     throw RuntimeError(kErrPathFileAccess, path.string() + " is a folder");
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a FIFO: there is nothing to rename over.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) ThrowErrno(errno, path.string());
+    openInPlace(path.string(), false);
     return;
   }
   // Beside the file a link names, so that the rename replaces that file and
@@ -75,16 +47,24 @@ Output::Output(const std::filesystem::path& path, const std::filesystem::path& b
   if (exists) target = std::filesystem::canonical(path, ec);
   if (ec) ThrowErrno(ec.value(), path.string());
   target_ = target.string();
-  temp_ = target_ + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  std::string temp = target_ + ".XXXXXX";
+  int err = 0;
+  {
+    // Made and registered for removal before a signal can end the process.
+    SignalsHeld held;
+    fd_ = ::mkstemp(temp.data());
+    err = errno;
+    if (fd_ >= 0) {
+      temp_ = temp;
+      RemoveOnSignal(std::filesystem::absolute(temp, ec).string());
+    }
+  }
   if (fd_ < 0) {
-    const int err = errno;
-    temp_.clear();
-    // A writable file in a folder that is not: written in place, as any
-    // editor would.
+    // A writable file in a folder that takes no new file: written in place,
+    // as an editor would, and the caller says so.
     if (exists && (err == EACCES || err == EPERM || err == EROFS)) {
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-      if (fd_ >= 0) return;
+      openInPlace(target_, true);
+      return;
     }
     if (err == ENOENT) throw RuntimeError(kErrPathNotFound, target_);
     ThrowErrno(err, target_);
@@ -92,13 +72,43 @@ Output::Output(const std::filesystem::path& path, const std::filesystem::path& b
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
   // A replaced file keeps its permissions; a new one gets the usual ones.
   const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd_, mode) != 0) ThrowErrno(errno, target_);
+  if (::fchmod(fd_, mode) != 0) {
+    err = errno;
+    discard();
+    ThrowErrno(err, target_);
+  }
 }
 
-Output::~Output() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+void Output::openInPlace(const std::string& file, bool empty) {
+  // Emptied only once the opened file is known not to be one of the book's.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) ThrowErrno(errno, file);
+  try {
+    RefuseBookFile(bookDir_, file, fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (empty && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ThrowErrno(err, file);
+  }
+  fd_ = fd;
+  inPlace_ = empty;
 }
+
+void Output::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (temp_.empty()) return;
+  SignalsHeld held;
+  ::unlink(temp_.c_str());
+  ForgetRemoveOnSignal();
+  temp_.clear();
+}
+
+Output::~Output() { discard(); }
 
 void CheckStream(std::ostream& stream) {
   if (stream) return;
@@ -139,12 +149,16 @@ void Output::commit() {
     return;
   }
   flushBuffer();
-  if (!temp_.empty() && ::fsync(fd_) != 0) ThrowErrno(errno, target_);
+  if ((inPlace_ || !temp_.empty()) && ::fsync(fd_) != 0) ThrowErrno(errno, target_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno, target_);
   if (temp_.empty()) return;
+  // Once more before the rename: the name may lead elsewhere by now.
+  RefuseBookFile(bookDir_, target_);
+  SignalsHeld held;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowErrno(errno, target_);
+  ForgetRemoveOnSignal();
   temp_.clear();
 }
 

@@ -53,13 +53,13 @@ std::filesystem::path FilePathOf(const std::string& name) {
 }
 
 // A file that Replace would overwrite: a regular file (or a link to one).
-// Folders, devices and pipes are never offered for deletion, nor the account
-// book that the printer output keeps out (printing to it fails instead).
+// Folders, devices and pipes are never offered for deletion, nor a file the
+// printer's guard refuses (printing to it fails instead).
 bool ExistingFile(const Printer& printer, const std::string& name) {
   if (name.empty() || IsPortName(name) || name.find('\0') != std::string::npos) return false;
   std::error_code ec;
   const std::filesystem::path path = FilePathOf(name);
-  return std::filesystem::is_regular_file(path, ec) && !printer.isKeptOut(path.string());
+  return std::filesystem::is_regular_file(path, ec) && printer.mayWrite(path.string());
 }
 
 void PrintTargetClick(CmnDlg& dlg, int index) {

@@ -78,36 +78,65 @@ int PollMillis(Clock::duration left) {
   ThrowErrno(err, "cannot open " + path);
 }
 
-// Whether the open file `fd` is one of `files` (the same file, whatever the
-// name it was reached by).
-bool IsOneOf(int fd, const std::vector<std::string>& files) {
-  struct stat target {};
-  if (files.empty() || ::fstat(fd, &target) != 0) return false;
-  for (const std::string& file : files) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-        st.st_ino == target.st_ino) {
-      return true;
+// The most turns an open takes through symlinks to a missing file.
+constexpr int kMaxLinks = 40;
+
+// Opens `path` with `flags`, creating the file when it is missing; `created`
+// gets the name of the file this call made (a dangling symlink is followed
+// to the name it gives), else stays empty. Creating with O_EXCL is what
+// tells the two apart.
+int OpenOrCreate(const std::string& path, int flags, std::string& created) {
+  std::string at = path;
+  // Every turn counts, so that a name that keeps changing cannot hold the
+  // open forever.
+  for (int turn = 0; turn <= kMaxLinks; ++turn) {
+    int fd = ::open(at.c_str(), flags);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != ENOENT) ThrowOpenError(errno, path);
+    fd = ::open(at.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      created = at;
+      return fd;
     }
+    if (errno == EINTR) continue;
+    if (errno != EEXIST) ThrowOpenError(errno, path);
+    // A symlink to a missing file, or a file made meanwhile (opened on the
+    // next turn).
+    char target[4096];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) continue;
+    const std::string link(target, static_cast<std::size_t>(n));
+    const std::size_t slash = at.rfind('/');
+    at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
   }
-  return false;
+  ThrowOpenError(ELOOP, path);
 }
 
-// Opens a target; a file written from its start is emptied only after it is
-// known not to be one of `keptOut`, so those are never touched.
-int OpenTarget(const std::string& path, bool fromStart, const std::vector<std::string>& keptOut) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (!fromStart) flags |= O_APPEND;
-  int fd = -1;
-  for (;;) {
-    fd = ::open(path.c_str(), flags, 0666);
-    if (fd >= 0) break;
-    int err = errno;
-    if (err != EINTR) ThrowOpenError(err, path);
+// Removes the file `name` that an open just made as `fd`, unless the name
+// leads elsewhere by now.
+void RemoveCreated(const std::string& name, int fd) {
+  struct stat opened {}, named {};
+  if (::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+    ::unlink(name.c_str());
   }
-  if (IsOneOf(fd, keptOut)) {
+}
+
+// Opens a target. The guard judges the path before anything is created and
+// the opened file before it is emptied, so a refused file is never touched.
+int OpenTarget(const std::string& path, bool fromStart, const Printer::WriteGuard& guard) {
+  if (guard) guard(path, -1);
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (!fromStart) flags |= O_APPEND;
+  std::string created;
+  const int fd = OpenOrCreate(path, flags, created);
+  try {
+    if (guard) guard(path, fd);
+  } catch (...) {
+    if (!created.empty()) RemoveCreated(created, fd);
     ::close(fd);
-    throw RuntimeError(kErrFileAlreadyOpen, path + " is a file the program keeps open");
+    throw;
   }
   struct stat st {};
   if (fromStart && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
@@ -408,14 +437,16 @@ void Printer::endDoc() { closeOutput(true); }
 
 bool Printer::isOpen() const { return fd_ >= 0; }
 
-void Printer::keepOut(const std::string& file) { keptOut_.push_back(file); }
+void Printer::setWriteGuard(WriteGuard guard) { guard_ = std::move(guard); }
 
-bool Printer::isKeptOut(const std::string& file) const {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool kept = IsOneOf(fd, keptOut_);
-  ::close(fd);
-  return kept;
+bool Printer::mayWrite(const std::string& file) const {
+  if (!guard_) return true;
+  try {
+    guard_(file, -1);
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  return true;
 }
 
 void Printer::open() {
@@ -429,7 +460,7 @@ void Printer::open() {
   if (auto port = PortNumber(device_)) {
     std::string setting = "QUORVEX_LPT" + std::to_string(*port);
     if (auto path = getenv(setting); path && !path->empty()) {
-      fd_ = OpenTarget(*path, fromStart, keptOut_);
+      fd_ = OpenTarget(*path, fromStart, guard_);
       openedSinceSet_ = true;
       return;
     }
@@ -454,7 +485,7 @@ void Printer::open() {
   if (device_.find('\0') != std::string::npos) {
     throw RuntimeError(kErrBadFileName, "a file name cannot hold a NUL byte");
   }
-  fd_ = OpenTarget(Cp437ToUtf8Text(device_), fromStart, keptOut_);
+  fd_ = OpenTarget(Cp437ToUtf8Text(device_), fromStart, guard_);
   openedSinceSet_ = true;
 }
 

@@ -25,7 +25,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorvex {
 
@@ -72,12 +71,18 @@ class Printer {
   // submits the print job. Does nothing when nothing is open.
   void endDoc();
   bool isOpen() const;
-  // A file the program itself keeps open (the account book): printing to it,
-  // by any name, fails with error 55 "File already open" and leaves it as it
-  // is. `file` is a UTF-8 path, taken relative to the current folder.
-  void keepOut(const std::string& file);
-  // Whether the UTF-8 path `file` names one of the files kept out.
-  bool isKeptOut(const std::string& file) const;
+  // Which files may be printed to. The guard is called with a file target's
+  // UTF-8 path (relative to the current folder) before it is opened or
+  // created, `fd` -1, and again with the opened descriptor before anything
+  // is emptied or written; it raises RuntimeError to refuse. A refused print
+  // fails with the guard's error and leaves the file as it was: a file the
+  // open itself created is removed again. The settings QUORVEX_LPTn name
+  // file targets too. Without a guard every file may be printed to.
+  using WriteGuard = std::function<void(const std::string& path, int fd)>;
+  void setWriteGuard(WriteGuard guard);
+  // Whether the guard lets the UTF-8 path `file` be printed to, judged
+  // before an open.
+  bool mayWrite(const std::string& file) const;
 
  private:
   void open();
@@ -89,7 +94,7 @@ class Printer {
   int fd_ = -1;
   bool openedSinceSet_ = false;  // a document was opened since setDevice
   std::string spoolPath_;  // a document gathered for the spooler
-  std::vector<std::string> keptOut_;
+  WriteGuard guard_;
 };
 
 }  // namespace quorvex

@@ -323,9 +323,34 @@ TEST_F(PrinterTest, ControlBytesInsideALineArePrintedAsGlyphs) {
   EXPECT_EQ(ReadFile(target), "a\u266Ab\u25D9c\u2640d\u25CBe\n\f");
 }
 
-// A file kept out (the account book) is never written, whatever name leads
-// to it: printing fails with 55 "File already open" and the file is as it was.
-TEST_F(PrinterTest, FileKeptOutIsNeverWritten) {
+// A guard that refuses one file by identity: on the descriptor always, and
+// on the path before the open when `onPath` (else the path passes, as when
+// a name changes between the check and the open). It records its calls.
+struct KeepOut {
+  fs::path kept;
+  bool onPath = true;
+  std::vector<bool> calls;  // true: with a descriptor
+
+  static bool Same(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  }
+  Printer::WriteGuard guard() {
+    return [this](const std::string& path, int fd) {
+      calls.push_back(fd >= 0);
+      struct stat k {}, t {};
+      if (::stat(kept.c_str(), &k) != 0) return;
+      const bool same = fd >= 0 ? ::fstat(fd, &t) == 0 && Same(k, t)
+                                : onPath && ::stat(path.c_str(), &t) == 0 && Same(k, t);
+      if (same) throw RuntimeError(kErrFileAlreadyOpen, path);
+    };
+  }
+};
+
+// A refused file is never written, whatever name or port leads to it:
+// printing fails with the guard's error and the file is as it was, not
+// emptied even where the port starts its file afresh; the guard saw the
+// path before the open, and the opened file when the path passed.
+TEST_F(PrinterTest, FileTheGuardRefusesIsNeverWritten) {
   const fs::path book = dir_ / "BOOK.MDB";
   fs::create_symlink(book, dir_ / "link.txt");
   struct Case {
@@ -339,22 +364,53 @@ TEST_F(PrinterTest, FileKeptOutIsNeverWritten) {
       {"a port written from its start", "LPT1:", book.string()},
       {"a port appended to", "LPT1", book.string()},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(book, "the accounts\n");
-    vars_.erase("QUORVEX_LPT1");
-    if (c.port) vars_["QUORVEX_LPT1"] = *c.port;
-    Printer p(env());
-    p.keepOut(book.string());
-    EXPECT_TRUE(p.isKeptOut(c.port ? *c.port : c.device));
-    p.setDevice(c.device);
-    EXPECT_EQ(ErrorOf([&] { PrintDocument(p, "Statement"); }), kErrFileAlreadyOpen);
-    EXPECT_FALSE(p.isOpen());
-    EXPECT_EQ(ReadFile(book), "the accounts\n");
+  for (const bool onPath : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (onPath ? ", refused by path" : ", refused when open"));
+      WriteFile(book, "the accounts\n");
+      vars_.erase("QUORVEX_LPT1");
+      if (c.port) vars_["QUORVEX_LPT1"] = *c.port;
+      KeepOut keep{book, onPath, {}};
+      Printer p(env());
+      p.setWriteGuard(keep.guard());
+      EXPECT_EQ(p.mayWrite(c.port ? *c.port : c.device), !onPath);
+      keep.calls.clear();
+      p.setDevice(c.device);
+      EXPECT_EQ(ErrorOf([&] { PrintDocument(p, "Statement"); }), kErrFileAlreadyOpen);
+      EXPECT_FALSE(p.isOpen());
+      EXPECT_EQ(ReadFile(book), "the accounts\n");
+      const std::vector<bool> calls = onPath ? std::vector<bool>{false} : std::vector<bool>{false, true};
+      EXPECT_EQ(keep.calls, calls);
+    }
   }
+  KeepOut keep{book, true, {}};
   Printer p(env());
-  p.keepOut(book.string());
-  EXPECT_FALSE(p.isKeptOut((dir_ / "other.txt").string()));
+  p.setWriteGuard(keep.guard());
+  EXPECT_TRUE(p.mayWrite((dir_ / "other.txt").string()));
+}
+
+// A file that the open itself created and the guard then refused (a name
+// that led elsewhere by then) is removed again, also where a dangling link
+// led to it; the link stays.
+TEST_F(PrinterTest, FileCreatedByARefusedOpenIsRemoved) {
+  const fs::path made = dir_ / "made.txt";
+  fs::create_symlink("made.txt", dir_ / "dangling.txt");
+  for (const fs::path& device : {made, dir_ / "dangling.txt"}) {
+    SCOPED_TRACE(device.filename().string());
+    KeepOut keep{made, false, {}};
+    Printer p(env());
+    p.setWriteGuard(keep.guard());
+    p.setDevice(device.string());
+    EXPECT_EQ(ErrorOf([&] { PrintDocument(p, "Statement"); }), kErrFileAlreadyOpen);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.txt"));
+  }
+  // Without a guard the dangling link's file is made and printed to.
+  Printer p(env());
+  p.setDevice((dir_ / "dangling.txt").string());
+  PrintDocument(p, "Statement");
+  EXPECT_EQ(ReadFile(made), DocumentText("Statement"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.txt"));
 }
 
 TEST_F(PrinterTest, Cp437TextArrivesAsUtf8WithControlsKept) {
