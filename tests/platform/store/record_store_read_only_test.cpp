@@ -103,15 +103,18 @@ TEST(RecordStoreReadOnly, FirstWriteHookRunsOnceBeforeTheWrite) {
   TempDir dir;
   const auto file = dir / "book.db";
   MakeSampleFile(file, {SampleRecord("Alice")});
-  RecordStore s(file, "Sample", SampleColumns());
-  s.setCurrentIndex("ByName");
   int runs = 0;
-  std::int32_t countSeen = -1;
-  s.beforeFirstWrite([&] {
-    ++runs;
-    countSeen = s.recordCount();
-    throw RuntimeError(kErrDiskFull);
-  });
+  bool byOpen = true;
+  RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadWrite, {},
+                [&](const store::FirstWrite& write) {
+                  ++runs;
+                  byOpen = write.byOpen;
+                  write.copyTo(dir / "copy.db");
+                  throw RuntimeError(kErrDiskFull);
+                });
+  s.setCurrentIndex("ByName");
+  // A sound book is opened without a write: the hook waits for the first change.
+  EXPECT_EQ(runs, 0);
   // A throwing hook stops its write; it is not run again.
   EXPECT_EQ(ErrorOf([&] { s.insert(SampleRecord("Bob")); }), kErrDiskFull);
   EXPECT_EQ(s.recordCount(), 1);
@@ -119,8 +122,12 @@ TEST(RecordStoreReadOnly, FirstWriteHookRunsOnceBeforeTheWrite) {
   s.moveFirst();
   s.update(SampleRecord("Ann"));
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(countSeen, 1);
+  EXPECT_FALSE(byOpen);
   EXPECT_EQ(s.recordCount(), 2);
+  // The copy made by the hook holds the book before the refused write.
+  RecordStore copy(dir / "copy.db", "Sample", SampleColumns(), OpenMode::kReadOnly);
+  copy.setCurrentIndex("ByName");
+  EXPECT_EQ(WalkForward(copy), std::vector<std::string>{"Alice///"});
 }
 
 TEST(RecordStoreReadOnly, BackupIsACompleteCopyAndNeverReplacesAFile) {
