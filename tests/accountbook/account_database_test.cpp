@@ -260,8 +260,9 @@ TEST(AccountDatabase, ADamagedBookWhoseKeysAreStaleIsRefusedAsItIs) {
 TEST(AccountDatabase, ADamagedWalModeBookIsRefusedAsItIsWithNothingBesideIt) {
   TempDir dir;
   const auto file = dir / "QUORVEX.MDB";
-  const std::string damaged =
-      testing::ReadBytes(QUORVEX_TEST_DATA "/../../../fuzz/corpus/book_open/refused_wal_header_damaged_keys");
+  const std::string damaged = testing::ReadBytes(
+      std::filesystem::path(QUORVEX_TEST_DATA).parent_path().parent_path().parent_path() /
+      "fuzz/corpus/book_open/refused_wal_header_damaged_keys");
   ASSERT_EQ(damaged.size(), 40960u);
   ASSERT_EQ(damaged[19], 2) << "the header does not say WAL mode";
   testing::WriteBytes(file, damaged);
