@@ -1165,8 +1165,10 @@ struct RecordStore::Impl {
                            table + " holds " + std::to_string(held) + " records");
     });
     if (!v.keysOutOfDate)
-      for (const auto& [index, ix] : indexes)
-        attempt(index + ": the keys cannot all be read", [&] { compareKeys(ix, v.damage); });
+      for (const auto& entry : indexes) {
+        const Index& ix = entry.second;
+        attempt(entry.first + ": the keys cannot all be read", [&] { compareKeys(ix, v.damage); });
+      }
     return v;
   }
 
