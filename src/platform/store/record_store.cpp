@@ -1722,14 +1722,25 @@ void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, cons
                                          const std::string& table,
                                          const std::vector<Column>& columns,
                                          const std::vector<std::string>& required) {
-  ScratchDir scratch;
-  const std::filesystem::path copy = scratch.path() / "book";
-  CopyRaw(file, copy);
-  if (side.journal > 0) CopyRaw(JournalPath(file), JournalPath(copy));
-  if (side.wal > 0) CopyRaw(WalPath(file), WalPath(copy));
+  std::optional<ScratchDir> scratch;
+  const std::string name = file.filename().string();
+  std::filesystem::path copy;
+  try {
+    scratch.emplace();
+    copy = scratch->path() / "book";
+    CopyRaw(file, copy);
+    if (side.journal > 0) CopyRaw(JournalPath(file), JournalPath(copy));
+    if (side.wal > 0) CopyRaw(WalPath(file), WalPath(copy));
+  } catch (const RuntimeError& e) {
+    // Not the book's fault, and not to be taken for it.
+    throw Refusal(e.code(),
+                  name + " holds an unfinished change, which could not be tried out first in " +
+                      "the temporary folder",
+                  e.detail());
+  }
   auto db = Connect(copy);
   Impl trial(db.release(), copy, table, columns);
-  trial.name = file.filename().string();
+  trial.name = name;
   // SQLite's own recovery runs at the first read: the rollback of a hot
   // journal, or the log read and (by the switch to DELETE) checkpointed.
   trial.configure();

@@ -5,7 +5,10 @@
 // a journal or log beside the file is never lost without a copy.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <functional>
@@ -421,6 +424,30 @@ TEST(RecordStoreOpen, ARecoveryWhoseResultIsRefusedIsNotMade) {
   EXPECT_EQ(o.code, kErrDatabaseNeedsRepair);
   EXPECT_EQ(o.note, "book.db holds a trigger the program did not make: evil");
   EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(ReadBytes(book.file) == file);
+  EXPECT_TRUE(ReadBytes(book.dir / "book.db-journal") == journal);
+  EXPECT_EQ(book.names(), (std::vector<std::string>{"book.db", "book.db-journal"}));
+}
+
+// No room for the trial of the recovery (a file size limit stands in for
+// a full temporary folder): the open says so, and the book and its journal
+// stay as they were.
+TEST(RecordStoreOpen, ARecoveryThatCannotBeTriedFirstIsNotMade) {
+  Book book;
+  CrashInTheMiddle(book.file, "PRAGMA cache_size=1; BEGIN; UPDATE Sample SET Note='x'");
+  const std::string file = ReadBytes(book.file), journal = ReadBytes(book.dir / "book.db-journal");
+  const int result = RunInChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {1024, 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+    const Outcome o = OutcomeOf([&] { RecordStore(book.file, "Sample", SampleColumns()); });
+    if (o.code != kErrDiskFull) return 91;
+    if (o.note != "book.db holds an unfinished change, which could not be tried out first in the "
+                  "temporary folder")
+      return 92;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
   EXPECT_TRUE(ReadBytes(book.file) == file);
   EXPECT_TRUE(ReadBytes(book.dir / "book.db-journal") == journal);
   EXPECT_EQ(book.names(), (std::vector<std::string>{"book.db", "book.db-journal"}));
