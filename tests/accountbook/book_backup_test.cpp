@@ -63,6 +63,18 @@ std::vector<std::string> Backups(const fs::path& dir) {
   return names;
 }
 
+// kBackupsKept copies of earlier runs, one a day from the first of `month`,
+// each holding `text`: their names, oldest first.
+std::vector<std::string> WriteOldCopies(const fs::path& dir, std::chrono::year_month month,
+                                        const std::string& text) {
+  std::vector<std::string> names;
+  for (unsigned day = 1; day <= kBackupsKept; ++day) {
+    names.push_back(BackupFileName(std::chrono::local_days{month / std::chrono::day{day}}));
+    WriteFile(dir / names.back(), text);
+  }
+  return names;
+}
+
 // One run of the program at `when`: each name of `names` goes into the
 // first account's name and is stored with Update. Returns the screens of the
 // message boxes that came up.
@@ -149,11 +161,8 @@ TEST(BookBackupTest, TwoRunsInOneSecondKeepBothCopies) {
 TEST(BookBackupTest, OnlyRegularFilesOfExactlyThePatternAreRemoved) {
   const fs::path dir = FreshBookDir();
   WriteBook(dir, {WorkedExample("Alpha")});
-  std::vector<std::string> old;
-  for (int day = 1; day <= kBackupsKept; ++day) {
-    old.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2025} / 3 / day}));
-    WriteFile(dir / old.back(), "an old copy");
-  }
+  const std::vector<std::string> old =
+      WriteOldCopies(dir, std::chrono::year{2025} / 3, "an old copy");
   const std::vector<std::string> others = {"QUORVEX.MDB.20000101-000000.bak.txt",
                                            "QUORVEX.MDB.2000-01-01.bak",
                                            "quorvex.mdb.20000101-000000.bak", "notes.bak"};
@@ -174,11 +183,8 @@ TEST(BookBackupTest, OnlyRegularFilesOfExactlyThePatternAreRemoved) {
 TEST(BookBackupTest, CopyJustMadeStaysWhenOlderCopiesHaveLaterNames) {
   const fs::path dir = FreshBookDir();
   WriteBook(dir, {WorkedExample("Alpha")});
-  std::vector<std::string> ahead;
-  for (int day = 1; day <= kBackupsKept; ++day) {
-    ahead.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2027} / 1 / day}));
-    WriteFile(dir / ahead.back(), "a copy of a clock ahead");
-  }
+  const std::vector<std::string> ahead =
+      WriteOldCopies(dir, std::chrono::year{2027} / 1, "a copy of a clock ahead");
   StoreRun(dir, Morning(), {"Beta"});
   std::vector<std::string> expected = {BackupFileName(Morning())};
   expected.insert(expected.end(), ahead.begin() + 1, ahead.end());
@@ -283,11 +289,8 @@ TEST(BookBackupTest, NoCopyNoWriteAtTheStart) {
 TEST(BookBackupTest, ACopyGoesWithItsJournalOrLog) {
   const fs::path dir = FreshBookDir();
   WriteBook(dir, {WorkedExample("Alpha")});
-  std::vector<std::string> old;
-  for (int day = 1; day <= kBackupsKept; ++day) {
-    old.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2025} / 3 / day}));
-    WriteFile(dir / old.back(), "an old copy");
-  }
+  const std::vector<std::string> old =
+      WriteOldCopies(dir, std::chrono::year{2025} / 3, "an old copy");
   WriteFile(dir / (old[0] + "-journal"), "its journal");
   WriteFile(dir / (old[0] + "-wal"), "its log");
   WriteFile(dir / (old[1] + "-journal"), "the next one's journal");

@@ -28,31 +28,6 @@ namespace {
 using store::OpenMode;
 using store::RecordStore;
 
-void Exec(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  const std::string msg = err ? err : "";
-  sqlite3_free(err);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << msg;
-}
-
-std::string QueryText(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::string value;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
-      value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return value;
-}
-
 // The four bytes of the damage the stock tools were seen to let through,
 // written over the first cell of `object`'s root page.
 void DamageFirstCell(const std::filesystem::path& file, const std::string& object) {
@@ -72,7 +47,7 @@ void DamageFirstCell(const std::filesystem::path& file, const std::string& objec
 // Switches the file to WAL mode as the stock client does; closed, it
 // leaves the header saying so and nothing beside the file.
 void MakeWalMode(const std::filesystem::path& file) {
-  Exec(file, "PRAGMA journal_mode=WAL");
+  ExecSql(file, "PRAGMA journal_mode=WAL");
   EXPECT_EQ(ReadBytes(file)[19], 2) << "not a WAL-mode header";
 }
 
@@ -124,31 +99,31 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
   const std::vector<RefusedCase> cases = {
       {"a trigger of another program",
        [](const auto& f) {
-         Exec(f, "CREATE TRIGGER evil AFTER UPDATE ON Sample BEGIN DELETE FROM Sample; END");
+         ExecSql(f, "CREATE TRIGGER evil AFTER UPDATE ON Sample BEGIN DELETE FROM Sample; END");
        },
        "book.db holds a trigger the program did not make: evil",
        {"a trigger the program did not make: evil"}},
       {"one of the store's trigger names with another body",
        [](const auto& f) {
-         Exec(f,
+         ExecSql(f,
               "DROP TRIGGER QvxSample_update; CREATE TRIGGER QvxSample_update AFTER UPDATE ON "
               "Sample BEGIN DELETE FROM Sample; END");
        },
        "book.db holds a trigger the program did not make: QvxSample_update",
        {"a trigger the program did not make: QvxSample_update"}},
-      {"a view", [](const auto& f) { Exec(f, "CREATE VIEW names AS SELECT Name FROM Sample"); },
+      {"a view", [](const auto& f) { ExecSql(f, "CREATE VIEW names AS SELECT Name FROM Sample"); },
        "book.db holds a view the program did not make: names",
        {"a view the program did not make: names"}},
-      {"a table", [](const auto& f) { Exec(f, "CREATE TABLE notes(x)"); },
+      {"a table", [](const auto& f) { ExecSql(f, "CREATE TABLE notes(x)"); },
        "book.db holds a table the program did not make: notes",
        {"a table the program did not make: notes"}},
       {"a key table's name without its index",
-       [](const auto& f) { Exec(f, "CREATE TABLE QvxKeys7(x)"); },
+       [](const auto& f) { ExecSql(f, "CREATE TABLE QvxKeys7(x)"); },
        "book.db holds a table the program did not make: QvxKeys7",
        {"a table the program did not make: QvxKeys7"}},
       {"several, one named with a terminal's control sequence",
        [](const auto& f) {
-         Exec(f,
+         ExecSql(f,
               "CREATE TABLE t1(x); CREATE VIEW v AS SELECT 1; CREATE TABLE t2(x);"
               "CREATE TABLE t3(x); CREATE TABLE \"\x1b[2J\"(x)");
        },
@@ -168,7 +143,7 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
        "book.db is damaged: ", {"SQLite integrity check: "}},
       {"a trigger under a WAL-mode header",
        [](const auto& f) {
-         Exec(f, "CREATE TRIGGER evil AFTER INSERT ON Sample BEGIN DELETE FROM Sample; END");
+         ExecSql(f, "CREATE TRIGGER evil AFTER INSERT ON Sample BEGIN DELETE FROM Sample; END");
          MakeWalMode(f);
        },
        "book.db holds a trigger the program did not make: evil",
@@ -215,7 +190,7 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
 // hold nothing of their own: the file is opened and verify() finds nothing.
 TEST(RecordStoreOpen, StatisticsAndIndexesOfOthersAreAccepted) {
   Book book;
-  Exec(book.file, "CREATE INDEX byCity ON Sample(City); ANALYZE");
+  ExecSql(book.file, "CREATE INDEX byCity ON Sample(City); ANALYZE");
   ASSERT_FALSE(QueryText(book.file, "SELECT count(*) FROM sqlite_stat1").empty());
   RecordStore s(book.file, "Sample", SampleColumns());
   s.setCurrentIndex("ByName");
@@ -236,10 +211,10 @@ TEST(RecordStoreOpen, AnOpenWritesOnlyAfterTheHook) {
   const std::vector<WriteCase> cases = {
       {"a sound file", [](const auto&) {}, "Sample", false},
       {"rows changed by another program",
-       [](const auto& f) { Exec(f, "UPDATE Sample SET Name='Zed' WHERE Name='Alice'"); }},
-      {"a wrong record count", [](const auto& f) { Exec(f, "UPDATE QvxTable SET record_count=9"); }},
+       [](const auto& f) { ExecSql(f, "UPDATE Sample SET Name='Zed' WHERE Name='Alice'"); }},
+      {"a wrong record count", [](const auto& f) { ExecSql(f, "UPDATE QvxTable SET record_count=9"); }},
       {"WAL mode", [](const auto& f) { MakeWalMode(f); }},
-      {"every row removed by another program", [](const auto& f) { Exec(f, "DELETE FROM Sample"); }},
+      {"every row removed by another program", [](const auto& f) { ExecSql(f, "DELETE FROM Sample"); }},
       {"a table to make", [](const auto&) {}, "Second"},
   };
   for (const WriteCase& c : cases) {
@@ -411,7 +386,7 @@ TEST(RecordStoreOpen, AJournalThatIsNotHotIsCopiedBeforeTheWriteThatDeletesIt) {
 // were, and no copy made.
 TEST(RecordStoreOpen, ARecoveryWhoseResultIsRefusedIsNotMade) {
   Book book;
-  Exec(book.file, "CREATE TRIGGER evil AFTER UPDATE ON Sample BEGIN DELETE FROM Sample; END");
+  ExecSql(book.file, "CREATE TRIGGER evil AFTER UPDATE ON Sample BEGIN DELETE FROM Sample; END");
   CrashInTheMiddle(book.file,
                    "PRAGMA cache_size=1; BEGIN; DROP TRIGGER evil; UPDATE Sample SET Note='x'");
   ASSERT_EQ(book.names(), (std::vector<std::string>{"book.db", "book.db-journal"}));

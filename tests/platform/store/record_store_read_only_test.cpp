@@ -14,13 +14,6 @@ namespace {
 using store::OpenMode;
 using store::RecordStore;
 
-void Exec(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-  sqlite3_close(db);
-}
-
 int ErrorOf(const std::function<void()>& f) {
   try {
     f();
@@ -88,7 +81,7 @@ TEST(RecordStoreReadOnly, StaleKeysAreRebuiltInMemoryOnly) {
   TempDir dir;
   const auto file = dir / "book.db";
   MakeSampleFile(file, {SampleRecord("Carol"), SampleRecord("Bob")});
-  Exec(file, "UPDATE Sample SET Name='Alan' WHERE Name='Carol'; INSERT INTO Sample(Name) VALUES('Zed')");
+  ExecSql(file, "UPDATE Sample SET Name='Alan' WHERE Name='Carol'; INSERT INTO Sample(Name) VALUES('Zed')");
   const std::string before = ReadBytes(file);
   RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
   s.setCurrentIndex("ByName");
@@ -160,7 +153,7 @@ TEST(RecordStoreReadOnly, VerifyFindsKeysThatDoNotMatchAndAWrongCount) {
     EXPECT_FALSE(v.keysOutOfDate);
   }
   // The key tables have no triggers: these edits go unnoticed by an open.
-  Exec(file, "DELETE FROM QvxKeys1 WHERE rid=1; UPDATE QvxKeys1 SET k1=x'01' WHERE rid=2;"
+  ExecSql(file, "DELETE FROM QvxKeys1 WHERE rid=1; UPDATE QvxKeys1 SET k1=x'01' WHERE rid=2;"
              "INSERT INTO QvxKeys1 VALUES(x'02', x'', x'', 9); UPDATE QvxTable SET record_count=7");
   RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
   EXPECT_EQ(s.verify().damage,
