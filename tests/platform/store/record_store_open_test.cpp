@@ -186,6 +186,23 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
   }
 }
 
+// The read-only opens name the file in a URI: a folder named with the
+// characters a URI gives a meaning of its own still reaches the file.
+TEST(RecordStoreOpen, AWalModeFileInAnOddlyNamedFolderIsReadWhole) {
+  TempDir top;
+  const std::filesystem::path dir = top / "a?b#c%d e&f=g";
+  std::filesystem::create_directory(dir);
+  const std::filesystem::path file = dir / "book.db";
+  MakeSampleFile(file, {SampleRecord("Alice"), SampleRecord("Bob")});
+  MakeWalMode(file);
+  for (OpenMode mode : {OpenMode::kReadOnly, OpenMode::kVerify}) {
+    RecordStore s(file, "Sample", SampleColumns(), mode);
+    s.setCurrentIndex("ByName");
+    EXPECT_EQ(WalkForward(s), (std::vector<std::string>{"Alice///", "Bob///"}));
+  }
+  EXPECT_EQ(FileNames(dir), std::vector<std::string>{"book.db"});
+}
+
 // SQLite's own statistics and an index of another program run no code and
 // hold nothing of their own: the file is opened and verify() finds nothing.
 TEST(RecordStoreOpen, StatisticsAndIndexesOfOthersAreAccepted) {
