@@ -136,7 +136,7 @@ keys Enter
 
 # ---- A stray journal: the commands say to start once; the start copies it ---
 fresh
-head -c 3000 /dev/urandom | tr '\000' '\001' >"$B/QUORVEX.MDB-journal"
+printf 'no journal of this book %.0s' {1..120} >"$B/QUORVEX.MDB-journal"
 cp "$B/QUORVEX.MDB" "$WORK/book.before"
 cp "$B/QUORVEX.MDB-journal" "$WORK/journal.before"
 before=$(state "$B")
