@@ -378,6 +378,15 @@ struct SideFiles {
   std::uintmax_t wal = 0;      // bytes in <file>-wal
   bool walThere = false;       // <file>-wal exists, even empty
   bool pending() const { return journal > 0 || wal > 0; }
+  // A log, or a journal beside a file SQLite reads in WAL mode (`walMode`,
+  // from the header): SQLite recovers it at the first read, and reading it
+  // at all puts a -shm beside it. Only a writer may.
+  bool recoveryWaits(bool walMode) const {
+    return wal > 0 || (journal > 0 && (walMode || walThere));
+  }
+  // Nothing beside the file holds any of it, and SQLite would read it in
+  // WAL mode: read it whole (Access::kReadWhole), with no -wal or -shm.
+  bool readWhole(bool walMode) const { return journal == 0 && (walMode || walThere); }
 };
 
 std::string WalPath(const std::filesystem::path& file) { return file.string() + "-wal"; }
@@ -1764,15 +1773,11 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   if (mode != OpenMode::kReadWrite) {
     const SideFiles side = SideFilesOf(file);
     const Header header = CheckFileHeader(file, side);
-    // A log, or a journal beside a file SQLite reads in WAL mode: SQLite
-    // would recover it or put a -shm beside it, neither of which a reader may.
-    if (side.wal > 0 || (side.journal > 0 && (header.wal || side.walThere)))
-      throw UnfinishedChange(file);
+    if (side.recoveryWaits(header.wal)) throw UnfinishedChange(file);
     // A hot journal beside a rollback-mode file is met (and refused) by
     // SQLite itself at the first read: only SQLite can tell whether a writer
     // is still at work on it.
-    const bool whole = side.journal == 0 && (header.wal || side.walThere);
-    auto db = Connect(file, whole ? Access::kReadWhole : Access::kRead);
+    auto db = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
     auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
     impl->readOnly = true;
     impl->verifyOnly = mode == OpenMode::kVerify;
@@ -1808,17 +1813,12 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
                     },
                     true});
   };
-  // A log, or a journal beside a file SQLite reads in WAL mode: recovered
-  // by SQLite at the first read (no read-only look first: that would put a
-  // -shm beside it).
-  bool recover = side.wal > 0 || (side.journal > 0 && (header.wal || side.walThere));
+  bool recover = side.recoveryWaits(header.wal);
   std::optional<Impl::Plan> plan;
   if (!recover) {
-    // Reading the whole file needs no lock and leaves no side file; under
-    // a journal, SQLite itself tells a hot one (a change to roll back) from
-    // one a writer is still at work on or that holds nothing.
-    const bool whole = side.journal == 0 && (header.wal || side.walThere);
-    auto probeDb = Connect(file, whole ? Access::kReadWhole : Access::kRead);
+    // Under a journal, SQLite itself tells a hot one (a change to roll
+    // back) from one a writer is still at work on or that holds nothing.
+    auto probeDb = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
     probe.emplace(probeDb.release(), file, table, columns);
     probe->readOnly = true;
     probe->configure();

@@ -37,7 +37,8 @@
 // file keeps its own.
 //
 // What an open accepts: the file's header and schema are those of this
-// store, SQLite's quick check passes (every page is read: a damaged file
+// store, SQLite's quick check passes (every page is read, so an open takes
+// time in proportion to the file, bench/store.cpp BM_Open*: a damaged file
 // is refused, not read from), and the file holds no trigger, view or table
 // the store did not make (a trigger runs at every write and could change
 // or remove any record; views and tables of others have no place in it).
@@ -263,7 +264,8 @@ class RecordStore {
   // online backup, while this handle stays open and usable. The copy is
   // built under a temporary name beside `target` (the file's own name and
   // ".XXXXXX") and renamed into place only when complete, so `target` is
-  // never a half-written copy; it is never replaced: 58 when it exists.
+  // never a half-written copy; it is never replaced: 58 when it exists (or
+  // a journal or log under its name, which SQLite would take for its own).
   void backupTo(const std::filesystem::path& target);
 
   // Checks the file without changing it (see Verification): SQLite's
