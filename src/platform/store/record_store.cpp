@@ -1142,8 +1142,15 @@ struct RecordStore::Impl {
       Stmt s = prepare("PRAGMA main.integrity_check");
       Use u(s);
       while (step(*u, "integrity check")) {
-        std::string line = ColumnText(*u, 0);
-        if (line != "ok") v.damage.push_back("SQLite integrity check: " + line);
+        // A row may hold several lines, the first naming the schema.
+        const std::string row = ColumnText(*u, 0);
+        for (std::size_t from = 0; from < row.size();) {
+          const std::size_t end = std::min(row.find('\n', from), row.size());
+          const std::string line = row.substr(from, end - from);
+          from = end + 1;
+          if (line != "ok" && !line.empty() && !line.starts_with("*** in database"))
+            v.damage.push_back("SQLite integrity check: " + line);
+        }
       }
     });
     attempt("the schema cannot be read", [&] {
@@ -1176,7 +1183,8 @@ struct RecordStore::Impl {
     if (!v.keysOutOfDate)
       for (const auto& entry : indexes) {
         const Index& ix = entry.second;
-        attempt(entry.first + ": the keys cannot all be read", [&] { compareKeys(ix, v.damage); });
+        attempt(entry.first + ": the keys cannot be compared with the records",
+                [&] { compareKeys(ix, v.damage); });
       }
     return v;
   }
