@@ -69,13 +69,14 @@ void PruneBackups(const std::filesystem::path& directory, int keep, std::string_
     const int others = justMade.empty() ? keep : keep - 1;
     const std::size_t kept = static_cast<std::size_t>(std::max(others, 0));
     for (std::size_t i = 0; i + kept < names.size(); ++i) {
-      // The journal or log first: a copy never stands without it.
+      // The copy first, then its journal or log: a copy never stands without
+      // it, and a journal left alone by a crash is taken for nobody's.
+      std::filesystem::remove(directory / names[i]);
       for (const char* side : {"-journal", "-wal"}) {
         const std::filesystem::path path = directory / (names[i] + side);
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
           std::filesystem::remove(path);
       }
-      std::filesystem::remove(directory / names[i]);
     }
   } catch (const std::filesystem::filesystem_error& e) {
     ThrowFilesystem(e);
