@@ -139,7 +139,7 @@ void BM_WriteBytes_Floor(benchmark::State& state) {
 BENCHMARK(BM_WriteBytes_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The pause of a run's first change: the book copied with the online backup
-// (what ArmBookBackup does), against copying the file's bytes.
+// (what BookBackupHook does), against copying the file's bytes.
 void BM_Backup(benchmark::State& state) {
   Book& b = TheBook();
   auto table = OpenAccountDatabaseReadOnly(b.dir);

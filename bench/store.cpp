@@ -5,7 +5,8 @@
 // The book is generated once per run (one transaction) into a temporary
 // folder and removed at the end. QUORVEX_BENCH_ACCOUNTS sets its size
 // (default 1,000,000). A second book of 1,000 accounts shows that the record
-// count does not grow with the book.
+// count does not grow with the book. The opens are measured on books of
+// 353 and 100,000 accounts of their own (BM_Open*), against a plain open.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -361,21 +363,45 @@ BENCHMARK(BM_CountStar_Floor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // --- opening the book --------------------------------------------------------------
 
-// The store's open (header check, layout check, the key tables counted
-// against the record count) against a plain open that reads the first key.
+// Books of the sizes an open is quoted at (353 accounts, a large user's
+// book; 100,000), made when first asked for.
+Book& OpenBook(int accounts) {
+  static std::map<int, std::unique_ptr<Book>> books;
+  std::unique_ptr<Book>& b = books[accounts];
+  if (!b) b = std::make_unique<Book>(accounts);
+  return *b;
+}
+
+// The program's open of the book for editing: the header, the decision on
+// a read-only connection (the layout, objects the store did not make,
+// SQLite's quick check of every page, the key tables counted against the
+// record count), then the read-write connection; the first key read.
 void BM_Open_Store(benchmark::State& state) {
-  const auto file = Big().dir / kAccountFileName;
+  const auto file = OpenBook(static_cast<int>(state.range(0))).dir / kAccountFileName;
   for (auto _ : state) {
-    RecordStore t(file, kAccountTableName, AccountStoreColumns());
+    RecordStore t(file, kAccountTableName, AccountStoreColumns(), store::OpenMode::kReadWrite,
+                  {kCusNameIndex});
     t.setCurrentIndex(kCusNameIndex);
     t.moveFirst();
     benchmark::DoNotOptimize(t.hasCurrentRecord());
   }
 }
-BENCHMARK(BM_Open_Store)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Store)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The commands' open: the same checks on the one read-only connection.
+void BM_OpenReadOnly_Store(benchmark::State& state) {
+  const auto dir = OpenBook(static_cast<int>(state.range(0))).dir;
+  for (auto _ : state) {
+    auto t = OpenAccountDatabaseReadOnly(dir);
+    t->moveFirst();
+    benchmark::DoNotOptimize(t->hasCurrentRecord());
+  }
+}
+BENCHMARK(BM_OpenReadOnly_Store)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor: a plain open that reads the first key, checking nothing.
 void BM_Open_Floor(benchmark::State& state) {
-  const auto file = (Big().dir / kAccountFileName).string();
+  const auto file = (OpenBook(static_cast<int>(state.range(0))).dir / kAccountFileName).string();
   for (auto _ : state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr)) Die(db, file);
@@ -388,7 +414,38 @@ void BM_Open_Floor(benchmark::State& state) {
     sqlite3_close(db);
   }
 }
-BENCHMARK(BM_Open_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Floor)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The plain open with the check alone (SQLite's quick check, or its full
+// integrity check, which --check runs): what the open's check must cost at
+// least, and what the stronger check would.
+void OpenAndCheck(benchmark::State& state, const char* pragma) {
+  const auto file = (OpenBook(static_cast<int>(state.range(0))).dir / kAccountFileName).string();
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr)) Die(db, file);
+    {
+      Stmt check(db, pragma);
+      check.step();
+      benchmark::DoNotOptimize(sqlite3_column_text(check.s, 0));
+      check.done();
+      check = Stmt();
+      Stmt first(db, "SELECT rid,k1,k2,k3 FROM QvxKeys1 ORDER BY k1,k2,k3,rid LIMIT 1");
+      benchmark::DoNotOptimize(first.step());
+      first.done();
+      first = Stmt();
+    }
+    sqlite3_close(db);
+  }
+}
+
+void BM_OpenQuickCheck_Floor(benchmark::State& state) { OpenAndCheck(state, "PRAGMA quick_check(1)"); }
+BENCHMARK(BM_OpenQuickCheck_Floor)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenIntegrityCheck_Floor(benchmark::State& state) {
+  OpenAndCheck(state, "PRAGMA integrity_check(1)");
+}
+BENCHMARK(BM_OpenIntegrityCheck_Floor)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // --- durable writes ---------------------------------------------------------------
 

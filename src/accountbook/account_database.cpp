@@ -13,7 +13,8 @@ store::RecordStore& OpenTable(AccountBook& book) {
   return *book.table;
 }
 
-void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directory) {
+void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directory,
+                         store::FirstWriteHook beforeFirstWrite) {
   book.table.reset();
   book.lock.reset();
   const std::filesystem::path file = directory / kAccountFileName;
@@ -48,19 +49,23 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
 
   // A book made just now is locked before it is opened: the open may write.
   lock->holdBook();
-  auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, columns,
-                                                    store::OpenMode::kReadWrite,
-                                                    std::vector<std::string>{kCusNameIndex});
+  auto table = std::make_unique<store::RecordStore>(
+      file, kAccountTableName, columns, store::OpenMode::kReadWrite,
+      std::vector<std::string>{kCusNameIndex}, std::move(beforeFirstWrite));
+  // The program always shows an account, and never removes the last one.
+  if (table->recordCount() == 0) {
+    AccountRecord empty;
+    table->insert(empty.bytes());
+  }
   table->setCurrentIndex(kCusNameIndex);
   book.lock = std::move(lock);
   book.table = std::move(table);
 }
 
 std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
-    const std::filesystem::path& directory) {
+    const std::filesystem::path& directory, store::OpenMode mode) {
   auto table = std::make_unique<store::RecordStore>(directory / kAccountFileName,
-                                                    kAccountTableName, AccountStoreColumns(),
-                                                    store::OpenMode::kReadOnly);
+                                                    kAccountTableName, AccountStoreColumns(), mode);
   table->setCurrentIndex(kCusNameIndex);
   return table;
 }

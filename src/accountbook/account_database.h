@@ -48,11 +48,17 @@ struct AccountBook {
 //   under its name only when all of this is done, so a crash during creation
 //   never leaves a book that looks valid but holds no account.
 // Then makes CusNameIndex current (83 when the file lacks it) and leaves no
-// record current; the caller shows the first account.
-// Every failure raises RuntimeError (see platform/store/record_store.h);
-// `book.table` is then left null.
+// record current; the caller shows the first account. A book whose
+// accounts were all removed by another program gets the one empty account
+// a new book starts with, as the first change of the run.
+// `beforeFirstWrite` runs before the first write to an existing book, the
+// open's own included (store::RecordStore: a recovery, a repair); a new
+// book is made without it.
+// Every failure raises RuntimeError (see platform/store/record_store.h;
+// store::Refusal says what was found); `book.table` is then left null.
 void OpenAccountDatabase(AccountBook& book,
-                         const std::filesystem::path& directory = std::filesystem::path("."));
+                         const std::filesystem::path& directory = std::filesystem::path("."),
+                         store::FirstWriteHook beforeFirstWrite = {});
 
 // The book's open table People. A handler reached before the book was
 // opened (a start that failed) gets 52 "Bad file name or number" to report,
@@ -62,9 +68,12 @@ store::RecordStore& OpenTable(AccountBook& book);
 // Opens the book in `directory` read-only, for the command-line reports:
 // nothing is created, written or locked beyond SQLite's shared read lock, so
 // it works beside a running program. A missing QUORVEX.MDB gives 53 "File
-// not found", a damaged one 88; CusNameIndex is current (83 without it).
+// not found", a damaged or foreign one 88 (store::Refusal), one with an
+// unfinished change store::UnfinishedChange; CusNameIndex is current (83
+// without it). OpenMode::kVerify opens a damaged book too, for verify().
 std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
-    const std::filesystem::path& directory = std::filesystem::path("."));
+    const std::filesystem::path& directory = std::filesystem::path("."),
+    store::OpenMode mode = store::OpenMode::kReadOnly);
 
 // Opens table People of the existing book in `directory` without its lock,
 // CusNameIndex current: for reading a book that a running program may hold

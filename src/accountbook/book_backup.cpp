@@ -68,20 +68,28 @@ void PruneBackups(const std::filesystem::path& directory, int keep, std::string_
     std::sort(names.begin(), names.end());
     const int others = justMade.empty() ? keep : keep - 1;
     const std::size_t kept = static_cast<std::size_t>(std::max(others, 0));
-    for (std::size_t i = 0; i + kept < names.size(); ++i)
+    for (std::size_t i = 0; i + kept < names.size(); ++i) {
+      // The copy first, then its journal or log: a copy never stands without
+      // it, and a journal left alone by a crash is taken for nobody's.
       std::filesystem::remove(directory / names[i]);
+      for (const char* side : {"-journal", "-wal"}) {
+        const std::filesystem::path path = directory / (names[i] + side);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
+          std::filesystem::remove(path);
+      }
+    }
   } catch (const std::filesystem::filesystem_error& e) {
     ThrowFilesystem(e);
   }
 }
 
-std::filesystem::path BackUpBook(store::RecordStore& table, const std::filesystem::path& directory,
-                                 LocalSeconds now) {
+std::filesystem::path BackUpBook(const std::function<void(const std::filesystem::path&)>& copyTo,
+                                 const std::filesystem::path& directory, LocalSeconds now) {
   std::filesystem::path target;
   for (int i = 0;; ++i) {
     target = directory / BackupFileName(now + std::chrono::seconds(i));
     try {
-      table.backupTo(target);
+      copyTo(target);
       break;
     } catch (const RuntimeError& e) {
       // Taken by an earlier copy of this second (or by a program making one
@@ -95,23 +103,24 @@ std::filesystem::path BackUpBook(store::RecordStore& table, const std::filesyste
   return target;
 }
 
-void ArmBookBackup(Program& p) {
-  if (!p.book.table) return;
+store::FirstWriteHook BookBackupHook(Program& p) {
   Program* program = &p;
-  p.book.table->beforeFirstWrite([program] {
+  return [program](const store::FirstWrite& write) {
     try {
-      BackUpBook(*program->book.table, program->databaseDir, program->toolkit.clock().local());
+      BackUpBook(write.copyTo, program->databaseDir, program->toolkit.clock().local());
     } catch (...) {
+      const int code = CurrentErrorCode();
+      // Nobody asked for the start's change: without its copy it is not made.
+      if (write.byOpen) throw store::Refusal(code, std::string(kBackupBeforeOpenFailedText));
       // The change itself matters more than its copy: say so once and go on.
       // The error box names the backup, so that the error is not taken for
       // a failure of the change the user asked for.
-      const int code = CurrentErrorCode();
       ui::MessageBox(program->toolkit,
                      std::string(kBackupFailedText) + "\n\r" +
                          ErrorBoxMessage(code, std::string(kErrorSeparator)),
                      ui::kMbOk, std::string(kErrorBoxTitle));
     }
-  });
+  };
 }
 
 }  // namespace quorvex

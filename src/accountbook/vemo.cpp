@@ -503,8 +503,7 @@ void StartUp(Program& p) {
   try {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
-    OpenAccountDatabase(p.book, p.databaseDir);
-    ArmBookBackup(p);
+    OpenAccountDatabase(p.book, p.databaseDir, BookBackupHook(p));
     ShowFirstRecord(p);
     RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);
@@ -533,6 +532,12 @@ void StartUp(Program& p) {
                      "book, the file's owner can remove it.";
     ShowErrorBox(tk, e.code(), kErrorSeparator, what);
     p.exitMessage = FileErrorLine(lock, e.code());
+    EndAfterStartUpError(p);
+  } catch (const store::Refusal& e) {
+    // What was found in the book (a trigger of another program, damage)
+    // is what the user needs to know to go on.
+    ShowErrorBox(tk, e.code(), kErrorSeparator, e.note());
+    p.exitMessage = e.note() + " (error " + std::to_string(e.code()) + ")";
     EndAfterStartUpError(p);
   } catch (...) {
     const int code = CurrentErrorCode();

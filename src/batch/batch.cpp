@@ -74,14 +74,33 @@ class Runner {
     return status;
   }
 
-  // Opens the book, or says why not.
+  // Opens the book, or says why not (see bookError).
   std::unique_ptr<store::RecordStore> open() {
     try {
       return OpenAccountDatabaseReadOnly(ctx_.directory);
     } catch (...) {
-      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      bookError();
       return nullptr;
     }
+  }
+
+  // The error line of the book's error being handled (call it only inside
+  // a catch block): what the store found when it says, else the error's
+  // text. True when the book waits for a recovery, which no command may
+  // make: one start of the program does.
+  bool bookError() {
+    try {
+      throw;
+    } catch (const store::UnfinishedChange&) {
+      err() << "quorvex: " << BookName(ctx_.directory)
+            << ": an unfinished change must be recovered: start quorvex once on this book\n";
+      return true;
+    } catch (const store::Refusal& e) {
+      err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
+    } catch (...) {
+      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+    }
+    return false;
   }
 
   // Walks the accounts into the output: `make` gives an account's text.
@@ -136,7 +155,7 @@ class Runner {
       err() << ErrorLine(outputName, e.code) << '\n';
       return kFailed;
     } catch (...) {
-      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      bookError();
       return kFailed;
     }
     return accountErrors ? kFailed : 0;
@@ -187,7 +206,7 @@ class Runner {
       ctx_.out->flush();
       if (!*ctx_.out) return outputFailed();
     } catch (...) {
-      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      bookError();
       return kFailed;
     }
     return 0;
@@ -195,8 +214,14 @@ class Runner {
 
   int check() {
     constexpr int kUnsound = 1, kUnreadable = 2;
-    auto table = open();
-    if (!table) return kUnreadable;
+    std::unique_ptr<store::RecordStore> table;
+    try {
+      table = OpenAccountDatabaseReadOnly(ctx_.directory, store::OpenMode::kVerify);
+    } catch (...) {
+      // A book waiting for its recovery is not sound as it lies, whatever
+      // the recovery will make of it.
+      return bookError() ? kUnsound : kUnreadable;
+    }
     BookCheck result;
     try {
       result = CheckBook(*table);

@@ -100,11 +100,17 @@ BookCheck CheckBook(store::RecordStore& table) {
   } catch (const RuntimeError&) {
     result.findings.push_back(std::string("the index ") + kDebtorNameIndex + " is missing");
   }
-  table.setCurrentIndex(kCusNameIndex);
-  ForEachAccount(table, "", [&](const AccountRecord& record, int place) {
-    const std::string label = AccountLabel(record, place) + ": ";
-    for (const std::string& f : CheckAccount(record)) result.findings.push_back(label + f);
-  });
+  try {
+    table.setCurrentIndex(kCusNameIndex);
+    ForEachAccount(table, "", [&](const AccountRecord& record, int place) {
+      const std::string label = AccountLabel(record, place) + ": ";
+      for (const std::string& f : CheckAccount(record)) result.findings.push_back(label + f);
+    });
+  } catch (const RuntimeError& e) {
+    // The walk broke off: a finding too, told after what was found before it.
+    result.findings.push_back("reading stopped: " + ErrorText(e.code()) + " (error " +
+                              std::to_string(e.code()) + ")");
+  }
   return result;
 }
 

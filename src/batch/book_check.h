@@ -23,7 +23,9 @@ struct BookCheck {
 
 // Checks the book open read-only in `table` (CusNameIndex current); each
 // account finding is prefixed with the account's place in creditor order
-// and its creditor name. Raises RuntimeError when the book cannot be read.
+// and its creditor name. A walk of the accounts that breaks off is the last
+// finding ("reading stopped: ..."); RuntimeError is raised only when the
+// store's own checks cannot read the book at all.
 BookCheck CheckBook(store::RecordStore& table);
 
 }  // namespace quorvex::batch

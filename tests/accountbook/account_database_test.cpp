@@ -252,6 +252,42 @@ TEST(AccountDatabase, ADamagedBookWhoseKeysAreStaleIsRefusedAsItIs) {
   EXPECT_TRUE(testing::ReadBytes(file) == damaged) << "the refused book changed";
 }
 
+// Found by fuzzing the open: a book with damaged key pages under a header
+// that says WAL mode. The open switched the book to the rollback journal
+// (rewriting its header) before it found the damage, and a read-only open
+// left a -wal and a -shm beside it. Now both opens decide on a connection
+// that cannot write and reads only the file itself.
+TEST(AccountDatabase, ADamagedWalModeBookIsRefusedAsItIsWithNothingBesideIt) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  const std::string damaged = testing::ReadBytes(
+      std::filesystem::path(QUORVEX_TEST_DATA).parent_path().parent_path().parent_path() /
+      "fuzz/corpus/book_open/refused_wal_header_damaged_keys");
+  ASSERT_EQ(damaged.size(), 40960u);
+  ASSERT_EQ(damaged[19], 2) << "the header does not say WAL mode";
+  testing::WriteBytes(file, damaged);
+  AccountBook book;
+  int backups = 0;
+  try {
+    OpenAccountDatabase(book, dir.path(), [&](const store::FirstWrite&) { ++backups; });
+    ADD_FAILURE() << "opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrDatabaseNeedsRepair);
+  }
+  EXPECT_FALSE(book.table);
+  EXPECT_EQ(backups, 0);
+  EXPECT_TRUE(testing::ReadBytes(file) == damaged) << "the refused book changed";
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
+  try {
+    OpenAccountDatabaseReadOnly(dir.path());
+    ADD_FAILURE() << "opened read-only";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrDatabaseNeedsRepair);
+  }
+  EXPECT_TRUE(testing::ReadBytes(file) == damaged) << "the read-only open changed the book";
+  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
+}
+
 // Found by fuzzing the open: a book that lost the index it opens in and whose
 // rows another program had changed. The open rebuilt the sort keys of the
 // index that was left, and only then found the other missing: the refused

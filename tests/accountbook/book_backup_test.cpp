@@ -18,11 +18,15 @@ using namespace std::chrono_literals;
 LocalSeconds Morning() { return std::chrono::local_days{std::chrono::year{2026} / 1 / 5} + 9h + 30min; }
 
 // The creditor names of a book file in the order they were added, read with
-// plain SQLite as any tool would.
+// plain SQLite as any tool would (from the file alone: a WAL-mode book read
+// the usual way would get a -wal and a -shm beside it).
 std::vector<std::string> NamesIn(const fs::path& file) {
   std::vector<std::string> names;
   sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << file;
+  EXPECT_EQ(sqlite3_open_v2(("file:" + file.string() + "?immutable=1").c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+            SQLITE_OK)
+      << file;
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT CusName FROM People ORDER BY rowid", -1, &s, nullptr) ==
       SQLITE_OK)
@@ -35,12 +39,39 @@ std::vector<std::string> NamesIn(const fs::path& file) {
   return names;
 }
 
+// Runs SQL on a book as the stock sqlite3 client would.
+void Sql(const fs::path& book, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(book.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> Backups(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir))
     if (IsBackupFileName(e.path().filename().string()) && e.is_regular_file() && !e.is_symlink())
       names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+// kBackupsKept copies of earlier runs, one a day from the first of `month`,
+// each holding `text`: their names, oldest first.
+std::vector<std::string> WriteOldCopies(const fs::path& dir, std::chrono::year_month month,
+                                        const std::string& text) {
+  std::vector<std::string> names;
+  for (unsigned day = 1; day <= kBackupsKept; ++day) {
+    names.push_back(BackupFileName(std::chrono::local_days{month / std::chrono::day{day}}));
+    WriteFile(dir / names.back(), text);
+  }
   return names;
 }
 
@@ -130,11 +161,8 @@ TEST(BookBackupTest, TwoRunsInOneSecondKeepBothCopies) {
 TEST(BookBackupTest, OnlyRegularFilesOfExactlyThePatternAreRemoved) {
   const fs::path dir = FreshBookDir();
   WriteBook(dir, {WorkedExample("Alpha")});
-  std::vector<std::string> old;
-  for (int day = 1; day <= kBackupsKept; ++day) {
-    old.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2025} / 3 / day}));
-    WriteFile(dir / old.back(), "an old copy");
-  }
+  const std::vector<std::string> old =
+      WriteOldCopies(dir, std::chrono::year{2025} / 3, "an old copy");
   const std::vector<std::string> others = {"QUORVEX.MDB.20000101-000000.bak.txt",
                                            "QUORVEX.MDB.2000-01-01.bak",
                                            "quorvex.mdb.20000101-000000.bak", "notes.bak"};
@@ -155,11 +183,8 @@ TEST(BookBackupTest, OnlyRegularFilesOfExactlyThePatternAreRemoved) {
 TEST(BookBackupTest, CopyJustMadeStaysWhenOlderCopiesHaveLaterNames) {
   const fs::path dir = FreshBookDir();
   WriteBook(dir, {WorkedExample("Alpha")});
-  std::vector<std::string> ahead;
-  for (int day = 1; day <= kBackupsKept; ++day) {
-    ahead.push_back(BackupFileName(std::chrono::local_days{std::chrono::year{2027} / 1 / day}));
-    WriteFile(dir / ahead.back(), "a copy of a clock ahead");
-  }
+  const std::vector<std::string> ahead =
+      WriteOldCopies(dir, std::chrono::year{2027} / 1, "a copy of a clock ahead");
   StoreRun(dir, Morning(), {"Beta"});
   std::vector<std::string> expected = {BackupFileName(Morning())};
   expected.insert(expected.end(), ahead.begin() + 1, ahead.end());
@@ -178,6 +203,102 @@ TEST(BookBackupTest, CopyThatCannotBeMadeIsReportedOnceAndTheWorkGoesOn) {
   EXPECT_TRUE(Shows(boxes[0], std::string(kBackupFailedText)));
   EXPECT_TRUE(Shows(boxes[0], "File already exists        Error #  58"));
   EXPECT_EQ(CreditorNames(dir), std::vector<std::string>{"Gamma"});
+}
+
+// A run that starts and is left at once (Enter, Esc, Enter): the screens of
+// the box shown at the start, the exit status and the exit line.
+struct StartOnly {
+  std::vector<std::string> firstBox;
+  int status = -1;
+  std::string exitLine;
+};
+
+StartOnly StartAndLeave(const fs::path& dir, LocalSeconds when) {
+  WriteHelpFile(dir);
+  ManualClock clock;
+  clock.setLocal(when);
+  HeadlessBackend backend(clock, 80, 25);
+  ui::Toolkit tk(backend, clock);
+  Program p(tk, std::string(), dir);
+  StartOnly run;
+  backend.call([&] { run.firstBox = backend.screenText(); });
+  backend.key(key::kEnter);
+  backend.key(key::kEscape);
+  backend.key(key::kEnter);
+  run.status = RunProgram(p);
+  run.exitLine = p.exitMessage;
+  return run;
+}
+
+// What the stock client does to a book that the next start has to write
+// to: rows changed (the sort keys are rebuilt), a record count set wrong,
+// WAL mode (the start leaves it), every account removed (the start gives
+// the book its one empty account). Only starting and leaving the program
+// makes the backup first, holding the book as it was.
+TEST(BookBackupTest, TheStartsOwnWriteComesAfterTheCopy) {
+  struct Change {
+    const char* what;
+    const char* sql;
+    std::vector<std::string> after;  // the accounts in creditor order
+  };
+  const std::vector<Change> changes = {
+      {"rows changed", "UPDATE People SET CusName='X' WHERE CusName='Alpha'", {"Beta", "X"}},
+      {"a wrong count", "UPDATE QvxTable SET record_count=7", {"Alpha", "Beta"}},
+      {"WAL mode", "PRAGMA journal_mode=WAL", {"Alpha", "Beta"}},
+      {"no accounts", "DELETE FROM People", {""}},
+  };
+  for (const auto& [what, sql, after] : changes) {
+    SCOPED_TRACE(what);
+    const fs::path dir = FreshBookDir();
+    WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Beta")});
+    const fs::path book = dir / "QUORVEX.MDB";
+    Sql(book, sql);
+    const std::vector<std::string> before = NamesIn(book);
+    const std::string bytes = ReadFile(book);
+    const std::vector<std::string> files = Listing(dir);
+    const StartOnly run = StartAndLeave(dir, Morning());
+    EXPECT_EQ(files, std::vector<std::string>{"QUORVEX.MDB"}) << "a side file before the start";
+    EXPECT_EQ(run.status, 0) << run.exitLine;
+    EXPECT_NE(ReadFile(book), bytes) << "the start wrote nothing";
+    EXPECT_EQ(CreditorNames(dir), after);
+    ASSERT_EQ(Backups(dir), std::vector<std::string>{BackupFileName(Morning())});
+    EXPECT_EQ(NamesIn(dir / BackupFileName(Morning())), before);
+  }
+}
+
+// The start has to write (rows were changed behind its back) and no copy
+// can be made: the book is left as it was and the program ends, saying why.
+TEST(BookBackupTest, NoCopyNoWriteAtTheStart) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Alpha")});
+  const fs::path book = dir / "QUORVEX.MDB";
+  Sql(book, "UPDATE People SET CusName='Zulu'");
+  for (int s = 0; s < 60; ++s)
+    fs::create_directory(dir / BackupFileName(Morning() + std::chrono::seconds(s)));
+  const std::string bytes = ReadFile(book);
+  const StartOnly run = StartAndLeave(dir, Morning());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Shows(run.firstBox, "File already exists        Error #  58"));
+  EXPECT_TRUE(Shows(run.firstBox, "QUORVEX.MDB is left as it was"));
+  EXPECT_EQ(run.exitLine, std::string(kBackupBeforeOpenFailedText) + " (error 58)");
+  EXPECT_TRUE(ReadFile(book) == bytes) << "written without its copy";
+}
+
+// A copy made of a book with an unfinished change is the book and its
+// journal or log; the eleventh copy removes the oldest with its own.
+TEST(BookBackupTest, ACopyGoesWithItsJournalOrLog) {
+  const fs::path dir = FreshBookDir();
+  WriteBook(dir, {WorkedExample("Alpha")});
+  const std::vector<std::string> old =
+      WriteOldCopies(dir, std::chrono::year{2025} / 3, "an old copy");
+  WriteFile(dir / (old[0] + "-journal"), "its journal");
+  WriteFile(dir / (old[0] + "-wal"), "its log");
+  WriteFile(dir / (old[1] + "-journal"), "the next one's journal");
+  StoreRun(dir, Morning(), {"Beta"});
+  EXPECT_FALSE(fs::exists(dir / old[0]));
+  EXPECT_FALSE(fs::exists(dir / (old[0] + "-journal")));
+  EXPECT_FALSE(fs::exists(dir / (old[0] + "-wal")));
+  EXPECT_EQ(ReadFile(dir / (old[1] + "-journal")), "the next one's journal");
 }
 
 TEST(BookBackupTest, RunWithoutChangesMakesNoCopy) {

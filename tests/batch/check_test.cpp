@@ -49,6 +49,33 @@ TEST(CheckCommand, HandDamagedSortKeyAndRecordCount) {
                 " (Beta) does not match the record\n");
 }
 
+// The records' own page damaged: what SQLite's check found is told line by
+// line, then the account walk that broke off, whatever stops first.
+TEST(CheckCommand, DamagedRecordsAreToldWithWhatSqliteFound) {
+  std::vector<Account> accounts;
+  for (int i = 0; i < 40; ++i) accounts.push_back(WorkedExample("Account " + std::to_string(i)));
+  const fs::path dir = BookOf(accounts);
+  const fs::path book = dir / "QUORVEX.MDB";
+  const int page = std::stoi(SqlValue(book, "SELECT rootpage FROM sqlite_schema WHERE name='People'"));
+  std::string bytes = ReadFile(book);
+  const std::size_t start = static_cast<std::size_t>(page - 1) * 4096;
+  ASSERT_EQ((static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]), 4096);
+  // Over the first cell of the page (its offset is in the page header).
+  const std::size_t content = (static_cast<unsigned char>(bytes[start + 5]) << 8) |
+                              static_cast<unsigned char>(bytes[start + 6]);
+  bytes.replace(start + content, 4, std::string("\xff\x13\x77\x00", 4));
+  WriteFile(book, bytes);
+  const CommandResult r = RunQuorvex(dir, {"--check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.starts_with("QUORVEX.MDB: SQLite integrity check: ")) << r.out;
+  std::size_t lines = 0;
+  for (std::size_t from = 0; from < r.out.size(); from = r.out.find('\n', from) + 1, ++lines)
+    EXPECT_EQ(r.out.compare(from, 13, "QUORVEX.MDB: "), 0) << "a line without the book's name: "
+                                                           << r.out.substr(from);
+  EXPECT_GE(lines, 2u) << r.out;
+  EXPECT_EQ(r.out.find("sound"), std::string::npos) << r.out;
+}
+
 TEST(CheckCommand, AccountFindings) {
   struct Case {
     const char* what;

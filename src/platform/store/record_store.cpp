@@ -52,6 +52,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <optional>
 #include <utility>
 
@@ -131,10 +132,8 @@ int CodeFromSqlite(int rc, int sysErrno) {
     case SQLITE_FULL:
       return kErrDiskFull;
     case SQLITE_READONLY:
-      // A reader that meets a change left unfinished by a crash cannot roll
-      // it back; the next read-write open does.
       if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY)
-        return kErrDatabaseNeedsRepair;
+        return kErrDatabaseNeedsRepair;  // see Fail
       return kErrPermissionDenied;
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -166,6 +165,12 @@ int CodeFromSqlite(int rc, int sysErrno) {
   int sys = db ? sqlite3_system_errno(db) : 0;
   std::string detail = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   if (sys != 0) detail += std::string(" (") + std::strerror(sys) + ")";
+  // A reader that meets a change left unfinished cannot roll it back; a
+  // read-write open does.
+  if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    throw UnfinishedChange(name ? name : "", detail);
+  }
   throw RuntimeError(CodeFromSqlite(rc, sys), detail);
 }
 
@@ -214,6 +219,87 @@ void CheckTableLayout(const std::string& table, const std::vector<Column>& colum
 std::string Quote(const std::string& name) { return '"' + name + '"'; }
 
 std::string DeclaredType(std::size_t width) { return "CHAR(" + std::to_string(width) + ")"; }
+
+// The triggers that keep a table's count and edits in QvxTable. Their text
+// is compared with the file's at every open (a trigger under one of these
+// names with another body is not ours), so it never changes: files made by
+// every earlier version hold exactly this text.
+constexpr std::array<const char*, 3> kTriggerKinds = {"insert", "delete", "update"};
+
+std::string TriggerName(const std::string& table, std::string_view kind) {
+  return "Qvx" + table + "_" + std::string(kind);
+}
+
+std::string TriggerSql(const std::string& table, std::string_view kind) {
+  const std::string t = Quote(table);
+  // The table name is a plain name (CheckTableLayout), safe as a literal.
+  const std::string where = " WHERE name='" + table + "'; END";
+  const std::string head = "CREATE TRIGGER " + Quote(TriggerName(table, kind)) + " AFTER ";
+  if (kind == "insert")
+    return head + "INSERT ON " + t +
+           " BEGIN UPDATE QvxTable SET record_count=record_count+1, edits=edits+1" + where;
+  if (kind == "delete")
+    return head + "DELETE ON " + t +
+           " BEGIN UPDATE QvxTable SET record_count=record_count-1, edits=edits+1" + where;
+  return head + "UPDATE ON " + t + " BEGIN UPDATE QvxTable SET edits=edits+1" + where;
+}
+
+// A schema object the store did not make.
+struct ForeignObject {
+  std::string kind;  // "table", "view" or "trigger"
+  std::string name;
+};
+
+// A name from the file as it may be shown: printable ASCII only (a name
+// may hold anything, a terminal's control sequences included), and short.
+std::string Printable(std::string_view name) {
+  constexpr std::size_t kMost = 40;
+  std::string out;
+  for (unsigned char c : name.substr(0, kMost)) out += c >= 0x20 && c < 0x7f ? char(c) : '?';
+  if (name.size() > kMost) out += "...";
+  return out;
+}
+
+std::string ForeignLine(const ForeignObject& o) {
+  return "a " + o.kind + " the program did not make: " + Printable(o.name);
+}
+
+// "QUORVEX.MDB holds a trigger the program did not make: evil", or for
+// several "... holds 3 objects the program did not make: trigger evil, ...".
+std::string ForeignNote(const std::string& book, const std::vector<ForeignObject>& found) {
+  if (found.size() == 1) return book + " holds " + ForeignLine(found.front());
+  constexpr std::size_t kListed = 4;
+  std::string list;
+  for (std::size_t i = 0; i < std::min(found.size(), kListed); ++i)
+    list += (i ? ", " : "") + found[i].kind + " " + Printable(found[i].name);
+  if (found.size() > kListed) list += " and " + std::to_string(found.size() - kListed) + " more";
+  return book + " holds " + std::to_string(found.size()) +
+         " objects the program did not make: " + list;
+}
+
+// How a connection reaches the file: to write; to read under SQLite's
+// locks; or to read a file that holds all of itself (no journal or log
+// beside it) with no lock and no side file at all. A WAL-mode file read the
+// usual way gets a -wal and a -shm beside it, even on a read-only connection.
+enum class Access { kWrite, kRead, kReadWhole };
+
+// The URI of a read-only connection to `file` (SQLite's URI form, every
+// byte that is not plainly safe escaped).
+std::string ReadUri(const std::filesystem::path& file, bool whole) {
+  const std::string path = file.string();
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (unsigned char c : path) {
+    if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + (whole ? "?mode=ro&immutable=1" : "?mode=ro");
+}
 
 std::string JournalPath(const std::filesystem::path& file) { return file.string() + "-journal"; }
 
@@ -284,7 +370,51 @@ std::uint32_t BigEndian(const unsigned char* p, int n) {
   return v;
 }
 
-void CheckFileHeader(const std::filesystem::path& file) {
+// What lies beside the file: a journal or a write-ahead log that holds
+// anything is a change SQLite has not finished (or another program's work
+// in progress); empty ones hold nothing.
+struct SideFiles {
+  std::uintmax_t journal = 0;  // bytes in <file>-journal
+  std::uintmax_t wal = 0;      // bytes in <file>-wal
+  bool walThere = false;       // <file>-wal exists, even empty
+  bool pending() const { return journal > 0 || wal > 0; }
+  // A log, or a journal beside a file SQLite reads in WAL mode (`walMode`,
+  // from the header): SQLite recovers it at the first read, and reading it
+  // at all puts a -shm beside it. Only a writer may.
+  bool recoveryWaits(bool walMode) const {
+    return wal > 0 || (journal > 0 && (walMode || walThere));
+  }
+  // Nothing beside the file holds any of it, and SQLite would read it in
+  // WAL mode: read it whole (Access::kReadWhole), with no -wal or -shm.
+  bool readWhole(bool walMode) const { return journal == 0 && (walMode || walThere); }
+};
+
+std::string WalPath(const std::filesystem::path& file) { return file.string() + "-wal"; }
+
+SideFiles SideFilesOf(const std::filesystem::path& file) {
+  SideFiles side;
+  auto size = [](const std::string& path, bool* there) -> std::uintmax_t {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) FailErrno(errno, "find " + path);
+      return 0;
+    }
+    if (there) *there = true;
+    // SQLite would follow a link or fail on a folder; neither is ours to judge.
+    if (!S_ISREG(st.st_mode)) throw RuntimeError(kErrPathFileAccess, path + " is not a file");
+    return static_cast<std::uintmax_t>(st.st_size);
+  };
+  side.journal = size(JournalPath(file), nullptr);
+  side.wal = size(WalPath(file), &side.walThere);
+  return side;
+}
+
+// What the header says beyond what CheckFileHeader refuses.
+struct Header {
+  bool wal = false;  // read version 2: SQLite reads the file in WAL mode
+};
+
+Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side) {
   const std::string name = file.string();
   // Non-blocking: a FIFO or a device under the book's name must give its
   // error at once, not hang the open until someone writes to it.
@@ -317,13 +447,12 @@ void CheckFileHeader(const std::filesystem::path& file) {
   // The page count in the header is valid when the change counter matches
   // the version-valid-for number. A file shorter than that count has been
   // cut off; SQLite would only notice on reading the missing pages. While a
-  // journal is there, the journal (not the header) knows the right size.
+  // journal or log is there, it (not the header) knows the right size.
   std::uint32_t pages = BigEndian(h + 28, 4);
-  struct stat js {};
-  bool journal = ::stat(JournalPath(file).c_str(), &js) == 0 && js.st_size > 0;
-  if (!journal && pages != 0 && BigEndian(h + 92, 4) == BigEndian(h + 24, 4) &&
+  if (!side.pending() && pages != 0 && BigEndian(h + 92, 4) == BigEndian(h + 24, 4) &&
       static_cast<std::uint64_t>(st.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
     NeedsRepair(name + " is cut short");
+  return Header{h[19] == 2};
 }
 
 void CheckWritable(const std::filesystem::path& file) {
@@ -403,6 +532,12 @@ std::string Params(int from, int count) {
   return out;
 }
 
+// Copies `file` to `target` as FirstWrite::copyTo says: through `source`,
+// a connection to it, unless a journal or log that holds anything lies
+// beside it (which SQLite's next write would delete).
+void CopyAsItLies(sqlite3* source, const std::filesystem::path& file,
+                  const std::filesystem::path& target);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -443,7 +578,11 @@ struct RecordStore::Impl {
   std::size_t recordSize = 0;
   bool inBuild = false;  // inside Create's one transaction
   bool readOnly = false;
-  std::function<void()> firstWriteHook;
+  bool verifyOnly = false;  // OpenMode::kVerify: damage is verify()'s to tell
+  // The file's name for the user's messages (a trial recovery works on a
+  // copy under another name).
+  std::string name;
+  FirstWriteHook firstWriteHook;
 
   Stmt savepoint, release, rollbackTo;
   Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed, tableExists,
@@ -458,7 +597,11 @@ struct RecordStore::Impl {
   bool eof = false, bof = false;
 
   Impl(sqlite3* handle, std::filesystem::path f, std::string t, std::vector<Column> c)
-      : db(handle), file(std::move(f)), table(std::move(t)), columns(std::move(c)) {
+      : db(handle),
+        file(std::move(f)),
+        table(std::move(t)),
+        columns(std::move(c)),
+        name(file.filename().string()) {
     for (const Column& col : columns) {
       offsets.push_back(recordSize);
       recordSize += col.width;
@@ -604,16 +747,8 @@ struct RecordStore::Impl {
     std::vector<std::string> defs;
     for (const Column& c : columns)
       defs.push_back(Quote(c.name) + " " + DeclaredType(c.width) + " NOT NULL DEFAULT ''");
-    const std::string t = Quote(table);
-    // The table name is a plain name (CheckTableLayout), safe as a literal.
-    const std::string where = " WHERE name='" + table + "'; END";
-    exec("CREATE TABLE " + t + "(" + Join(defs, ", ") + ")");
-    exec("CREATE TRIGGER " + Quote("Qvx" + table + "_insert") + " AFTER INSERT ON " + t +
-         " BEGIN UPDATE QvxTable SET record_count=record_count+1, edits=edits+1" + where);
-    exec("CREATE TRIGGER " + Quote("Qvx" + table + "_delete") + " AFTER DELETE ON " + t +
-         " BEGIN UPDATE QvxTable SET record_count=record_count-1, edits=edits+1" + where);
-    exec("CREATE TRIGGER " + Quote("Qvx" + table + "_update") + " AFTER UPDATE ON " + t +
-         " BEGIN UPDATE QvxTable SET edits=edits+1" + where);
+    exec("CREATE TABLE " + Quote(table) + "(" + Join(defs, ", ") + ")");
+    for (const char* kind : kTriggerKinds) exec(TriggerSql(table, kind));
     Stmt s = prepare(
         "INSERT INTO QvxTable(name, record_count, edits, keyed_edits)"
         " VALUES(?1, 0, 0, 0)");
@@ -641,12 +776,39 @@ struct RecordStore::Impl {
     if (i != columns.size()) NeedsRepair("table " + table + " has another layout");
   }
 
-  // Opens the table in a file that passed CheckFileHeader; `required` as in
-  // the constructor.
-  void openTable(const std::vector<std::string>& required) {
+  // Recovers copies of `file` and its side files in a private folder and
+  // inspects the result as an open for writing does: raises what would
+  // refuse it. Nothing beside `file` is written.
+  static void rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
+                               const std::string& table, const std::vector<Column>& columns,
+                               const std::vector<std::string>& required);
+
+  // What an open has to write, as inspect() found it.
+  struct Plan {
+    bool createTable = false;
+    bool rebuildKeys = false;
+  };
+
+  // Checks a file that passed CheckFileHeader as the top of record_store.h
+  // says, without writing to it: raises what refuses it and tells what an
+  // open for `writing` would have to write. `checkPages` runs SQLite's quick
+  // check too. `required` as in the constructor.
+  Plan inspect(const std::vector<std::string>& required, bool checkPages, bool writing) {
     if (queryInt("PRAGMA application_id") != kApplicationId ||
         queryInt("PRAGMA user_version") != kSchemaVersion)
       NeedsRepair(file.string() + " is not a book of this program");
+    // After the layout's checks, whose errors say more (a missing index is
+    // 83 even when its key table is left over); before any plan is made.
+    auto refuseForeignOrDamaged = [&] {
+      if (verifyOnly) return;
+      if (const std::vector<ForeignObject> found = foreignObjects(); !found.empty())
+        throw Refusal(kErrDatabaseNeedsRepair, ForeignNote(name, found),
+                      file.string() + ": " + ForeignLine(found.front()));
+      if (!checkPages) return;
+      if (const std::optional<std::string> damage = quickCheckFinding())
+        throw Refusal(kErrDatabaseNeedsRepair, name + " is damaged: " + Printable(*damage),
+                      file.string() + ": " + *damage);
+    };
     Stmt meta = prepare("SELECT edits, keyed_edits FROM QvxTable WHERE name=?1");
     std::optional<std::pair<std::int64_t, std::int64_t>> edits;
     {
@@ -656,45 +818,126 @@ struct RecordStore::Impl {
         edits.emplace(sqlite3_column_int64(*u, 0), sqlite3_column_int64(*u, 1));
     }
     tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
+    Plan plan;
     if (!edits) {
       if (hasTable()) NeedsRepair("table " + table + " is not registered");
-      if (readOnly) throw RuntimeError(kErrTableNotFound, table);
+      if (!writing) throw RuntimeError(kErrTableNotFound, table);
       // A table made now has no index yet.
       if (!required.empty()) throw RuntimeError(kErrIndexNotFound, required.front());
-      Write w(*this);
-      createTable();
-      w.commit();
-    } else {
-      if (!hasTable()) throw RuntimeError(kErrTableNotFound, table);
-      checkColumns();
+      refuseForeignOrDamaged();
+      plan.createTable = true;
+      return plan;
     }
+    if (!hasTable()) throw RuntimeError(kErrTableNotFound, table);
+    checkColumns();
     prepareTableStatements();
     loadIndexes();
-    for (const std::string& name : required)
-      if (!indexes.contains(name)) throw RuntimeError(kErrIndexNotFound, name);
+    for (const std::string& index : required)
+      if (!indexes.contains(index)) throw RuntimeError(kErrIndexNotFound, index);
+    refuseForeignOrDamaged();
     // Rows changed by another program leave the edit counters apart; rows
     // deleted from a key table (or added to it) leave its count wrong. Either
     // way the sort keys no longer match the records.
-    if (edits && (edits->first != edits->second || !keysCountRight())) {
+    plan.rebuildKeys = edits->first != edits->second || !keysCountRight();
+    return plan;
+  }
+
+  // Opens the table: inspect(), then what it found to do. A writer's
+  // writes come after the first-write hook (already run, as a rule, by the
+  // constructor, which decided on a read-only connection).
+  void openTable(const std::vector<std::string>& required, bool checkPages) {
+    const Plan plan = inspect(required, checkPages, !readOnly);
+    if (plan.createTable) {
+      runFirstWriteHook(true);
+      Write w(*this);
+      createTable();
+      w.commit();
+      prepareTableStatements();
+      loadIndexes();
+    } else if (plan.rebuildKeys) {
       if (readOnly) {
         // A reader never repairs the file: keys of its own, in memory.
         buildPrivateKeys();
         return;
       }
-      // The rebuild writes into the file, so the file must be sound first: a
-      // damaged one is refused as it is, not written into. Only this rare
-      // open reads every page; a plain open reads what it needs.
-      if (!quickCheckPasses()) NeedsRepair(file.string() + " is damaged");
+      runFirstWriteHook(true);
       Write w(*this);
       rebuildKeys();
       w.commit();
     }
   }
 
-  bool quickCheckPasses() const {
+  // The first finding of SQLite's quick check (every page read, its
+  // structure checked), or none when the file passes. A check that cannot
+  // read on has found damage too.
+  std::optional<std::string> quickCheckFinding() const {
     Stmt s = prepare("PRAGMA quick_check(1)");
     Use u(s);
-    return step(*u, "check the file") && ColumnText(*u, 0) == "ok";
+    const int rc = sqlite3_step(*u);
+    if (rc == SQLITE_ROW) {
+      const std::string line = ColumnText(*u, 0);
+      if (line == "ok") return std::nullopt;
+      // The first row may start with "*** in database main ***" on a line of its own.
+      const std::size_t cut = line.find_last_of('\n');
+      return cut == std::string::npos ? line : line.substr(cut + 1);
+    }
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB ||
+        rc == SQLITE_IOERR_SHORT_READ)
+      return std::string(sqlite3_errmsg(db));
+    fail(rc, "check the file");
+  }
+
+  // The objects of the file that the store did not make (see the top of
+  // record_store.h), in the order of the schema.
+  std::vector<ForeignObject> foreignObjects() const {
+    std::set<std::string> tables = {"QvxTable",     "QvxIndex",     "sqlite_sequence",
+                                    "sqlite_stat1", "sqlite_stat2", "sqlite_stat3",
+                                    "sqlite_stat4"};
+    std::map<std::string, std::string> triggers;
+    {
+      Stmt s = prepare("SELECT name FROM main.QvxTable");
+      Use u(s);
+      while (step(*u, "read tables")) {
+        const std::string t = ColumnText(*u, 0);
+        // The store makes plain names only; any other is no table of ours.
+        if (!IsPlainName(t)) continue;
+        tables.insert(t);
+        for (const char* kind : kTriggerKinds) triggers.emplace(TriggerName(t, kind), TriggerSql(t, kind));
+      }
+    }
+    {
+      Stmt s = prepare("SELECT id FROM main.QvxIndex");
+      Use u(s);
+      while (step(*u, "read indexes"))
+        tables.insert("QvxKeys" + std::to_string(sqlite3_column_int64(*u, 0)));
+    }
+    std::vector<ForeignObject> found;
+    Stmt s = prepare("SELECT type, name, sql FROM main.sqlite_schema ORDER BY rowid");
+    Use u(s);
+    while (step(*u, "read the schema")) {
+      const std::string type = ColumnText(*u, 0), object = ColumnText(*u, 1);
+      bool ours = true;  // indexes too (see the top of record_store.h)
+      if (type == "table") {
+        ours = tables.contains(object);
+      } else if (type == "view") {
+        ours = false;
+      } else if (type == "trigger") {
+        const auto it = triggers.find(object);
+        ours = it != triggers.end() && it->second == ColumnText(*u, 2);
+      }
+      if (!ours) found.push_back({type, object});
+    }
+    return found;
+  }
+
+  // Runs the first-write hook, once, with CopyAsItLies through this
+  // connection.
+  void runFirstWriteHook(bool byOpen) {
+    if (!firstWriteHook) return;
+    FirstWriteHook hook = std::move(firstWriteHook);
+    firstWriteHook = nullptr;
+    hook(FirstWrite{[this](const std::filesystem::path& target) { CopyAsItLies(db, file, target); },
+                    byOpen});
   }
 
   // Whether every key table holds one row per record. The record count
@@ -878,40 +1121,71 @@ struct RecordStore::Impl {
   // Before a change: the read-only refusal, then the first-write hook.
   void beginChange() {
     refuseIfReadOnly();
-    if (firstWriteHook) {
-      std::function<void()> hook = std::move(firstWriteHook);
-      firstWriteHook = nullptr;
-      hook();
-    }
+    runFirstWriteHook(false);
   }
 
   // --- verify ------------------------------------------------------------------
 
   Verification verify() {
     Verification v;
-    {
+    // A step that cannot read on is a finding of its own, and the steps
+    // after it still run: what each one found is told.
+    auto attempt = [&](const std::string& what, const std::function<void()>& body) {
+      try {
+        body();
+      } catch (const RuntimeError& e) {
+        if (e.code() != kErrDatabaseNeedsRepair) throw;
+        v.damage.push_back(what + ": " + sqlite3_errmsg(db));
+      }
+    };
+    attempt("SQLite integrity check", [&] {
       Stmt s = prepare("PRAGMA main.integrity_check");
       Use u(s);
       while (step(*u, "integrity check")) {
-        std::string line = ColumnText(*u, 0);
-        if (line != "ok") v.damage.push_back("SQLite integrity check: " + line);
+        // A row may hold several lines, the first naming the schema.
+        const std::string row = ColumnText(*u, 0);
+        for (std::size_t from = 0; from < row.size();) {
+          const std::size_t end = std::min(row.find('\n', from), row.size());
+          const std::string line = row.substr(from, end - from);
+          from = end + 1;
+          if (line != "ok" && !line.empty() && !line.starts_with("*** in database"))
+            v.damage.push_back("SQLite integrity check: " + line);
+        }
       }
-    }
-    Stmt meta = prepare("SELECT record_count, edits, keyed_edits FROM main.QvxTable WHERE name=?1");
-    Use u(meta);
-    BindText(*u, 1, table);
-    if (!step(*u, "read table")) {
+    });
+    attempt("the schema cannot be read", [&] {
+      for (const ForeignObject& o : foreignObjects()) v.damage.push_back(ForeignLine(o));
+    });
+    std::optional<std::int64_t> counted;
+    bool registration = false;  // read, whatever it said
+    attempt("table " + table + " cannot be read", [&] {
+      Stmt meta =
+          prepare("SELECT record_count, edits, keyed_edits FROM main.QvxTable WHERE name=?1");
+      Use u(meta);
+      BindText(*u, 1, table);
+      const bool row = step(*u, "read table");
+      registration = true;
+      if (!row) return;
+      counted = sqlite3_column_int64(*u, 0);
+      v.keysOutOfDate = sqlite3_column_int64(*u, 1) != sqlite3_column_int64(*u, 2);
+    });
+    if (!registration) return v;
+    if (!counted) {
       v.damage.push_back("table " + table + " is not registered");
       return v;
     }
-    const std::int64_t counted = sqlite3_column_int64(*u, 0);
-    v.keysOutOfDate = sqlite3_column_int64(*u, 1) != sqlite3_column_int64(*u, 2);
-    const std::int64_t held = queryInt("SELECT count(*) FROM main." + Quote(table));
-    if (counted != held)
-      v.damage.push_back("the record count says " + std::to_string(counted) + ", table " + table +
-                         " holds " + std::to_string(held) + " records");
+    attempt("the records cannot all be read", [&] {
+      const std::int64_t held = queryInt("SELECT count(*) FROM main." + Quote(table));
+      if (*counted != held)
+        v.damage.push_back("the record count says " + std::to_string(*counted) + ", table " +
+                           table + " holds " + std::to_string(held) + " records");
+    });
     if (!v.keysOutOfDate)
-      for (const auto& [name, ix] : indexes) compareKeys(ix, v.damage);
+      for (const auto& entry : indexes) {
+        const Index& ix = entry.second;
+        attempt(entry.first + ": the keys cannot be compared with the records",
+                [&] { compareKeys(ix, v.damage); });
+      }
     return v;
   }
 
@@ -1214,10 +1488,14 @@ struct DbCloser {
 
 // Opens an SQLite connection on an existing file.
 std::unique_ptr<sqlite3, DbCloser> Connect(const std::filesystem::path& file,
-                                           OpenMode mode = OpenMode::kReadWrite) {
+                                           Access access = Access::kWrite) {
   sqlite3* db = nullptr;
-  const int flags = mode == OpenMode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+  int rc = access == Access::kWrite
+               ? sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
+                                 nullptr)
+               : sqlite3_open_v2(ReadUri(file, access == Access::kReadWhole).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE,
+                                 nullptr);
   std::unique_ptr<sqlite3, DbCloser> owner(db);
   if (rc != SQLITE_OK) Fail(db, rc, "open " + file.string());
   return owner;
@@ -1305,21 +1583,214 @@ void RefuseExisting(const std::filesystem::path& file) {
   if (errno != ENOENT) FailErrno(errno, "find " + file.string());
 }
 
+// A copy's name, and the names its journal or log would have: a copy is
+// never put where SQLite would take a file beside it for its own.
+void RefuseExistingCopy(const std::filesystem::path& target) {
+  RefuseExisting(target);
+  RefuseExisting(JournalPath(target));
+  RefuseExisting(WalPath(target));
+}
+
+mode_t ModeOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) FailErrno(errno, "find " + file.string());
+  return st.st_mode & 0666;
+}
+
+// Copies the bytes of `from` into the open file `fd` and makes them durable.
+void CopyBytes(const std::filesystem::path& from, int fd) {
+  int in = ::open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) FailErrno(errno, "open " + from.string());
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(in);
+      FailErrno(err, "read " + from.string());
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(in);
+        FailErrno(err, "copy " + from.string());
+      }
+      done += put;
+    }
+  }
+  ::close(in);
+  if (::fsync(fd) != 0) FailErrno(errno, "copy " + from.string());
+}
+
+// The raw copy of `from` at `target` (which must not exist), built under a
+// temporary name named after `book` beside `target`, with `from`'s
+// permissions.
+void CopyRawInPlace(const std::filesystem::path& from, const std::filesystem::path& target,
+                    const std::filesystem::path& book) {
+  TempFile temp = MakeTempBeside(target, book, ModeOf(from));
+  CopyBytes(from, temp.fd());
+  PutInPlace(temp, target);
+}
+
+// The book and the side files that hold its unfinished change, copied byte
+// for byte before SQLite recovers it (which rewrites the book): side files
+// first, so that `target` never stands without them.
+void CopyWithSideFiles(const std::filesystem::path& file, const SideFiles& side,
+                       const std::filesystem::path& target) {
+  RefuseExistingCopy(target);
+  std::vector<std::string> placed;
+  try {
+    if (side.journal > 0) {
+      CopyRawInPlace(JournalPath(file), JournalPath(target), file);
+      placed.push_back(JournalPath(target));
+    }
+    if (side.wal > 0) {
+      CopyRawInPlace(WalPath(file), WalPath(target), file);
+      placed.push_back(WalPath(target));
+    }
+    CopyRawInPlace(file, target, file);
+  } catch (...) {
+    for (const std::string& path : placed) ::unlink(path.c_str());
+    throw;
+  }
+}
+
+void BackUpOnline(sqlite3* source, const std::filesystem::path& sourceFile,
+                  const std::filesystem::path& target) {
+  RefuseExistingCopy(target);
+  // The copy holds what the book holds: it gets the book's permissions.
+  TempFile temp = MakeTempBeside(target, sourceFile, ModeOf(sourceFile));
+  {
+    auto dest = Connect(temp.path());
+    sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
+    if (!backup) Fail(dest.get(), sqlite3_errcode(dest.get()), "back up to " + target.string());
+    // Whole file in one step; a writer in another program may hold the book
+    // for a moment, as long as the busy timeout allows.
+    int rc = SQLITE_OK;
+    for (int waited = 0;; waited += 50) {
+      rc = sqlite3_backup_step(backup, -1);
+      if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) break;
+      sqlite3_sleep(50);
+    }
+    int finish = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) Fail(dest.get(), rc, "back up to " + target.string());
+    if (finish != SQLITE_OK) Fail(dest.get(), finish, "back up to " + target.string());
+  }
+  PutInPlace(temp, target);
+}
+
+void CopyAsItLies(sqlite3* source, const std::filesystem::path& file,
+                  const std::filesystem::path& target) {
+  const SideFiles side = SideFilesOf(file);
+  if (side.pending()) {
+    CopyWithSideFiles(file, side, target);
+  } else if (source) {
+    BackUpOnline(source, file, target);
+  } else {
+    // The change was finished meanwhile (by the writer that held it).
+    auto db = Connect(file, Access::kRead);
+    BackUpOnline(db.get(), file, target);
+  }
+}
+
+// A private folder in the system's temporary folder, removed with what it
+// holds when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "quorvex-recovery-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) FailErrno(errno, "make a folder in " + base.string());
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void CopyRaw(const std::filesystem::path& from, const std::filesystem::path& to) {
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) FailErrno(errno, "create " + to.string());
+  try {
+    CopyBytes(from, fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
 }  // namespace
+
+void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
+                                         const std::string& table,
+                                         const std::vector<Column>& columns,
+                                         const std::vector<std::string>& required) {
+  std::optional<ScratchDir> scratch;
+  const std::string name = file.filename().string();
+  std::filesystem::path copy;
+  try {
+    scratch.emplace();
+    copy = scratch->path() / "book";
+    CopyRaw(file, copy);
+    if (side.journal > 0) CopyRaw(JournalPath(file), JournalPath(copy));
+    if (side.wal > 0) CopyRaw(WalPath(file), WalPath(copy));
+  } catch (const RuntimeError& e) {
+    // Not the book's fault, and not to be taken for it.
+    throw Refusal(e.code(),
+                  name + " holds an unfinished change, which could not be tried out first in " +
+                      "the temporary folder",
+                  e.detail());
+  }
+  auto db = Connect(copy);
+  Impl trial(db.release(), copy, table, columns);
+  trial.name = name;
+  // SQLite's own recovery runs at the first read: the rollback of a hot
+  // journal, or the log read and (by the switch to DELETE) checkpointed.
+  trial.configure();
+  trial.inspect(required, true, true);
+}
+
+Refusal::Refusal(int code, std::string note, std::string detail)
+    : RuntimeError(code, detail.empty() ? note : std::move(detail)), note_(std::move(note)) {}
+
+UnfinishedChange::UnfinishedChange(const std::filesystem::path& file, std::string detail)
+    : Refusal(kErrDatabaseNeedsRepair,
+              file.filename().string() + " holds a change that was not finished",
+              std::move(detail)) {}
 
 RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
                          std::vector<Column> columns, OpenMode mode,
-                         std::vector<std::string> required) {
+                         std::vector<std::string> required, FirstWriteHook beforeFirstWrite) {
   CheckTableLayout(table, columns);
-  if (mode == OpenMode::kReadOnly) {
-    CheckFileHeader(file);
-    auto db = Connect(file, mode);
+  if (mode != OpenMode::kReadWrite) {
+    const SideFiles side = SideFilesOf(file);
+    const Header header = CheckFileHeader(file, side);
+    if (side.recoveryWaits(header.wal)) throw UnfinishedChange(file);
+    // A hot journal beside a rollback-mode file is met (and refused) by
+    // SQLite itself at the first read: only SQLite can tell whether a writer
+    // is still at work on it.
+    auto db = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
     auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
     impl->readOnly = true;
+    impl->verifyOnly = mode == OpenMode::kVerify;
     impl->configure();
-    impl->openTable(required);
+    impl->openTable(required, true);
     impl_ = std::move(impl);
     return;
   }
@@ -1333,14 +1804,56 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
       if (e.code() != kErrFileAlreadyExists) throw;
     }
   }
-  CheckFileHeader(file);
+  const SideFiles side = SideFilesOf(file);
+  const Header header = CheckFileHeader(file, side);
   CheckWritable(file);
+  // First the decision, on a connection that cannot write: a refused file
+  // and its folder stay exactly as they were. Then, when the open is to
+  // write, the hook.
+  std::optional<Impl> probe;
+  auto runHook = [&] {
+    if (!beforeFirstWrite) return;
+    FirstWriteHook hook = std::move(beforeFirstWrite);
+    beforeFirstWrite = nullptr;
+    sqlite3* source = probe ? probe->db : nullptr;
+    hook(FirstWrite{[&file, source](const std::filesystem::path& target) {
+                      CopyAsItLies(source, file, target);
+                    },
+                    true});
+  };
+  bool recover = side.recoveryWaits(header.wal);
+  std::optional<Impl::Plan> plan;
+  if (!recover) {
+    // Under a journal, SQLite itself tells a hot one (a change to roll
+    // back) from one a writer is still at work on or that holds nothing.
+    auto probeDb = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
+    probe.emplace(probeDb.release(), file, table, columns);
+    probe->readOnly = true;
+    probe->configure();
+    try {
+      plan = probe->inspect(required, true, true);
+    } catch (const UnfinishedChange&) {
+      probe.reset();
+      recover = true;
+    }
+  }
+  if (recover) {
+    // The recovery is tried on a copy: only a result this open accepts is
+    // made in place.
+    Impl::rehearseRecovery(file, side, table, columns, required);
+    runHook();
+  } else if (header.wal || plan->createTable || plan->rebuildKeys) {
+    // Leaving WAL mode rewrites the header; the others write rows.
+    runHook();
+  }
+  probe.reset();
   auto db = Connect(file);
   auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
+  impl->firstWriteHook = std::move(beforeFirstWrite);
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
     throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");
-  impl->openTable(required);
+  impl->openTable(required, false);
   impl_ = std::move(impl);
 }
 
@@ -1377,32 +1890,7 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
 }
 
 void RecordStore::backupTo(const std::filesystem::path& target) {
-  RefuseExisting(target);
-  struct stat book {};
-  if (::stat(impl_->file.c_str(), &book) != 0) FailErrno(errno, "find " + impl_->file.string());
-  // The copy holds what the book holds: it gets the book's permissions.
-  TempFile temp = MakeTempBeside(target, impl_->file, book.st_mode & 0666);
-  {
-    auto dest = Connect(temp.path());
-    sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", impl_->db, "main");
-    if (!backup) Fail(dest.get(), sqlite3_errcode(dest.get()), "back up to " + target.string());
-    // Whole file in one step; a writer in another program may hold the book
-    // for a moment, as long as the busy timeout allows.
-    int rc = SQLITE_OK;
-    for (int waited = 0;; waited += 50) {
-      rc = sqlite3_backup_step(backup, -1);
-      if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs) break;
-      sqlite3_sleep(50);
-    }
-    int finish = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) Fail(dest.get(), rc, "back up to " + target.string());
-    if (finish != SQLITE_OK) Fail(dest.get(), finish, "back up to " + target.string());
-  }
-  PutInPlace(temp, target);
-}
-
-void RecordStore::beforeFirstWrite(std::function<void()> hook) {
-  impl_->firstWriteHook = std::move(hook);
+  BackUpOnline(impl_->db, impl_->file, target);
 }
 
 Verification RecordStore::verify() { return impl_->verify(); }

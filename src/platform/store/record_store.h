@@ -28,18 +28,50 @@
 // the disk when the call returns; a crash leaves the old record or the new
 // one, never a mix.
 //
-// Read-only handles (OpenMode::kReadOnly) never write to the file, its
-// folder or its times: no journal, no repair. They take no lock but SQLite's
-// shared read lock, one statement at a time, so they work beside a program
-// that has the same file open for writing. When the sort keys are out of
-// date (the rows were changed by another program) such a handle builds its
-// own keys in memory for the life of the handle; the file keeps its own.
+// Read-only handles (OpenMode::kReadOnly, kVerify) never write to the file,
+// its folder or its times: no journal, no repair, no -wal or -shm. They take
+// no lock but SQLite's shared read lock, one statement at a time, so they
+// work beside a program that has the same file open for writing. When the
+// sort keys are out of date (the rows were changed by another program) such
+// a handle builds its own keys in memory for the life of the handle; the
+// file keeps its own.
+//
+// What an open accepts: the file's header and schema are those of this
+// store, SQLite's quick check passes (every page is read, so an open takes
+// time in proportion to the file, bench/store.cpp BM_Open*: a damaged file
+// is refused, not read from), and the file holds no trigger, view or table
+// the store did not make (a trigger runs at every write and could change
+// or remove any record; views and tables of others have no place in it).
+// The store's own objects are known exactly, trigger texts included.
+// SQLite's statistics tables (sqlite_stat1 to 4, written by ANALYZE) are
+// SQLite's own and accepted; so are indexes (they run no code and hold
+// nothing but copies). kVerify opens what can be read at all and leaves
+// damage and foreign objects to verify().
+//
+// Side files: a hot <file>-journal (SQLite's word for one that holds a
+// change to roll back) or a <file>-wal that holds anything is an unfinished
+// change (a writer that crashed, or another program's work) that only a
+// writer may recover. A read-only open refuses it with UnfinishedChange and
+// leaves it alone. A read-write open first tries the recovery on a private
+// copy (in the system's temporary folder) and checks the result as above;
+// only an acceptable result is recovered in place, after the first-write
+// hook. A journal that is not hot is left to SQLite, whose next write
+// deletes it: the copy made before that write holds it.
+//
+// The first write: the hook given at construction runs once, before the
+// first write through the handle, the open's own included (a recovery, the
+// switch from WAL to the rollback journal, a table made, keys rebuilt).
+// An open that decides to write calls it before SQLite may write anything
+// (see FirstWrite). If the hook throws, that write is not made (an open
+// fails, leaving the file as it was) and the exception propagates; the
+// hook is not run again either way.
 //
 // Errors: every failure raises RuntimeError (platform/errors/errors.h):
 //   88 "Database needs repair"  the file is not a database of this program
 //                               (empty, another format, another application,
-//                               a newer version) or is damaged; the file is
-//                               left as it was
+//                               a newer version), is damaged or holds what
+//                               the store did not make (Refusal says what);
+//                               the file and its folder are left as they were
 //   82 "Table not found", 83 "Index not found"
 //   85 "No current record"      retrieve, update or delete without one
 //   86 "Duplicate value for unique index"
@@ -84,12 +116,51 @@ struct Column {
   std::size_t width = 0;
 };
 
-enum class OpenMode { kReadWrite, kReadOnly };
+// kVerify: read-only, for verify(): a damaged file or one holding foreign
+// objects is opened (if it can be read at all) so that verify() can list
+// what it found.
+enum class OpenMode { kReadWrite, kReadOnly, kVerify };
+
+// What the first-write hook is given.
+struct FirstWrite {
+  // Copies the file as it is at this moment to `target`, which must not
+  // exist (else 58; nor may target-journal and target-wal). Made under a
+  // temporary name beside `target` and renamed into place when complete.
+  // Normally SQLite's online backup; while an unfinished change waits
+  // beside the file, raw copies of the file and of its side file, which
+  // becomes target + "-journal" or "-wal" (made first, so the pair is never
+  // a file without its side file), since recovery will rewrite the file.
+  std::function<void(const std::filesystem::path& target)> copyTo;
+  // True for the open's own write, false for the caller's first insert,
+  // update or delete.
+  bool byOpen = false;
+};
+
+using FirstWriteHook = std::function<void(const FirstWrite&)>;
+
+// A refusal with one line for the user (the book's file name first) that
+// says what was found, for under the error box's text or in an error line.
+class Refusal : public RuntimeError {
+ public:
+  Refusal(int code, std::string note, std::string detail = {});
+  const std::string& note() const { return note_; }
+
+ private:
+  std::string note_;
+};
+
+// A read-only open met an unfinished change (a hot journal, a -wal) that
+// only a read-write open can recover: 88.
+class UnfinishedChange : public Refusal {
+ public:
+  explicit UnfinishedChange(const std::filesystem::path& file, std::string detail = {});
+};
 
 // What verify() found. Each damage text is one line for the user.
 struct Verification {
-  // SQLite's integrity check, the record count against the table, and every
-  // key of every index against the record it belongs to.
+  // SQLite's integrity check, the objects the store did not make, the
+  // record count against the table, and every key of every index against
+  // the record it belongs to.
   std::vector<std::string> damage;
   // The rows were changed by another program since the keys were last
   // written. Not damage: the next read-write open rebuilds the keys; the
@@ -101,16 +172,19 @@ class RecordStore {
  public:
   // Opens table `table` of the database file `file`, with the given column
   // layout. A missing file is created, with the table, under a temporary name
-  // that is renamed into place when complete. An existing file is opened
-  // without writing to it, unless the table is missing (it is then created).
+  // that is renamed into place when complete (no hook: there is nothing to
+  // copy). An existing file is first checked without writing to it (see the
+  // top of this file); it is written to at open only to recover an
+  // unfinished change, to leave WAL mode, to create the table when missing
+  // or to rebuild stale keys, and then only after `beforeFirstWrite`.
   // An existing table must have exactly these columns (else 88).
-  // With OpenMode::kReadOnly the file must exist (else 53) and hold the
-  // table (else 82); nothing is created or repaired (see the top of this
-  // file). An existing table must have every index named in `required`
-  // (else 83); that is checked before the open writes anything (a table
-  // made or keys rebuilt), so a refused file is left as it was.
+  // With a read-only mode the file must exist (else 53) and hold the
+  // table (else 82); nothing is created or repaired. An existing table must
+  // have every index named in `required` (else 83). A refused file is left
+  // as it was, and so is its folder.
   RecordStore(const std::filesystem::path& file, std::string table, std::vector<Column> columns,
-              OpenMode mode = OpenMode::kReadWrite, std::vector<std::string> required = {});
+              OpenMode mode = OpenMode::kReadWrite, std::vector<std::string> required = {},
+              FirstWriteHook beforeFirstWrite = {});
 
   // Creates a new database file `file` holding `table`, lets `build` set it
   // up (create indexes, insert records) and only then puts the file in place
@@ -175,20 +249,17 @@ class RecordStore {
   // The number of records in the table, in constant time.
   std::int32_t recordCount();
 
-  // Runs `hook` once, just before the first insert, update or delete made
-  // through this handle (so a copy of the file taken by it holds the file as
-  // it was before any change). If the hook throws, that write is not made
-  // and the exception propagates; the hook is not run again either way.
-  void beforeFirstWrite(std::function<void()> hook);
-
   // Writes a consistent copy of the whole file to `target` with SQLite's
   // online backup, while this handle stays open and usable. The copy is
   // built under a temporary name beside `target` (the file's own name and
   // ".XXXXXX") and renamed into place only when complete, so `target` is
-  // never a half-written copy; it is never replaced: 58 when it exists.
+  // never a half-written copy; it is never replaced: 58 when it exists (or
+  // a journal or log under its name, which SQLite would take for its own).
   void backupTo(const std::filesystem::path& target);
 
-  // Checks the file without changing it (see Verification). Raises
+  // Checks the file without changing it (see Verification): SQLite's
+  // integrity check, objects the store did not make, the record count and
+  // the keys. A step that fails to read is a finding too. Raises
   // RuntimeError only when the file cannot be read at all.
   Verification verify();
   // Removes what creations of `file` that were killed midway left beside

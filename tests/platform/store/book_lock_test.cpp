@@ -93,15 +93,6 @@ class Holder {
   int started_ = -1;
 };
 
-// A holder that takes a BookLock on `book`.
-Holder::Body HoldsBook(const fs::path& book) {
-  return [book](const std::function<void()>& wait) {
-    BookLock lock(book);
-    wait();
-    return 0;
-  };
-}
-
 // The holder of the refusal `book` meets, -1 when it is not refused, or
 // -2 when the refusal is another error.
 long RefusedHolder(const fs::path& book) {
@@ -371,7 +362,9 @@ TEST(BookLock, ALockFileThatIsNotAFileIsNamedAndLeftAlone) {
       EXPECT_EQ(e.lockFile(), lockFile);
     }
     EXPECT_EQ(testing::FileNames(dir.path()), before);
-    if (fs::exists(dir / "precious")) EXPECT_EQ(testing::ReadBytes(dir / "precious"), "precious");
+    if (fs::exists(dir / "precious")) {
+      EXPECT_EQ(testing::ReadBytes(dir / "precious"), "precious");
+    }
   }
 }
 

@@ -14,13 +14,6 @@ namespace {
 using store::OpenMode;
 using store::RecordStore;
 
-void Exec(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-  sqlite3_close(db);
-}
-
 int ErrorOf(const std::function<void()>& f) {
   try {
     f();
@@ -88,7 +81,7 @@ TEST(RecordStoreReadOnly, StaleKeysAreRebuiltInMemoryOnly) {
   TempDir dir;
   const auto file = dir / "book.db";
   MakeSampleFile(file, {SampleRecord("Carol"), SampleRecord("Bob")});
-  Exec(file, "UPDATE Sample SET Name='Alan' WHERE Name='Carol'; INSERT INTO Sample(Name) VALUES('Zed')");
+  ExecSql(file, "UPDATE Sample SET Name='Alan' WHERE Name='Carol'; INSERT INTO Sample(Name) VALUES('Zed')");
   const std::string before = ReadBytes(file);
   RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
   s.setCurrentIndex("ByName");
@@ -103,15 +96,18 @@ TEST(RecordStoreReadOnly, FirstWriteHookRunsOnceBeforeTheWrite) {
   TempDir dir;
   const auto file = dir / "book.db";
   MakeSampleFile(file, {SampleRecord("Alice")});
-  RecordStore s(file, "Sample", SampleColumns());
-  s.setCurrentIndex("ByName");
   int runs = 0;
-  std::int32_t countSeen = -1;
-  s.beforeFirstWrite([&] {
-    ++runs;
-    countSeen = s.recordCount();
-    throw RuntimeError(kErrDiskFull);
-  });
+  bool byOpen = true;
+  RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadWrite, {},
+                [&](const store::FirstWrite& write) {
+                  ++runs;
+                  byOpen = write.byOpen;
+                  write.copyTo(dir / "copy.db");
+                  throw RuntimeError(kErrDiskFull);
+                });
+  s.setCurrentIndex("ByName");
+  // A sound book is opened without a write: the hook waits for the first change.
+  EXPECT_EQ(runs, 0);
   // A throwing hook stops its write; it is not run again.
   EXPECT_EQ(ErrorOf([&] { s.insert(SampleRecord("Bob")); }), kErrDiskFull);
   EXPECT_EQ(s.recordCount(), 1);
@@ -119,8 +115,12 @@ TEST(RecordStoreReadOnly, FirstWriteHookRunsOnceBeforeTheWrite) {
   s.moveFirst();
   s.update(SampleRecord("Ann"));
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(countSeen, 1);
+  EXPECT_FALSE(byOpen);
   EXPECT_EQ(s.recordCount(), 2);
+  // The copy made by the hook holds the book before the refused write.
+  RecordStore copy(dir / "copy.db", "Sample", SampleColumns(), OpenMode::kReadOnly);
+  copy.setCurrentIndex("ByName");
+  EXPECT_EQ(WalkForward(copy), std::vector<std::string>{"Alice///"});
 }
 
 TEST(RecordStoreReadOnly, BackupIsACompleteCopyAndNeverReplacesAFile) {
@@ -153,7 +153,7 @@ TEST(RecordStoreReadOnly, VerifyFindsKeysThatDoNotMatchAndAWrongCount) {
     EXPECT_FALSE(v.keysOutOfDate);
   }
   // The key tables have no triggers: these edits go unnoticed by an open.
-  Exec(file, "DELETE FROM QvxKeys1 WHERE rid=1; UPDATE QvxKeys1 SET k1=x'01' WHERE rid=2;"
+  ExecSql(file, "DELETE FROM QvxKeys1 WHERE rid=1; UPDATE QvxKeys1 SET k1=x'01' WHERE rid=2;"
              "INSERT INTO QvxKeys1 VALUES(x'02', x'', x'', 9); UPDATE QvxTable SET record_count=7");
   RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
   EXPECT_EQ(s.verify().damage,

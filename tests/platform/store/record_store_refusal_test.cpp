@@ -20,24 +20,13 @@ using store::RecordStore;
 using testing::SampleColumns;
 using testing::SampleRecord;
 
-void RawSql(const std::string& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  const std::string msg = err ? err : "";
-  sqlite3_free(err);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << msg;
-}
-
 TEST(RecordStoreRefusal, AFailedKeyRebuildAtOpenLeavesTheFileAsItWas) {
   testing::TempDir dir;
   const std::string file = (dir / "book.db").string();
   testing::MakeSampleFile(file, {SampleRecord("Baker"), SampleRecord("Adams")});
   // Rows changed behind the store's back, and a key table that refuses
   // every new key, as a damaged file refuses its rows.
-  RawSql(file,
+  testing::ExecSql(file,
          "UPDATE Sample SET Name='Clark' WHERE Name='Adams';"
          "CREATE TRIGGER Refuse BEFORE INSERT ON QvxKeys1 BEGIN SELECT RAISE(ABORT, 'no'); END;");
   const std::string before = testing::ReadBytes(file);
