@@ -295,11 +295,11 @@ void WireCommands(Program& p) {
   v.CmdNext->onClick = command(NextRecord);
   v.CmdFind->onClick = command(FindRecord);
   v.CmdEnter->onClick = command(AdvanceFocus);
-  v.menuItem("MenuIndexCreditorName").onClick = command(IndexOnCreditorName);
-  v.menuItem("MenuIndexDebtorName").onClick = command(IndexOnDebtorName);
-  v.menuItem("MnuDataBaseFind").onClick = command(FindRecord);
-  v.menuItem("MnuFirstRecord").onClick = command(FirstRecord);
-  v.menuItem("MnuLastRecord").onClick = command(LastRecord);
+  v.MenuIndexCreditorName->onClick = command(IndexOnCreditorName);
+  v.MenuIndexDebtorName->onClick = command(IndexOnDebtorName);
+  v.MnuDataBaseFind->onClick = command(FindRecord);
+  v.MnuFirstRecord->onClick = command(FirstRecord);
+  v.MnuLastRecord->onClick = command(LastRecord);
 }
 
 void ShowFieldHelp(Program& p, std::string_view topic) { HelpShowTopic(p.help, topic); }

@@ -28,11 +28,6 @@ void SettleAfterMove(Program& p) {
   FocusFirstOpenReceipt(p);
 }
 
-// The receipt slot of `c` in the control array `array`, or -1.
-int SlotOf(const ui::ControlArray<ui::TextBox>& array, const ui::Control& c) {
-  return c.name() == array.name() ? c.index() : -1;
-}
-
 // Up from receipt i: the cell before it, or StartDate from the first.
 ui::Control* CellAbove(Program& p, ui::ControlArray<ui::TextBox>& array, int i) {
   if (i == 0) return p.vemo.StartDate;
@@ -139,8 +134,8 @@ ui::Control* FieldAbove(Program& p, const ui::Control& field) {
   if (&field == v.StartBalance) return debtor ? static_cast<ui::Control*>(v.DebtorNotes) : v.Zip;
   if (&field == v.InterestRate) return v.StartBalance;
   if (&field == v.StartDate) return v.InterestRate;
-  if (int i = SlotOf(v.Payment, field); i >= 0) return CellAbove(p, v.Payment, i);
-  if (int i = SlotOf(v.Date, field); i >= 0) return CellAbove(p, v.Date, i);
+  if (int i = SlotOf(v.Payment, &field); i >= 0) return CellAbove(p, v.Payment, i);
+  if (int i = SlotOf(v.Date, &field); i >= 0) return CellAbove(p, v.Date, i);
   return nullptr;
 }
 
@@ -160,8 +155,8 @@ ui::Control* FieldBelow(Program& p, const ui::Control& field) {
   if (&field == v.StartBalance) return v.InterestRate;
   if (&field == v.InterestRate) return v.StartDate;
   if (&field == v.StartDate) return &v.Payment[0];
-  if (int i = SlotOf(v.Payment, field); i >= 0) return CellBelow(p, v.Payment, i);
-  if (int i = SlotOf(v.Date, field); i >= 0) return CellBelow(p, v.Date, i);
+  if (int i = SlotOf(v.Payment, &field); i >= 0) return CellBelow(p, v.Payment, i);
+  if (int i = SlotOf(v.Date, &field); i >= 0) return CellBelow(p, v.Date, i);
   return nullptr;
 }
 
@@ -169,8 +164,8 @@ ui::Control* FieldAfterEnter(Program& p, const ui::Control& field) {
   Vemo& v = p.vemo;
   if (&field == v.DebtorNotes) return v.StartBalance;
   // Elsewhere outside the grid Enter walks the fields as Down does.
-  if (SlotOf(v.Payment, field) >= 0 || SlotOf(v.Date, field) >= 0 ||
-      SlotOf(v.CkNum, field) >= 0)
+  if (SlotOf(v.Payment, &field) >= 0 || SlotOf(v.Date, &field) >= 0 ||
+      SlotOf(v.CkNum, &field) >= 0)
     return nullptr;
   return FieldBelow(p, field);
 }
@@ -181,7 +176,7 @@ bool MoveBetweenFields(Program& p, ui::Control& field, int& keyCode) {
     ui::Control* to = keyCode == key::kUp ? FieldAbove(p, field) : FieldBelow(p, field);
     if (!to) return false;
     // Read by the date cell's leaving check: walking the cells recomputes nothing.
-    if (SlotOf(v.Date, field) >= 0) p.DateArrowMove = true;
+    if (SlotOf(v.Date, &field) >= 0) p.DateArrowMove = true;
     keyCode = 0;
     to->setFocus();
     return true;

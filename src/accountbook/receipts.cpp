@@ -15,12 +15,6 @@ namespace {
 // The balance computation reports its errors with a shorter separator.
 constexpr std::string_view kLedgerErrorSeparator = "    ";
 
-// The receipt slot of `control` in `array`, or -1.
-int SlotOf(const ui::ControlArray<ui::TextBox>& array, const ui::Control* control) {
-  if (!control || control->name() != array.name()) return -1;
-  return control->index();
-}
-
 }  // namespace
 
 void RecomputeTotals(Program& p) {

@@ -81,7 +81,7 @@ void WireReportMenu(Program& p) {
   // or Replace answered Yes, would destroy every account.
   p.toolkit.printer().keepOut((p.databaseDir / kAccountFileName).string());
   Program* program = &p;
-  p.vemo.menuItem("MnuPrintReport").onClick = [program] { PrintReportClick(*program); };
+  p.vemo.MnuPrintReport->onClick = [program] { PrintReportClick(*program); };
 }
 
 }  // namespace quorvex

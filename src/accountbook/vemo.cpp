@@ -84,46 +84,67 @@ struct Builder {
   }
 };
 
-ui::MenuItem Item(std::string name, std::string caption, char shortcut = 0) {
-  ui::MenuItem item;
-  item.name = std::move(name);
-  item.caption = std::move(caption);
-  item.shortcut = shortcut;
-  return item;
-}
+// One entry of a menu: an item, or a separator (no caption, no member).
+struct MenuEntry {
+  const char* name;
+  const char* caption = nullptr;
+  char shortcut = 0;
+  ui::MenuItem* Vemo::*member = nullptr;  // where the form keeps the item
+};
 
-ui::MenuItem Separator(std::string name) {
-  ui::MenuItem item;
-  item.name = std::move(name);
-  item.separator = true;
-  return item;
-}
-
-ui::MenuTitle Title(std::string name, std::string caption, std::vector<ui::MenuItem> items) {
-  ui::MenuTitle title;
-  title.name = std::move(name);
-  title.caption = std::move(caption);
-  title.items = std::move(items);
-  return title;
-}
+struct MenuSpec {
+  const char* name;
+  const char* caption;
+  std::vector<MenuEntry> entries;
+};
 
 void BuildMenus(Vemo& v) {
-  v.form.menu.titles = {
-      Title("MnuReportTopBar", "Rep&ort  ",
-            {Item("MnuPrintReport", "&Print Report", 'P'), Separator("MnuReportSep2"),
-             Item("MnuUtilitieProjCost", "&Monthly Collection Tables", 'M'),
-             Separator("MnuReportSep1"), Item("MnuQuit", "E&xit", 'X')}),
-      Title("MnuDataBaseTopBar", "&Data Base  ",
-            {Item("MenuIndexCreditorName", "Index on &Creditor Name"), Separator("MenuIndexBar1"),
-             Item("MenuIndexDebtorName", "Index on &Debtor Name"), Separator("MenuIndexBar2"),
-             Item("MnuDataBaseFind", "&Find  Record", 'F'),
-             Item("MnuFirstRecord", "F&irst Record"), Item("MnuLastRecord", "&Last  Record")}),
-      Title("MnuHelpTopBar", "&Help  ",
-            {Item("MnuHelpContents", "&Contents", 'C'), Item("MnuHelpSearch", "&Search", 'S'),
-             Separator("MnuHelpBar1"), Item("MnuHelpKeyboard", "&Navigational Keys "),
-             Item("MunHelpUsingHelp", "&Using Help"), Separator("MnuHelpBar2"),
-             Item("MnuHelpAbout", "&About")}),
+  const MenuSpec specs[] = {
+      {"MnuReportTopBar",
+       "Rep&ort  ",
+       {{"MnuPrintReport", "&Print Report", 'P', &Vemo::MnuPrintReport},
+        {"MnuReportSep2"},
+        {"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M', &Vemo::MnuUtilitieProjCost},
+        {"MnuReportSep1"},
+        {"MnuQuit", "E&xit", 'X', &Vemo::MnuQuit}}},
+      {"MnuDataBaseTopBar",
+       "&Data Base  ",
+       {{"MenuIndexCreditorName", "Index on &Creditor Name", 0, &Vemo::MenuIndexCreditorName},
+        {"MenuIndexBar1"},
+        {"MenuIndexDebtorName", "Index on &Debtor Name", 0, &Vemo::MenuIndexDebtorName},
+        {"MenuIndexBar2"},
+        {"MnuDataBaseFind", "&Find  Record", 'F', &Vemo::MnuDataBaseFind},
+        {"MnuFirstRecord", "F&irst Record", 0, &Vemo::MnuFirstRecord},
+        {"MnuLastRecord", "&Last  Record", 0, &Vemo::MnuLastRecord}}},
+      {"MnuHelpTopBar",
+       "&Help  ",
+       {{"MnuHelpContents", "&Contents", 'C', &Vemo::MnuHelpContents},
+        {"MnuHelpSearch", "&Search", 'S', &Vemo::MnuHelpSearch},
+        {"MnuHelpBar1"},
+        {"MnuHelpKeyboard", "&Navigational Keys ", 0, &Vemo::MnuHelpKeyboard},
+        {"MunHelpUsingHelp", "&Using Help", 0, &Vemo::MunHelpUsingHelp},
+        {"MnuHelpBar2"},
+        {"MnuHelpAbout", "&About", 0, &Vemo::MnuHelpAbout}}},
   };
+  std::vector<ui::MenuTitle>& titles = v.form.menu.titles;
+  titles.clear();
+  for (const MenuSpec& spec : specs) {
+    ui::MenuTitle& title = titles.emplace_back();
+    title.name = spec.name;
+    title.caption = spec.caption;
+    for (const MenuEntry& e : spec.entries) {
+      ui::MenuItem& item = title.items.emplace_back();
+      item.name = e.name;
+      item.separator = e.caption == nullptr;
+      if (e.caption) item.caption = e.caption;
+      item.shortcut = e.shortcut;
+    }
+  }
+  // The bar is complete: its items no longer move.
+  for (std::size_t t = 0; t < std::size(specs); ++t)
+    for (std::size_t i = 0; i < specs[t].entries.size(); ++i)
+      if (ui::MenuItem* Vemo::*member = specs[t].entries[i].member)
+        v.*member = &titles[t].items[i];
 }
 
 // One line of a name-and-address block: the label and its field.
@@ -312,17 +333,17 @@ void WireVemoHandlers(Program& p) {
   v.form.defaultButton = v.CmdEnter;
   v.form.cancelButton = v.Command1;
   v.Command1->onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
-  v.menuItem("MnuQuit").onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
+  v.MnuQuit->onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
   v.CmdInfo->onClick = [&p] { Trapped(p.toolkit, [&p] { ToggleDebtorInfo(p); }); };
-  v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p.toolkit, [&p] { ShowAbout(p); }); };
+  v.MnuHelpAbout->onClick = [&p] { Trapped(p.toolkit, [&p] { ShowAbout(p); }); };
   auto topic = [&p](std::string_view name) {
     return [&p, name] { Trapped(p.toolkit, [&p, name] { HelpShowTopic(p.help, name); }); };
   };
-  v.menuItem("MnuHelpContents").onClick = topic(help_topic::kContents);
-  v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
-  v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
-  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p.toolkit, [&p] { HelpSearch(p.help); }); };
-  v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
+  v.MnuHelpContents->onClick = topic(help_topic::kContents);
+  v.MnuHelpKeyboard->onClick = topic(help_topic::kNavigationalKeys);
+  v.MunHelpUsingHelp->onClick = topic(help_topic::kUsingHelp);
+  v.MnuHelpSearch->onClick = [&p] { Trapped(p.toolkit, [&p] { HelpSearch(p.help); }); };
+  v.MnuUtilitieProjCost->onClick = [&p] {
     Trapped(p.toolkit, [&p] {
       OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
     });
@@ -396,6 +417,12 @@ void BuildVemo(Program& p) {
   WireVemoHandlers(p);
   WireRecordHandlers(p);
   WireReportMenu(p);
+}
+
+int SlotOf(const ui::ControlArray<ui::TextBox>& cells, const ui::Control* control) {
+  if (!control) return -1;
+  const int i = control->index();
+  return i >= 0 && cells.has(i) && &cells[i] == control ? i : -1;
 }
 
 std::string TodayText(Program& p) {
@@ -553,15 +580,15 @@ void ExitProgram(Program& p) {
   v.form.unload();
   UnloadCmnDlg(p.dialogs);
   // The other forms belong to their own modules; they go in this order, then
-  // anything else still loaded.
-  static constexpr const char* kUnloadOrder[] = {"frmCalc",  "Calendar",    "LoanInpt",
-                                                 "LoanOpts", "LoanTabl",    "frmHelpMain",
-                                                 "frmHelpUtils"};
-  for (const char* name : kUnloadOrder) {
-    const std::vector<ui::Form*> loaded = tk.forms();
-    for (ui::Form* f : loaded)
-      if (f->name() == name) f->unload();
-  }
+  // anything else still loaded. Each is reached afresh: an Unload handler may
+  // end another form.
+  p.calculator.form.unload();
+  p.calendar.form.unload();
+  p.collection.loanInpt.form.unload();
+  p.collection.loanOpts.form.unload();
+  p.collection.loanTabl.form.unload();
+  p.help.main.form.unload();
+  if (p.help.utils) p.help.utils->form.unload();
   const std::vector<ui::Form*> rest = tk.forms();
   for (ui::Form* f : rest) f->unload();
   HelpClose(p.help);

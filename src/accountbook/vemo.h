@@ -99,13 +99,26 @@ struct Vemo {
 
   ui::Timer* Timer1 = nullptr;  // refreshes DateLabel every minute
 
-  // The menus live in form.menu, found by name: the titles MnuReportTopBar,
-  // MnuDataBaseTopBar, MnuHelpTopBar and their items (MnuPrintReport,
-  // MnuUtilitieProjCost, MnuQuit, MenuIndexCreditorName, MenuIndexDebtorName,
-  // MnuDataBaseFind, MnuFirstRecord, MnuLastRecord, MnuHelpContents,
-  // MnuHelpSearch, MnuHelpKeyboard, MunHelpUsingHelp, MnuHelpAbout).
-  ui::MenuItem& menuItem(std::string_view name) { return form.menu.item(name); }
+  // The menu items (in form.menu), set by BuildVemo once the menu bar is
+  // complete; nothing adds to the bar afterwards, so they stay valid.
+  ui::MenuItem* MnuPrintReport = nullptr;       // Report
+  ui::MenuItem* MnuUtilitieProjCost = nullptr;
+  ui::MenuItem* MnuQuit = nullptr;
+  ui::MenuItem* MenuIndexCreditorName = nullptr;  // Data Base
+  ui::MenuItem* MenuIndexDebtorName = nullptr;
+  ui::MenuItem* MnuDataBaseFind = nullptr;
+  ui::MenuItem* MnuFirstRecord = nullptr;
+  ui::MenuItem* MnuLastRecord = nullptr;
+  ui::MenuItem* MnuHelpContents = nullptr;  // Help
+  ui::MenuItem* MnuHelpSearch = nullptr;
+  ui::MenuItem* MnuHelpKeyboard = nullptr;
+  ui::MenuItem* MunHelpUsingHelp = nullptr;
+  ui::MenuItem* MnuHelpAbout = nullptr;
 };
+
+// The element number of `control` in `cells`, or -1 when it is none of them
+// (another array's element, or a control of its own).
+int SlotOf(const ui::ControlArray<ui::TextBox>& cells, const ui::Control* control);
 
 // Builds the form's design state (controls, menus, tab order) and wires the
 // handlers of this module, then WireRecordHandlers and WireReportMenu

@@ -187,6 +187,26 @@ TEST(VemoLayoutTest, ReceiptCellsStandInTheirGroupAndRow) {
   EXPECT_EQ(r.v().CkNum.count(), 36);
 }
 
+// A cell is told by the array it belongs to, not by its number alone.
+TEST(VemoLayoutTest, SlotOfFindsACellOnlyInItsOwnArray) {
+  ProgramRun r;
+  Vemo& v = r.v();
+  struct SlotCase {
+    const ui::ControlArray<ui::TextBox>* cells;
+    const ui::Control* control;
+    int slot;
+  };
+  for (const SlotCase& c : {SlotCase{&v.Payment, &v.Payment[0], 0},
+                            SlotCase{&v.Date, &v.Date[35], 35},
+                            SlotCase{&v.CkNum, &v.CkNum[12], 12},
+                            SlotCase{&v.Payment, &v.Date[3], -1},
+                            SlotCase{&v.Date, &v.CkNum[3], -1},
+                            SlotCase{&v.Payment, v.CusName, -1},
+                            SlotCase{&v.Payment, nullptr, -1}})
+    EXPECT_EQ(SlotOf(*c.cells, c.control), c.slot)
+        << c.cells->name() << " " << (c.control ? c.control->name() : "none");
+}
+
 TEST(VemoLayoutTest, FormPropertiesMenusAndShortcuts) {
   ProgramRun r;
   const ui::Form& f = r.v().form;
@@ -215,25 +235,34 @@ TEST(VemoLayoutTest, FormPropertiesMenusAndShortcuts) {
   EXPECT_EQ(r.v().DebtorNotes->scrollBars, ui::ScrollBars::kVertical);
   EXPECT_EQ(r.v().DebtorNotes->border, ui::Border::kSingle);
 
+  // The form keeps each item where the menu bar holds it under its name.
   struct ItemCase {
     const char* name;
     const char* caption;
     char shortcut;
+    ui::MenuItem* Vemo::*member;
   };
   for (const ItemCase& c :
-       {ItemCase{"MnuPrintReport", "&Print Report", 'P'},
-        ItemCase{"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M'},
-        ItemCase{"MnuQuit", "E&xit", 'X'},
-        ItemCase{"MenuIndexCreditorName", "Index on &Creditor Name", 0},
-        ItemCase{"MenuIndexDebtorName", "Index on &Debtor Name", 0},
-        ItemCase{"MnuDataBaseFind", "&Find  Record", 'F'},
-        ItemCase{"MnuFirstRecord", "F&irst Record", 0}, ItemCase{"MnuLastRecord", "&Last  Record", 0},
-        ItemCase{"MnuHelpContents", "&Contents", 'C'}, ItemCase{"MnuHelpSearch", "&Search", 'S'},
-        ItemCase{"MnuHelpKeyboard", "&Navigational Keys ", 0},
-        ItemCase{"MunHelpUsingHelp", "&Using Help", 0}, ItemCase{"MnuHelpAbout", "&About", 0}}) {
-    ui::MenuItem& item = r.v().menuItem(c.name);
+       {ItemCase{"MnuPrintReport", "&Print Report", 'P', &Vemo::MnuPrintReport},
+        ItemCase{"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M',
+                 &Vemo::MnuUtilitieProjCost},
+        ItemCase{"MnuQuit", "E&xit", 'X', &Vemo::MnuQuit},
+        ItemCase{"MenuIndexCreditorName", "Index on &Creditor Name", 0,
+                 &Vemo::MenuIndexCreditorName},
+        ItemCase{"MenuIndexDebtorName", "Index on &Debtor Name", 0, &Vemo::MenuIndexDebtorName},
+        ItemCase{"MnuDataBaseFind", "&Find  Record", 'F', &Vemo::MnuDataBaseFind},
+        ItemCase{"MnuFirstRecord", "F&irst Record", 0, &Vemo::MnuFirstRecord},
+        ItemCase{"MnuLastRecord", "&Last  Record", 0, &Vemo::MnuLastRecord},
+        ItemCase{"MnuHelpContents", "&Contents", 'C', &Vemo::MnuHelpContents},
+        ItemCase{"MnuHelpSearch", "&Search", 'S', &Vemo::MnuHelpSearch},
+        ItemCase{"MnuHelpKeyboard", "&Navigational Keys ", 0, &Vemo::MnuHelpKeyboard},
+        ItemCase{"MunHelpUsingHelp", "&Using Help", 0, &Vemo::MunHelpUsingHelp},
+        ItemCase{"MnuHelpAbout", "&About", 0, &Vemo::MnuHelpAbout}}) {
+    ui::MenuItem& item = r.v().form.menu.item(c.name);
     EXPECT_EQ(item.caption, c.caption) << c.name;
     EXPECT_EQ(item.shortcut, c.shortcut) << c.name;
+    EXPECT_FALSE(item.separator) << c.name;
+    EXPECT_EQ(r.v().*c.member, &item) << c.name;
   }
   EXPECT_EQ(r.v().form.menu.title("MnuReportTopBar").caption, "Rep&ort  ");
   EXPECT_EQ(r.v().form.menu.title("MnuDataBaseTopBar").caption, "&Data Base  ");
