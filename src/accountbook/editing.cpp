@@ -11,7 +11,7 @@
 #include "accountbook/vemo.h"
 #include "common/day_number.h"
 #include "common/numeric_value.h"
-#include "common/trim_blanks.h"
+#include "common/entry_rules.h"
 #include "dialogs/error_box.h"
 #include "help/help_hooks.h"
 #include "help/help_viewer.h"
@@ -36,11 +36,10 @@ void TrappedKey(Program& p, int& key, F&& body) {
   }
 }
 
-// Empties a number worth less than a cent, optionally trims the blanks
-// around the text, and selects all of it, so that typing replaces it.
+// The field's text on entry (TextOnEntry), selected whole, so that typing
+// replaces it.
 void SelectForEntry(ui::TextBox& box, bool trim) {
-  if (NumericValue(box.text()) < 0.01) box.setText("");
-  if (trim) box.setText(TrimBlanks(box.text()));
+  box.setText(TextOnEntry(box.text(), trim));
   box.setSelStart(0);
   box.setSelLength(static_cast<int>(box.text().size()));
 }
@@ -80,7 +79,7 @@ void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
   p.RecordChanged = true;
   p.HelpKeyPressed = false;
   // A line end that reached the name as a character (pasted) moves on as Enter does.
-  if (&field == p.vemo.CusName && keyAscii == key::kEnter) {
+  if (&field == p.vemo.CusName && MovesOnFromName(keyAscii)) {
     keyAscii = 0;
     p.vemo.Addr->setFocus();
   }
@@ -393,7 +392,7 @@ void PrepareStartBalance(Program& p) { SelectForEntry(*p.vemo.StartBalance, true
 
 void PrepareInterestRate(Program& p) {
   ui::TextBox& box = *p.vemo.InterestRate;
-  if (NumericValue(box.text()) < 0.01) box.setText("");
+  box.setText(TextOnEntry(box.text(), false));
   box.setSelStart(0);
   box.setSelLength(7);
 }

@@ -5,7 +5,7 @@
 #include "accountbook/ledger.h"
 #include "accountbook/navigation.h"
 #include "accountbook/program.h"
-#include "common/trim_blanks.h"
+#include "common/entry_rules.h"
 #include "dialogs/error_box.h"
 
 namespace quorvex {
@@ -71,9 +71,7 @@ void CkNum_GotFocus(Program& p, int index) {
   ui::TextBox& cell = v.CkNum[index];
   v.LblCheck->caption = std::string(kReceiptInfoText);
   v.LblCheck->visible = true;
-  // Empty, or starting with a control character: nothing worth keeping.
-  if (cell.text() < std::string_view(" ")) cell.setText("");
-  cell.setText(TrimBlanks(cell.text()));
+  cell.setText(ReferenceTextOnEntry(cell.text()));
   cell.setSelStart(static_cast<int>(cell.text().size()));
 }
 

@@ -33,6 +33,60 @@ std::string OnScreen(std::string_view cp437Line) {
   return out;
 }
 
+// ---- The amount fields' rules, without the form --------------------------------
+
+TEST(AmountFieldRulesTest, EachFieldHoldsItsLimits) {
+  constexpr auto kOk = KeyVerdict::kAccept, kNo = KeyVerdict::kRefuse,
+                 kTone = KeyVerdict::kRefuseWithTone, kTold = KeyVerdict::kRefuseOverLimit;
+  struct Case {
+    const char* field;
+    const AmountRule* rule;
+    const char* text;
+    int ch;
+    bool fresh;
+    KeyVerdict verdict;
+  };
+  const Case cases[] = {
+      {"Payment", &kPaymentRule, "123456.7", '8', false, kOk},
+      {"Payment", &kPaymentRule, "123456.78", '9', false, kNo},
+      {"Payment", &kPaymentRule, "123456.78", '9', true, kOk},  // replaces the selection
+      {"Payment", &kPaymentRule, "999999", '9', true, kNo},
+      {"Payment", &kPaymentRule, "12.5", '.', false, kTone},
+      {"StartBalance", &kStartBalanceRule, "1234567.1", '2', false, kOk},
+      {"StartBalance", &kStartBalanceRule, "1234567.12", '3', false, kNo},
+      {"StartBalance", &kStartBalanceRule, "9999999", '9', false, kNo},
+      {"InterestRate", &kInterestRateRule, "5", '0', false, kOk},
+      {"InterestRate", &kInterestRateRule, "5", '1', false, kTold},
+      {"InterestRate", &kInterestRateRule, "10.255", '5', false, kNo},
+      {"InterestRate", &kInterestRateRule, "0001", '.', false, kOk},
+      {"InterestRate", &kInterestRateRule, "00012", '.', false, kNo},
+      {"InterestRate", &kInterestRateRule, "1.2", '.', false, kTone},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(AmountKey(k.text, k.ch, *k.rule, k.fresh), k.verdict)
+        << k.field << " \"" << k.text << "\" + " << static_cast<char>(k.ch);
+}
+
+TEST(AmountFieldRulesTest, EachFieldIsLeftWithItsMaskAndWidth) {
+  struct Case {
+    const char* field;
+    const AmountRule* rule;
+    const char* text;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"Payment", &kPaymentRule, "100", "   100.00"},
+      {"Payment", &kPaymentRule, ".5", "      .50"},
+      {"Payment", &kPaymentRule, "0", ""},
+      {"StartBalance", &kStartBalanceRule, "", "       .00"},
+      {"StartBalance", &kStartBalanceRule, "1000", "   1000.00"},
+      {"InterestRate", &kInterestRateRule, "10.25", "  10.25"},
+      {"InterestRate", &kInterestRateRule, "0", ""},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(AmountTextWhenLeft(k.text, *k.rule), k.left) << k.field << " \"" << k.text << "\"";
+}
+
 // ---- Character filters -------------------------------------------------------
 
 enum class Field { kPayment1, kPayment2, kStartBalance, kInterestRate, kStartDate, kDate2 };
