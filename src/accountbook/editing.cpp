@@ -10,10 +10,9 @@
 #include "accountbook/receipts.h"
 #include "accountbook/vemo.h"
 #include "common/day_number.h"
-#include "common/numeric_value.h"
 #include "common/entry_rules.h"
+#include "common/numeric_value.h"
 #include "dialogs/error_box.h"
-#include "help/help_hooks.h"
 #include "help/help_viewer.h"
 #include "platform/errors/errors.h"
 #include "platform/forms/toolkit.h"
@@ -140,7 +139,7 @@ bool LeaveCoveredGridDown(Program& p, int index, int& keyCode) {
 void Payment_KeyDown(Program& p, int index, int& keyCode, int shift) {
   if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
-    ShowFieldHelp(p, help_topic::kReceipt);
+    ShowFieldHelp(p, VemoFieldOf(AccountColumn::Payment).helpTopic);
     return;
   }
   NoteEditWithoutCharacter(p, keyCode, shift);
@@ -187,7 +186,7 @@ void CkNum_KeyDown(Program& p, int keyCode, int shift) {
 
 void CkNum_KeyUp(Program& p, int index) {
   if (!p.HelpKeyPressed) return;
-  HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod);
+  HelpOnRelease_KeyUp(p, VemoFieldOf(AccountColumn::CkNum).helpTopic);
   // The help window took the focus and the cell hid itself, as it does when
   // left. Shown again, it is where the focus comes back when help closes;
   // else the form would fall back to Begin Balance, and the rest of the
@@ -217,24 +216,21 @@ void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
 }
 
 void WireTermFields(Program& p) {
-  Vemo& v = p.vemo;
+  using C = AccountColumn;
   struct Term {
-    ui::TextBox* field;
-    std::string_view topic;
+    AccountColumn column;
     void (*prepare)(Program&);
     void (*keyPress)(Program&, int&);
     void (*leave)(Program&);
   };
   for (const Term& t : {
-           Term{v.StartBalance, help_topic::kBeginningBalance, PrepareStartBalance,
-                StartBalance_KeyPress, CheckStartBalanceLeft},
-           Term{v.InterestRate, help_topic::kInterestRate, PrepareInterestRate,
-                InterestRate_KeyPress, CheckInterestRateLeft},
-           Term{v.StartDate, help_topic::kStartingDate, PrepareStartDate, StartDate_KeyPress,
-                CheckStartDateLeft},
+           Term{C::StartBalance, PrepareStartBalance, StartBalance_KeyPress, CheckStartBalanceLeft},
+           Term{C::InterestRate, PrepareInterestRate, InterestRate_KeyPress, CheckInterestRateLeft},
+           Term{C::StartDate, PrepareStartDate, StartDate_KeyPress, CheckStartDateLeft},
        }) {
-    ui::TextBox* field = t.field;
-    std::string_view topic = t.topic;
+    const VemoField& f = VemoFieldOf(t.column);
+    ui::TextBox* field = p.vemo.*f.box;
+    std::string_view topic = f.helpTopic;
     auto prepare = t.prepare;
     auto keyPress = t.keyPress;
     auto leave = t.leave;
@@ -270,7 +266,8 @@ void WireReceiptGrid(Program& p) {
     TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
   };
   v.Date.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kDate); });
+    TrappedKey(p, keyCode,
+               [&] { HelpOnRelease_KeyUp(p, VemoFieldOf(AccountColumn::Date).helpTopic); });
   };
 
   v.CkNum.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_GotFocus(p, i); }); };
@@ -351,18 +348,7 @@ void NewRecord(Program& p) {
   // The blank account goes into the table before the form is cleared, so
   // that a failed insert leaves the shown account as it was.
   OpenTable(p.book).insert(AccountRecord().bytes());
-  for (ui::TextBox* box : {v.CusName, v.Addr, v.City, v.State, v.Zip, v.StartBalance,
-                           v.InterestRate, v.StartDate})
-    box->setText("");
-  for (int i = 0; i < kReceiptSlots; ++i) v.Payment[i].setText("");
-  for (int i = 0; i < kReceiptSlots; ++i) v.Date[i].setText("");
-  v.CurrentBal->caption.clear();
-  v.Interest->caption.clear();
-  v.Principal->caption.clear();
-  for (ui::TextBox* box : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip,
-                           v.DebtorNotes})
-    box->setText("");
-  for (int i = 0; i < kReceiptSlots; ++i) v.CkNum[i].setText("");
+  ClearRecordFields(v);
   CollectRecord(p);
   ShowFirstRecord(p);
   v.LblCheck->caption = RecordCountText(p);
@@ -435,12 +421,8 @@ void PrepareDate(Program& p, int index) {
 }
 
 void WireRecordHandlers(Program& p) {
-  Vemo& v = p.vemo;
-  for (ui::TextBox* field : {v.CusName, v.Addr, v.City, v.State, v.Zip})
-    WireNameField(p, field, help_topic::kCreditor);
-  for (ui::TextBox* field : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip})
-    WireNameField(p, field, help_topic::kDebtor);
-  WireNameField(p, v.DebtorNotes, help_topic::kNotes);
+  for (const VemoField& f : VemoFields())
+    if (f.rule == FieldRule::kName) WireNameField(p, p.vemo.*f.box, f.helpTopic);
   WireTermFields(p);
   WireReceiptGrid(p);
   WireCommands(p);

@@ -37,9 +37,10 @@ constexpr std::string_view kExampleLine = " Example:  01-12-1993 .";
 void Tone(Program& p) { p.toolkit.tone(kRefusedKeyToneHz, kRefusedKeyToneTicks); }
 
 // The form's part of an amount rule's verdict: the tone, the told limit.
-void FilterAmountKey(Program& p, ui::TextBox& box, const AmountRule& rule, bool freshEntry,
+void FilterAmountKey(Program& p, ui::TextBox& box, AccountColumn column, bool freshEntry,
                      int& keyAscii) {
-  const KeyVerdict verdict = AmountKey(box.text(), keyAscii, rule, freshEntry);
+  const KeyVerdict verdict =
+      AmountKey(box.text(), keyAscii, *VemoFieldOf(column).amount, freshEntry);
   if (freshEntry && EndsFreshEntry(keyAscii, verdict)) box.tag.clear();
   switch (verdict) {
     case KeyVerdict::kAccept:
@@ -56,6 +57,11 @@ void FilterAmountKey(Program& p, ui::TextBox& box, const AmountRule& rule, bool 
       ui::MessageBox(p.toolkit, kRateLimitMessage, ui::kMbOk);
       return;
   }
+}
+
+// An amount field's text when it is left, by its column's rule.
+std::string LeftText(const ui::TextBox& box, AccountColumn column) {
+  return AmountTextWhenLeft(box.text(), *VemoFieldOf(column).amount);
 }
 
 // A refused receipt date: the message, then the cell is emptied and keeps the focus.
@@ -145,15 +151,15 @@ std::string ImproperDateMessage() {
 
 void FilterPaymentKey(Program& p, int index, int& keyAscii) {
   ui::TextBox& box = p.vemo.Payment[index];
-  FilterAmountKey(p, box, kPaymentRule, box.tag == kNewEntryTag, keyAscii);
+  FilterAmountKey(p, box, AccountColumn::Payment, box.tag == kNewEntryTag, keyAscii);
 }
 
 void FilterStartBalanceKey(Program& p, int& keyAscii) {
-  FilterAmountKey(p, *p.vemo.StartBalance, kStartBalanceRule, false, keyAscii);
+  FilterAmountKey(p, *p.vemo.StartBalance, AccountColumn::StartBalance, false, keyAscii);
 }
 
 void FilterInterestRateKey(Program& p, int& keyAscii) {
-  FilterAmountKey(p, *p.vemo.InterestRate, kInterestRateRule, false, keyAscii);
+  FilterAmountKey(p, *p.vemo.InterestRate, AccountColumn::InterestRate, false, keyAscii);
 }
 
 void FilterDateKey(Program& p, int index, int& keyAscii) {
@@ -166,18 +172,18 @@ void FilterStartDateKey(Program& p, int& keyAscii) {
 
 void CheckPaymentLeft(Program& p, int index) {
   ui::TextBox& box = p.vemo.Payment[index];
-  box.setText(AmountTextWhenLeft(box.text(), kPaymentRule));
+  box.setText(LeftText(box, AccountColumn::Payment));
 }
 
 void CheckStartBalanceLeft(Program& p) {
   ui::TextBox& box = *p.vemo.StartBalance;
-  box.setText(AmountTextWhenLeft(box.text(), kStartBalanceRule));
+  box.setText(LeftText(box, AccountColumn::StartBalance));
   RecomputeTotals(p);
 }
 
 void CheckInterestRateLeft(Program& p) {
   ui::TextBox& box = *p.vemo.InterestRate;
-  box.setText(AmountTextWhenLeft(box.text(), kInterestRateRule));
+  box.setText(LeftText(box, AccountColumn::InterestRate));
   // Emptied (a formatted rate never is): nothing to recompute.
   if (box.text().empty()) return;
   RecomputeTotals(p);

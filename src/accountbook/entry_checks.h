@@ -27,32 +27,6 @@ struct Program;
 // length limit.
 inline constexpr std::string_view kNewEntryTag = "NewEntry";
 
-// The rules of the amount fields (AmountKey, AmountTextWhenLeft): the value
-// and the length a typed digit may reach, the mask and the width a field is
-// left with.
-//   Payment(i): value at most 999999, at most 9 characters (no length limit
-//     for the first digit after the field got the focus); left "#####.00" in
-//     9 characters, below 0.01 emptied.
-//   StartBalance: value at most 9999999, at most 10 characters; left
-//     "#######.00" in 10 characters ("" becomes "       .00").
-//   InterestRate: at most 6 characters; a value above 50 empties the field
-//     and shows kRateLimitMessage (no title); a point needs at most 4
-//     characters before it; left "#####.00" in 7, below 0.01 emptied.
-inline constexpr AmountRule kPaymentRule{.maxValue = 999999,
-                                         .maxLength = 9,
-                                         .mask = "#####.00",
-                                         .width = 9,
-                                         .emptyBelowCent = true};
-inline constexpr AmountRule kStartBalanceRule{
-    .maxValue = 9999999, .maxLength = 10, .mask = "#######.00", .width = 10};
-inline constexpr AmountRule kInterestRateRule{.maxValue = 50,
-                                              .maxLength = 6,
-                                              .toldLimit = true,
-                                              .maxBeforePoint = 4,
-                                              .mask = "#####.00",
-                                              .width = 7,
-                                              .emptyBelowCent = true};
-
 // Message texts and titles, exactly as shown. Multi-line texts end each line
 // with a line feed and a carriage return (the last line of the improper-date
 // message has none).
@@ -72,7 +46,7 @@ std::string ImproperDateMessage();
 
 // ---- Character filters (key press) -----------------------------------------
 // Amounts: digits, one point and the passed keys (backspace, "#", "$", "%",
-// delete), by the field's rule above. A second point sounds the tone once;
+// delete), by the field's rule (VemoFieldOf(...).amount, vemo_fields.h). A second point sounds the tone once;
 // any other character sounds the tone.
 void FilterPaymentKey(Program& p, int index, int& keyAscii);
 void FilterStartBalanceKey(Program& p, int& keyAscii);
@@ -88,7 +62,7 @@ void FilterDateKey(Program& p, int index, int& keyAscii);
 void FilterStartDateKey(Program& p, int& keyAscii);
 
 // ---- Leaving checks (lost focus) -------------------------------------------
-// Amounts are rewritten by the field's rule above; the rate and the balance
+// Amounts are rewritten by the field's rule (VemoFieldOf(...).amount, vemo_fields.h); the rate and the balance
 // then run RecomputeTotals (not the rate when it was emptied).
 void CheckPaymentLeft(Program& p, int index);
 void CheckStartBalanceLeft(Program& p);

@@ -19,15 +19,7 @@ constexpr std::string_view kLedgerErrorSeparator = "    ";
 
 void RecomputeTotals(Program& p) {
   Vemo& v = p.vemo;
-  LedgerInput in;
-  in.StartBalance = v.StartBalance->text();
-  in.InterestRate = v.InterestRate->text();
-  in.StartDate = v.StartDate->text();
-  for (int i = 0; i < kReceiptSlots; ++i) {
-    in.Payment[static_cast<std::size_t>(i)] = v.Payment[i].text();
-    in.Date[static_cast<std::size_t>(i)] = v.Date[i].text();
-  }
-  const LedgerOutcome outcome = ComputeLedger(in, p.Ledger);
+  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(VemoTexts(v)), p.Ledger);
   switch (outcome.status) {
     case LedgerStatus::kNotComputed:
       break;

@@ -19,29 +19,7 @@ namespace {
 constexpr int kDialogFore = 0, kDialogBack = 7;
 
 AccountReportInput ReportInputFrom(Program& p) {
-  const Vemo& v = p.vemo;
-  AccountReportInput in;
-  in.CusName = v.CusName->text();
-  in.Addr = v.Addr->text();
-  in.City = v.City->text();
-  in.State = v.State->text();
-  in.Zip = v.Zip->text();
-  in.DebtorName = v.DebtorName->text();
-  in.DebtorAddr = v.DebtorAddr->text();
-  in.DebtorCity = v.DebtorCity->text();
-  in.DebtorState = v.DebtorState->text();
-  in.DebtorZip = v.DebtorZip->text();
-  in.StartBalance = v.StartBalance->text();
-  in.InterestRate = v.InterestRate->text();
-  in.StartDate = v.StartDate->text();
-  for (int i = 0; i < kLedgerRows; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    in.Payment[slot] = v.Payment[i].text();
-    in.CkNum[slot] = v.CkNum[i].text();
-    in.Date[slot] = v.Date[i].text();
-  }
-  in.today = TodayFrom(p.toolkit.clock().local());
-  return in;
+  return {VemoTexts(p.vemo), TodayFrom(p.toolkit.clock().local())};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "accountbook/vemo.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -213,9 +214,8 @@ void BuildReceiptGrid(Vemo& v, Builder& b) {
   ui::Frame& fr = b.frame(v.form, "Frame1", 6, 1, 16, 78,
                           "#   Receipt     Date         Receipt     Date         Receipt     Date");
   v.Frame1 = &fr;
-  ui::Label** rowLabels[3] = {&v.Label2, &v.Label10, &v.Label11};
   for (int g = 0; g < 3; ++g)
-    *rowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2, kRowLabelCaption[g],
+    v.*kReceiptRowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2, kRowLabelCaption[g],
                              kFormText, kReceiptRows);
   auto cell = [&](ui::ControlArray<ui::TextBox>& array, int i, int col, int width,
                   std::uint8_t back, std::uint8_t fore) -> ui::TextBox& {
@@ -272,49 +272,26 @@ void BuildButtonRow(Vemo& v, Builder& b) {
   v.Command1 = &b.button(f, "Command1", 72, 8, "&Exit");
 }
 
-// Tab order: the loan fields, each receipt group after its row-number label
-// (amount, reference, date of each receipt), the debtor fields, the creditor
-// fields. A label stands just before the field its access key leads to.
-// Everything else (buttons, plain labels) comes after, out of the Tab order.
+// The controls given, as controls: a list without a cast for each.
+template <class... T>
+std::array<ui::Control*, sizeof...(T)> Controls(T*... controls) {
+  return {controls...};
+}
+
+// Tab order: the record fields (ForEachFieldInTabOrder), a label just before
+// the field its access key leads to. Everything else (buttons, plain labels)
+// comes after, out of the Tab order.
 void SetTabOrder(Vemo& v) {
   int next = 0;
-  auto place = [&next](ui::Control* c) { c->tabIndex = next++; };
-  for (ui::Control* c : {static_cast<ui::Control*>(v.Label1), static_cast<ui::Control*>(v.StartBalance),
-                         static_cast<ui::Control*>(v.InterestRate),
-                         static_cast<ui::Control*>(v.StartDate)})
-    place(c);
-  ui::Label* rowLabels[3] = {v.Label2, v.Label10, v.Label11};
-  for (int i = 0; i < kReceiptSlots; ++i) {
-    if (i % kReceiptRows == 0) place(rowLabels[i / kReceiptRows]);
-    place(&v.Payment[i]);
-    place(&v.CkNum[i]);
-    place(&v.Date[i]);
-  }
-  for (ui::Control* c : {static_cast<ui::Control*>(v.Label8), static_cast<ui::Control*>(v.DebtorName),
-                         static_cast<ui::Control*>(v.DebtorAddr), static_cast<ui::Control*>(v.DebtorCity),
-                         static_cast<ui::Control*>(v.DebtorState), static_cast<ui::Control*>(v.DebtorZip),
-                         static_cast<ui::Control*>(v.DebtorNotes), static_cast<ui::Control*>(v.Label20),
-                         static_cast<ui::Control*>(v.CusName), static_cast<ui::Control*>(v.Addr),
-                         static_cast<ui::Control*>(v.City), static_cast<ui::Control*>(v.State),
-                         static_cast<ui::Control*>(v.Zip)})
-    place(c);
+  auto place = [&next](ui::Control& c) { c.tabIndex = next++; };
+  ForEachFieldInTabOrder(v, place);
   for (ui::Control* c :
-       {static_cast<ui::Control*>(v.Label4), static_cast<ui::Control*>(v.Label3),
-        static_cast<ui::Control*>(v.ShowTheIndex), static_cast<ui::Control*>(v.Label21),
-        static_cast<ui::Control*>(v.Label22), static_cast<ui::Control*>(v.Label23),
-        static_cast<ui::Control*>(v.Label24), static_cast<ui::Control*>(v.LblCheck),
-        static_cast<ui::Control*>(v.DateLabel), static_cast<ui::Control*>(v.Label5),
-        static_cast<ui::Control*>(v.CurrentBal), static_cast<ui::Control*>(v.Interest),
-        static_cast<ui::Control*>(v.Principal), static_cast<ui::Control*>(v.Label9),
-        static_cast<ui::Control*>(v.Label14), static_cast<ui::Control*>(v.Label16),
-        static_cast<ui::Control*>(v.Label18), static_cast<ui::Control*>(v.Label19),
-        static_cast<ui::Control*>(v.CmdCreate), static_cast<ui::Control*>(v.CmdUpdate),
-        static_cast<ui::Control*>(v.CmdDelete), static_cast<ui::Control*>(v.CmdPrev),
-        static_cast<ui::Control*>(v.CmdNext), static_cast<ui::Control*>(v.CmdFind),
-        static_cast<ui::Control*>(v.CmdCalc), static_cast<ui::Control*>(v.CmdCalendar),
-        static_cast<ui::Control*>(v.CmdInfo), static_cast<ui::Control*>(v.Command1),
-        static_cast<ui::Control*>(v.CmdEnter)})
-    place(c);
+       Controls(v.Label4, v.Label3, v.ShowTheIndex, v.Label21, v.Label22, v.Label23, v.Label24,
+                v.LblCheck, v.DateLabel, v.Label5, v.CurrentBal, v.Interest, v.Principal, v.Label9,
+                v.Label14, v.Label16, v.Label18, v.Label19, v.CmdCreate, v.CmdUpdate, v.CmdDelete,
+                v.CmdPrev, v.CmdNext, v.CmdFind, v.CmdCalc, v.CmdCalendar, v.CmdInfo, v.Command1,
+                v.CmdEnter))
+    place(*c);
 }
 
 // The About box of the start-up and of the Help menu.
@@ -431,58 +408,6 @@ std::string TodayText(Program& p) {
 
 std::string RecordCountText(Program& p) {
   return "Records:  " + std::to_string(OpenTable(p.book).recordCount());
-}
-
-void ShowRecord(Program& p) {
-  Vemo& v = p.vemo;
-  const AccountRecord& r = p.book.RecordBuffer;
-  using C = AccountColumn;
-  v.CusName->setText(r.get(C::CusName));
-  v.Addr->setText(r.get(C::Addr));
-  v.City->setText(r.get(C::City));
-  v.State->setText(r.get(C::State));
-  v.Zip->setText(r.get(C::Zip));
-  v.StartBalance->setText(r.get(C::StartBalance));
-  v.InterestRate->setText(r.get(C::InterestRate));
-  v.StartDate->setText(r.get(C::StartDate));
-  for (int i = 0; i < kReceiptSlots; ++i) v.Payment[i].setText(r.getSlot(C::Payment, i));
-  for (int i = 0; i < kReceiptSlots; ++i) v.Date[i].setText(r.getSlot(C::Date, i));
-  v.CurrentBal->caption = r.get(C::CurrentBal);
-  v.Interest->caption = r.get(C::Interest);
-  v.Principal->caption = r.get(C::Principal);
-  v.DebtorName->setText(r.get(C::DebtorName));
-  v.DebtorAddr->setText(r.get(C::DebtorAddr));
-  v.DebtorCity->setText(r.get(C::DebtorCity));
-  v.DebtorState->setText(r.get(C::DebtorState));
-  v.DebtorZip->setText(r.get(C::DebtorZip));
-  v.DebtorNotes->setText(r.get(C::DebtorNotes));
-  for (int i = 0; i < kReceiptSlots; ++i) v.CkNum[i].setText(r.getSlot(C::CkNum, i));
-}
-
-void CollectRecord(Program& p) {
-  Vemo& v = p.vemo;
-  AccountRecord& r = p.book.RecordBuffer;
-  using C = AccountColumn;
-  r.set(C::CusName, v.CusName->text());
-  r.set(C::Addr, v.Addr->text());
-  r.set(C::City, v.City->text());
-  r.set(C::State, v.State->text());
-  r.set(C::Zip, v.Zip->text());
-  r.set(C::StartBalance, v.StartBalance->text());
-  r.set(C::InterestRate, v.InterestRate->text());
-  r.set(C::StartDate, v.StartDate->text());
-  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::Payment, i, v.Payment[i].text());
-  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::Date, i, v.Date[i].text());
-  r.set(C::CurrentBal, v.CurrentBal->caption);
-  r.set(C::Interest, v.Interest->caption);
-  r.set(C::Principal, v.Principal->caption);
-  r.set(C::DebtorName, v.DebtorName->text());
-  r.set(C::DebtorAddr, v.DebtorAddr->text());
-  r.set(C::DebtorCity, v.DebtorCity->text());
-  r.set(C::DebtorState, v.DebtorState->text());
-  r.set(C::DebtorZip, v.DebtorZip->text());
-  r.set(C::DebtorNotes, v.DebtorNotes->text());
-  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::CkNum, i, v.CkNum[i].text());
 }
 
 void ShowFirstRecord(Program& p) {

@@ -33,9 +33,15 @@ std::string OnScreen(std::string_view cp437Line) {
   return out;
 }
 
-// ---- The amount fields' rules, without the form --------------------------------
+// ---- The amount fields' rules as the field table binds them, without the form ----
+
+// The rule the field table binds to each amount field.
+const AmountRule* RuleOf(AccountColumn column) { return &*VemoFieldOf(column).amount; }
 
 TEST(AmountFieldRulesTest, EachFieldHoldsItsLimits) {
+  const AmountRule* payment = RuleOf(AccountColumn::Payment);
+  const AmountRule* balance = RuleOf(AccountColumn::StartBalance);
+  const AmountRule* rate = RuleOf(AccountColumn::InterestRate);
   constexpr auto kOk = KeyVerdict::kAccept, kNo = KeyVerdict::kRefuse,
                  kTone = KeyVerdict::kRefuseWithTone, kTold = KeyVerdict::kRefuseOverLimit;
   struct Case {
@@ -47,20 +53,20 @@ TEST(AmountFieldRulesTest, EachFieldHoldsItsLimits) {
     KeyVerdict verdict;
   };
   const Case cases[] = {
-      {"Payment", &kPaymentRule, "123456.7", '8', false, kOk},
-      {"Payment", &kPaymentRule, "123456.78", '9', false, kNo},
-      {"Payment", &kPaymentRule, "123456.78", '9', true, kOk},  // replaces the selection
-      {"Payment", &kPaymentRule, "999999", '9', true, kNo},
-      {"Payment", &kPaymentRule, "12.5", '.', false, kTone},
-      {"StartBalance", &kStartBalanceRule, "1234567.1", '2', false, kOk},
-      {"StartBalance", &kStartBalanceRule, "1234567.12", '3', false, kNo},
-      {"StartBalance", &kStartBalanceRule, "9999999", '9', false, kNo},
-      {"InterestRate", &kInterestRateRule, "5", '0', false, kOk},
-      {"InterestRate", &kInterestRateRule, "5", '1', false, kTold},
-      {"InterestRate", &kInterestRateRule, "10.255", '5', false, kNo},
-      {"InterestRate", &kInterestRateRule, "0001", '.', false, kOk},
-      {"InterestRate", &kInterestRateRule, "00012", '.', false, kNo},
-      {"InterestRate", &kInterestRateRule, "1.2", '.', false, kTone},
+      {"Payment", payment, "123456.7", '8', false, kOk},
+      {"Payment", payment, "123456.78", '9', false, kNo},
+      {"Payment", payment, "123456.78", '9', true, kOk},  // replaces the selection
+      {"Payment", payment, "999999", '9', true, kNo},
+      {"Payment", payment, "12.5", '.', false, kTone},
+      {"StartBalance", balance, "1234567.1", '2', false, kOk},
+      {"StartBalance", balance, "1234567.12", '3', false, kNo},
+      {"StartBalance", balance, "9999999", '9', false, kNo},
+      {"InterestRate", rate, "5", '0', false, kOk},
+      {"InterestRate", rate, "5", '1', false, kTold},
+      {"InterestRate", rate, "10.255", '5', false, kNo},
+      {"InterestRate", rate, "0001", '.', false, kOk},
+      {"InterestRate", rate, "00012", '.', false, kNo},
+      {"InterestRate", rate, "1.2", '.', false, kTone},
   };
   for (const Case& k : cases)
     EXPECT_EQ(AmountKey(k.text, k.ch, *k.rule, k.fresh), k.verdict)
@@ -68,6 +74,9 @@ TEST(AmountFieldRulesTest, EachFieldHoldsItsLimits) {
 }
 
 TEST(AmountFieldRulesTest, EachFieldIsLeftWithItsMaskAndWidth) {
+  const AmountRule* payment = RuleOf(AccountColumn::Payment);
+  const AmountRule* balance = RuleOf(AccountColumn::StartBalance);
+  const AmountRule* rate = RuleOf(AccountColumn::InterestRate);
   struct Case {
     const char* field;
     const AmountRule* rule;
@@ -75,13 +84,13 @@ TEST(AmountFieldRulesTest, EachFieldIsLeftWithItsMaskAndWidth) {
     const char* left;
   };
   const Case cases[] = {
-      {"Payment", &kPaymentRule, "100", "   100.00"},
-      {"Payment", &kPaymentRule, ".5", "      .50"},
-      {"Payment", &kPaymentRule, "0", ""},
-      {"StartBalance", &kStartBalanceRule, "", "       .00"},
-      {"StartBalance", &kStartBalanceRule, "1000", "   1000.00"},
-      {"InterestRate", &kInterestRateRule, "10.25", "  10.25"},
-      {"InterestRate", &kInterestRateRule, "0", ""},
+      {"Payment", payment, "100", "   100.00"},
+      {"Payment", payment, ".5", "      .50"},
+      {"Payment", payment, "0", ""},
+      {"StartBalance", balance, "", "       .00"},
+      {"StartBalance", balance, "1000", "   1000.00"},
+      {"InterestRate", rate, "10.25", "  10.25"},
+      {"InterestRate", rate, "0", ""},
   };
   for (const Case& k : cases)
     EXPECT_EQ(AmountTextWhenLeft(k.text, *k.rule), k.left) << k.field << " \"" << k.text << "\"";

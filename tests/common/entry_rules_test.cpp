@@ -14,7 +14,8 @@ constexpr auto kOk = KeyVerdict::kAccept, kNo = KeyVerdict::kRefuse,
 
 // Rules that set each part of AmountRule on its own.
 constexpr AmountRule kShort{.maxValue = 999, .maxLength = 5};
-constexpr AmountRule kTold50{.maxValue = 50, .maxLength = 6, .toldLimit = true, .maxBeforePoint = 4};
+constexpr AmountRule kTold50{
+    .maxValue = 50, .maxLength = 6, .toldLimit = true, .maxBeforePoint = 4};
 constexpr AmountRule kAnyLength{.maxValue = 10000};
 
 std::string Describe(std::string_view text, int ch) {
