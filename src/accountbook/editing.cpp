@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "accountbook/change_flag.h"
 #include "accountbook/entry_checks.h"
+#include "accountbook/handlers.h"
 #include "accountbook/navigation.h"
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
@@ -24,17 +26,6 @@ namespace {
 
 // ---- Helpers ---------------------------------------------------------------
 
-// A key handler's trap (Trapped, and the key is discarded as well).
-template <class F>
-void TrappedKey(Program& p, int& key, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    key = 0;
-    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
-}
-
 // The field's text on entry (TextOnEntry), selected whole, so that typing
 // replaces it.
 void SelectForEntry(ui::TextBox& box, bool trim) {
@@ -43,39 +34,25 @@ void SelectForEntry(ui::TextBox& box, bool trim) {
   box.setSelLength(static_cast<int>(box.text().size()));
 }
 
-// Delete, Shift+Delete (cut) and Shift+Insert (paste) change a field's text
-// without a typed character, so no KeyPress notices them: they mark the
-// account as edited here, or a move would drop the edit without asking.
-// Returns whether the key was such an edit.
-bool NoteEditWithoutCharacter(Program& p, int keyCode, int shift) {
-  const bool plain = (shift & (shift::kCtrl | shift::kAlt)) == 0;
-  const bool edit =
-      plain && (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift)));
-  if (edit) p.RecordChanged = true;
-  return edit;
-}
-
 // Shows the help topic of a field. Help is not a reason to stop editing:
 // the help engine reports its own failures.
 void ShowFieldHelp(Program& p, std::string_view topic);
 
 // ---- Handlers of the creditor and debtor fields --------------------------
 // CusName .. Zip, DebtorName .. DebtorZip and DebtorNotes: help on F1's
-// release, the moves between fields, the change flag.
+// release, the moves between fields.
 
 void NameField_GotFocus(Program& p) { p.HelpKeyPressed = false; }
 
-void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode, int shift) {
+void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode) {
   if (keyCode == key::kF1) {
     p.HelpKeyPressed = true;
     return;
   }
-  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, field, keyCode);
 }
 
 void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
-  p.RecordChanged = true;
   p.HelpKeyPressed = false;
   // A line end that reached the name as a character (pasted) moves on as Enter does.
   if (&field == p.vemo.CusName && MovesOnFromName(keyAscii)) {
@@ -97,29 +74,12 @@ void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
 // ---- Handlers of the loan terms ------------------------------------------
 
 // StartBalance, InterestRate and StartDate show their topic as F1 goes down.
-void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode,
-                       int shift) {
+void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode) {
   if (keyCode == key::kF1) {
     ShowFieldHelp(p, topic);
     return;
   }
-  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, field, keyCode);
-}
-
-void StartBalance_KeyPress(Program& p, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterStartBalanceKey(p, keyAscii);
-}
-
-void InterestRate_KeyPress(Program& p, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterInterestRateKey(p, keyAscii);
-}
-
-void StartDate_KeyPress(Program& p, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterStartDateKey(p, keyAscii);
 }
 
 // ---- Handlers of the receipt grid ----------------------------------------
@@ -136,19 +96,13 @@ bool LeaveCoveredGridDown(Program& p, int index, int& keyCode) {
   return true;
 }
 
-void Payment_KeyDown(Program& p, int index, int& keyCode, int shift) {
+void Payment_KeyDown(Program& p, int index, int& keyCode) {
   if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
     ShowFieldHelp(p, VemoFieldOf(AccountColumn::Payment).helpTopic);
     return;
   }
-  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, p.vemo.Payment[index], keyCode);
-}
-
-void Payment_KeyPress(Program& p, int index, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterPaymentKey(p, index, keyAscii);
 }
 
 void Date_KeyDown(Program& p, int index, int& keyCode, int shift) {
@@ -160,29 +114,28 @@ void Date_KeyDown(Program& p, int index, int& keyCode, int shift) {
   }
   p.HelpKeyPressed = false;
   if (keyCode == key::kUp || keyCode == key::kDown) {
+    // Read by the cell's leaving check, which the move runs: walking the
+    // cells recomputes nothing. A date cell has a field above and below.
+    p.DateArrowMove = true;
     MoveBetweenFields(p, p.vemo.Date[index], keyCode);
     return;
   }
-  // Any other key going down counts as an edit of the date. Delete, cut and
-  // paste change the date without a character, as Backspace does with one:
-  // the cell is checked and the totals recomputed when it is left.
+  // Any other key going down counts as an edit of the date (change_flag.h).
+  // Delete, cut and paste change the date without a character, as Backspace
+  // does with one: the cell is checked and the totals recomputed when it is
+  // left.
   p.DateArrowMove = false;
-  p.RecordChanged = true;
-  if (NoteEditWithoutCharacter(p, keyCode, shift)) p.DateEdited = true;
+  if (EditsWithoutCharacter(keyCode, shift)) p.DateEdited = true;
 }
 
 void Date_KeyPress(Program& p, int index, int& keyAscii) {
-  p.RecordChanged = true;
   p.HelpKeyPressed = false;
   FilterDateKey(p, index, keyAscii);
 }
 
 void Date_Change(Program& p) { p.DateArrowMove = false; }
 
-void CkNum_KeyDown(Program& p, int keyCode, int shift) {
-  p.HelpKeyPressed = keyCode == key::kF1;
-  NoteEditWithoutCharacter(p, keyCode, shift);
-}
+void CkNum_KeyDown(Program& p, int keyCode) { p.HelpKeyPressed = keyCode == key::kF1; }
 
 void CkNum_KeyUp(Program& p, int index) {
   if (!p.HelpKeyPressed) return;
@@ -195,24 +148,20 @@ void CkNum_KeyUp(Program& p, int index) {
   if (!cell.hasFocus()) cell.visible = true;
 }
 
-void CkNum_KeyPress(Program& p) {
-  p.RecordChanged = true;
-  p.HelpKeyPressed = false;
-}
+void CkNum_KeyPress(Program& p) { p.HelpKeyPressed = false; }
 
 // ---- Wiring ----------------------------------------------------------------
+// Every handler through handlers.h: the error trap, and the change flag's
+// rule before every key going down or typed.
 
 void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
-  field->onGotFocus = [&p] { Trapped(p.toolkit, [&] { NameField_GotFocus(p); }); };
-  field->onKeyDown = [&p, field](int& keyCode, int shift) {
-    TrappedKey(p, keyCode, [&] { NameField_KeyDown(p, *field, keyCode, shift); });
-  };
-  field->onKeyPress = [&p, field](int& keyAscii) {
-    TrappedKey(p, keyAscii, [&] { NameField_KeyPress(p, *field, keyAscii); });
-  };
-  field->onKeyUp = [&p, topic](int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, topic); });
-  };
+  field->onGotFocus = Trapping(p, NameField_GotFocus);
+  field->onKeyDown = FieldKeyDown(p, FieldRule::kName, [field](Program& p, int& keyCode, int) {
+    NameField_KeyDown(p, *field, keyCode);
+  });
+  field->onKeyPress = FieldKeyPress(
+      p, [field](Program& p, int& keyAscii) { NameField_KeyPress(p, *field, keyAscii); });
+  field->onKeyUp = FieldKeyUp(p, [topic](Program& p) { HelpOnRelease_KeyUp(p, topic); });
 }
 
 void WireTermFields(Program& p) {
@@ -224,78 +173,62 @@ void WireTermFields(Program& p) {
     void (*leave)(Program&);
   };
   for (const Term& t : {
-           Term{C::StartBalance, PrepareStartBalance, StartBalance_KeyPress, CheckStartBalanceLeft},
-           Term{C::InterestRate, PrepareInterestRate, InterestRate_KeyPress, CheckInterestRateLeft},
-           Term{C::StartDate, PrepareStartDate, StartDate_KeyPress, CheckStartDateLeft},
+           Term{C::StartBalance, PrepareStartBalance, FilterStartBalanceKey, CheckStartBalanceLeft},
+           Term{C::InterestRate, PrepareInterestRate, FilterInterestRateKey, CheckInterestRateLeft},
+           Term{C::StartDate, PrepareStartDate, FilterStartDateKey, CheckStartDateLeft},
        }) {
     const VemoField& f = VemoFieldOf(t.column);
     ui::TextBox* field = p.vemo.*f.box;
-    std::string_view topic = f.helpTopic;
-    auto prepare = t.prepare;
-    auto keyPress = t.keyPress;
-    auto leave = t.leave;
-    field->onGotFocus = [&p, prepare] { Trapped(p.toolkit, [&] { prepare(p); }); };
-    field->onLostFocus = [&p, leave] { Trapped(p.toolkit, [&] { leave(p); }); };
-    field->onKeyDown = [&p, field, topic](int& keyCode, int shift) {
-      TrappedKey(p, keyCode, [&] { TermField_KeyDown(p, *field, topic, keyCode, shift); });
-    };
-    field->onKeyPress = [&p, keyPress](int& keyAscii) {
-      TrappedKey(p, keyAscii, [&] { keyPress(p, keyAscii); });
-    };
+    const std::string_view topic = f.helpTopic;
+    field->onGotFocus = Trapping(p, t.prepare);
+    field->onLostFocus = Trapping(p, t.leave);
+    field->onKeyDown = FieldKeyDown(p, f.rule, [field, topic](Program& p, int& keyCode, int) {
+      TermField_KeyDown(p, *field, topic, keyCode);
+    });
+    field->onKeyPress = FieldKeyPress(p, t.keyPress);
   }
 }
 
 void WireReceiptGrid(Program& p) {
+  using C = AccountColumn;
   Vemo& v = p.vemo;
-  v.Payment.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { PreparePayment(p, i); }); };
-  v.Payment.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CheckPaymentLeft(p, i); }); };
-  v.Payment.onKeyDown = [&p](int i, int& keyCode, int shift) {
-    TrappedKey(p, keyCode, [&] { Payment_KeyDown(p, i, keyCode, shift); });
-  };
-  v.Payment.onKeyPress = [&p](int i, int& keyAscii) {
-    TrappedKey(p, keyAscii, [&] { Payment_KeyPress(p, i, keyAscii); });
-  };
+  v.Payment.onGotFocus = CellTrapping(p, PreparePayment);
+  v.Payment.onLostFocus = CellTrapping(p, CheckPaymentLeft);
+  v.Payment.onKeyDown =
+      CellKeyDown(p, VemoFieldOf(C::Payment).rule,
+                  [](Program& p, int i, int& keyCode, int) { Payment_KeyDown(p, i, keyCode); });
+  v.Payment.onKeyPress = CellKeyPress(p, FilterPaymentKey);
 
-  v.Date.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { PrepareDate(p, i); }); };
-  v.Date.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CheckDateLeft(p, i); }); };
+  v.Date.onGotFocus = CellTrapping(p, PrepareDate);
+  v.Date.onLostFocus = CellTrapping(p, CheckDateLeft);
   v.Date.onChange = [&p](int) { Date_Change(p); };
-  v.Date.onKeyDown = [&p](int i, int& keyCode, int shift) {
-    TrappedKey(p, keyCode, [&] { Date_KeyDown(p, i, keyCode, shift); });
-  };
-  v.Date.onKeyPress = [&p](int i, int& keyAscii) {
-    TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
-  };
-  v.Date.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode,
-               [&] { HelpOnRelease_KeyUp(p, VemoFieldOf(AccountColumn::Date).helpTopic); });
-  };
+  v.Date.onKeyDown = CellKeyDown(p, VemoFieldOf(C::Date).rule, Date_KeyDown);
+  v.Date.onKeyPress = CellKeyPress(p, Date_KeyPress);
+  v.Date.onKeyUp = CellKeyUp(
+      p, [](Program& p, int) { HelpOnRelease_KeyUp(p, VemoFieldOf(C::Date).helpTopic); });
 
-  v.CkNum.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_GotFocus(p, i); }); };
-  v.CkNum.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_LostFocus(p, i); }); };
-  v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
-  v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
-  v.CkNum.onKeyUp = [&p](int i, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { CkNum_KeyUp(p, i); });
-  };
+  v.CkNum.onGotFocus = CellTrapping(p, CkNum_GotFocus);
+  v.CkNum.onLostFocus = CellTrapping(p, CkNum_LostFocus);
+  v.CkNum.onKeyDown = CellKeyDown(p, VemoFieldOf(C::CkNum).rule,
+                                  [](Program& p, int, int& keyCode, int) { CkNum_KeyDown(p, keyCode); });
+  v.CkNum.onKeyPress = CellKeyPress(p, [](Program& p, int, int&) { CkNum_KeyPress(p); });
+  v.CkNum.onKeyUp = CellKeyUp(p, CkNum_KeyUp);
 }
 
 void WireCommands(Program& p) {
   Vemo& v = p.vemo;
-  auto command = [&p](void (*operation)(Program&)) {
-    return [&p, operation] { Trapped(p.toolkit, [&] { operation(p); }); };
-  };
-  v.CmdCreate->onClick = command(NewRecord);
-  v.CmdUpdate->onClick = command(UpdateRecord);
-  v.CmdDelete->onClick = command(DeleteRecord);
-  v.CmdPrev->onClick = command(PreviousRecord);
-  v.CmdNext->onClick = command(NextRecord);
-  v.CmdFind->onClick = command(FindRecord);
-  v.CmdEnter->onClick = command(AdvanceFocus);
-  v.MenuIndexCreditorName->onClick = command(IndexOnCreditorName);
-  v.MenuIndexDebtorName->onClick = command(IndexOnDebtorName);
-  v.MnuDataBaseFind->onClick = command(FindRecord);
-  v.MnuFirstRecord->onClick = command(FirstRecord);
-  v.MnuLastRecord->onClick = command(LastRecord);
+  v.CmdCreate->onClick = Trapping(p, NewRecord);
+  v.CmdUpdate->onClick = Trapping(p, UpdateRecord);
+  v.CmdDelete->onClick = Trapping(p, DeleteRecord);
+  v.CmdPrev->onClick = Trapping(p, PreviousRecord);
+  v.CmdNext->onClick = Trapping(p, NextRecord);
+  v.CmdFind->onClick = Trapping(p, FindRecord);
+  v.CmdEnter->onClick = Trapping(p, AdvanceFocus);
+  v.MenuIndexCreditorName->onClick = Trapping(p, IndexOnCreditorName);
+  v.MenuIndexDebtorName->onClick = Trapping(p, IndexOnDebtorName);
+  v.MnuDataBaseFind->onClick = Trapping(p, FindRecord);
+  v.MnuFirstRecord->onClick = Trapping(p, FirstRecord);
+  v.MnuLastRecord->onClick = Trapping(p, LastRecord);
 }
 
 void ShowFieldHelp(Program& p, std::string_view topic) { HelpShowTopic(p.help, topic); }
@@ -337,7 +270,7 @@ void UpdateRecord(Program& p) {
   }
   ShowRecord(p);
   v.StartBalance->setFocus();
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
   v.LblCheck->caption = RecordCountText(p);
   p.DateArrowMove = false;
 }
@@ -353,7 +286,7 @@ void NewRecord(Program& p) {
   ShowFirstRecord(p);
   v.LblCheck->caption = RecordCountText(p);
   v.CusName->setFocus();
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
   p.DateArrowMove = false;
 }
 
@@ -366,7 +299,7 @@ void DeleteRecord(Program& p) {
     if (t.recordCount() > 1) t.deleteCurrent();
     ShowFirstRecord(p);
     v.CusName->setFocus();
-    p.RecordChanged = false;
+    MarkAccountUnedited(p);
   }
   v.LblCheck->caption = RecordCountText(p);
   p.DateArrowMove = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accountbook/change_flag.h"
 #include "accountbook/editing.h"
 #include "accountbook/entry_checks.h"
 #include "accountbook/program.h"
@@ -23,7 +24,7 @@ void ShowCurrentRecord(Program& p) {
 // After a move that leaves the account: the new one is unedited, and the
 // cursor goes where the next receipt would be typed.
 void SettleAfterMove(Program& p) {
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
   p.DateArrowMove = false;
   FocusFirstOpenReceipt(p);
 }
@@ -72,14 +73,14 @@ void FirstRecord(Program& p) {
   MonitorRecordChange(p);
   OpenTable(p.book).moveFirst();
   ShowCurrentRecord(p);
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
 }
 
 void LastRecord(Program& p) {
   MonitorRecordChange(p);
   OpenTable(p.book).moveLast();
   ShowCurrentRecord(p);
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
 }
 
 void FindRecord(Program& p) {
@@ -175,8 +176,6 @@ bool MoveBetweenFields(Program& p, ui::Control& field, int& keyCode) {
   if (keyCode == key::kUp || keyCode == key::kDown) {
     ui::Control* to = keyCode == key::kUp ? FieldAbove(p, field) : FieldBelow(p, field);
     if (!to) return false;
-    // Read by the date cell's leaving check: walking the cells recomputes nothing.
-    if (SlotOf(v.Date, &field) >= 0) p.DateArrowMove = true;
     keyCode = 0;
     to->setFocus();
     return true;

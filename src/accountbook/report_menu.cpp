@@ -26,7 +26,7 @@ AccountReportInput ReportInputFrom(Program& p) {
 
 void PrintAccountReport(Program& p) {
   Printer& printer = p.toolkit.printer();
-  try {
+  TrappedCopy(p.toolkit, printer, [&] {
     RecomputeTotals(p);
     // The whole text is made before the output is opened, so a copy that
     // cannot be formatted leaves no fragment behind.
@@ -34,24 +34,17 @@ void PrintAccountReport(Program& p) {
     for (const std::string& line : lines) printer.print(line);
     printer.newPage();
     printer.endDoc();
-  } catch (...) {
-    const int code = CurrentErrorCode();
-    EndUnfinishedDocument(printer);
-    ShowErrorBox(p.toolkit, code, kErrorSeparator);
-  }
+  });
 }
 
 void PrintReportClick(Program& p) {
-  try {
+  Trapped(p.toolkit, [&] {
     int copies = 0;
     bool cancelled = true;
     ShowPrintTarget(p.dialogs, copies, kDialogFore, kDialogBack, cancelled);
     if (cancelled) return;
     for (int copy = 1; copy <= copies; ++copy) PrintAccountReport(p);
-  } catch (...) {
-    const int code = CurrentErrorCode();
-    ShowErrorBox(p.toolkit, code, kErrorSeparator);
-  }
+  });
 }
 
 void WireReportMenu(Program& p) {

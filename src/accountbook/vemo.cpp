@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "accountbook/book_backup.h"
+#include "accountbook/change_flag.h"
+#include "accountbook/handlers.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
 #include "collection/collection.h"
@@ -309,22 +311,20 @@ void WireVemoHandlers(Program& p) {
   v.form.onLoad = [&p] { StartUp(p); };
   v.form.defaultButton = v.CmdEnter;
   v.form.cancelButton = v.Command1;
-  v.Command1->onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
-  v.MnuQuit->onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
-  v.CmdInfo->onClick = [&p] { Trapped(p.toolkit, [&p] { ToggleDebtorInfo(p); }); };
-  v.MnuHelpAbout->onClick = [&p] { Trapped(p.toolkit, [&p] { ShowAbout(p); }); };
+  v.Command1->onClick = Trapping(p, ExitProgram);
+  v.MnuQuit->onClick = Trapping(p, ExitProgram);
+  v.CmdInfo->onClick = Trapping(p, ToggleDebtorInfo);
+  v.MnuHelpAbout->onClick = Trapping(p, ShowAbout);
   auto topic = [&p](std::string_view name) {
-    return [&p, name] { Trapped(p.toolkit, [&p, name] { HelpShowTopic(p.help, name); }); };
+    return Trapping(p, [name](Program& p) { HelpShowTopic(p.help, name); });
   };
   v.MnuHelpContents->onClick = topic(help_topic::kContents);
   v.MnuHelpKeyboard->onClick = topic(help_topic::kNavigationalKeys);
   v.MunHelpUsingHelp->onClick = topic(help_topic::kUsingHelp);
-  v.MnuHelpSearch->onClick = [&p] { Trapped(p.toolkit, [&p] { HelpSearch(p.help); }); };
-  v.MnuUtilitieProjCost->onClick = [&p] {
-    Trapped(p.toolkit, [&p] {
-      OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
-    });
-  };
+  v.MnuHelpSearch->onClick = Trapping(p, [](Program& p) { HelpSearch(p.help); });
+  v.MnuUtilitieProjCost->onClick = Trapping(p, [](Program& p) {
+    OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
+  });
   // The desk tools leave the focus where their result is typed.
   auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
   v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
@@ -332,9 +332,8 @@ void WireVemoHandlers(Program& p) {
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
-  v.Timer1->onTimer = [&p] {
-    Trapped(p.toolkit, [&p] { p.vemo.DateLabel->caption = TodayText(p); });
-  };
+  v.Timer1->onTimer =
+      Trapping(p, [](Program& p) { p.vemo.DateLabel->caption = TodayText(p); });
 }
 
 // The book's name as the user gave it: bare in the current folder.
@@ -461,7 +460,7 @@ void StartUp(Program& p) {
     RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);
     v.LblCheck->visible = true;
-    p.RecordChanged = false;
+    MarkAccountUnedited(p);
     p.DateArrowMove = false;
     p.HelpKeyPressed = false;
     ShowAbout(p);

@@ -16,7 +16,8 @@ using C = AccountColumn;
 constexpr VemoField Text(C column, ui::TextBox* Vemo::*box, FieldRule rule,
                          std::string_view topic, std::optional<AmountRule> amount = {},
                          ui::Label* Vemo::*accessLabel = nullptr) {
-  VemoField f{column};
+  VemoField f{};
+  f.column = column;
   f.box = box;
   f.rule = rule;
   f.amount = amount;
@@ -27,7 +28,8 @@ constexpr VemoField Text(C column, ui::TextBox* Vemo::*box, FieldRule rule,
 
 constexpr VemoField Cells(C column, ui::ControlArray<ui::TextBox> Vemo::*cells, FieldRule rule,
                           std::string_view topic, std::optional<AmountRule> amount = {}) {
-  VemoField f{column};
+  VemoField f{};
+  f.column = column;
   f.cells = cells;
   f.rule = rule;
   f.amount = amount;
@@ -36,7 +38,8 @@ constexpr VemoField Cells(C column, ui::ControlArray<ui::TextBox> Vemo::*cells, 
 }
 
 constexpr VemoField Caption(C column, ui::Label* Vemo::*caption) {
-  VemoField f{column};
+  VemoField f{};
+  f.column = column;
   f.caption = caption;
   f.rule = FieldRule::kComputed;
   return f;

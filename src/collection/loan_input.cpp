@@ -141,7 +141,7 @@ void CalculateAndShow(Collection& c) {
   // A field that cannot be read (a pasted number beyond every range) counts
   // as refused, so a printed copy holds the title block only.
   c.InputsInvalid = true;
-  try {
+  Trapped(c.toolkit, [&] {
     const Money principal = Money::FromDouble(NumericValue(in.InPrinc->text()));
     const float yearlyRate = YearlyRateOf(NumericValue(in.InRate->text()));
     const float years = TermYearsOf(NumericValue(in.InTerm->text()));
@@ -153,9 +153,7 @@ void CalculateAndShow(Collection& c) {
       BuildPaymentTable(c, principal, yearlyRate, years);
       ShowPaymentTable(c);
     }
-  } catch (...) {
-    ShowErrorBox(c.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
+  });
   in.InPrinc->setFocus();
 }
 

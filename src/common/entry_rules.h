@@ -33,7 +33,7 @@ struct AmountRule {
   int maxBeforePoint = 0;  // a point after a longer trimmed text is refused; 0: anywhere
   // Leaving: the number of the trimmed text with `mask`, blanks in front up
   // to `width`.
-  std::string_view mask;
+  std::string_view mask = {};
   int width = 0;
   bool emptyBelowCent = false;  // a value below 0.01 leaves the field empty
   // A formatted text of `width` or more, or a number beyond every range,

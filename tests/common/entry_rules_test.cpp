@@ -173,9 +173,13 @@ TEST(DateKeyTest, DigitsGetTheirHyphensAndTheLengthHolds) {
     const DateKeyOutcome out = DateKey(k.text, k.ch, k.fresh, k.selected);
     EXPECT_EQ(out.verdict, k.verdict);
     EXPECT_EQ(out.text.has_value(), k.newText != nullptr);
-    if (out.text && k.newText) EXPECT_EQ(*out.text, k.newText);
+    if (out.text && k.newText) {
+      EXPECT_EQ(*out.text, k.newText);
+    }
     EXPECT_EQ(out.judged.has_value(), k.judged != nullptr);
-    if (out.judged && k.judged) EXPECT_EQ(*out.judged, k.judged);
+    if (out.judged && k.judged) {
+      EXPECT_EQ(*out.judged, k.judged);
+    }
     EXPECT_EQ(out.passedKey, k.passed);
     EXPECT_EQ(out.tellFormat, k.tellFormat);
     // Only a digit uses the entry tag up.
