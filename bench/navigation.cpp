@@ -126,7 +126,7 @@ struct Bench {
     std::filesystem::remove_all(dir, ec);
   }
   Vemo& vemo() { return program->vemo; }
-  void menu(const char* item) { vemo().menuItem(item).onClick(); }
+  void menu(ui::MenuItem* Vemo::*item) { (vemo().*item)->onClick(); }
 };
 
 Bench& TheBench() {
@@ -140,13 +140,13 @@ int Stride(const Bench& b) { return b.accounts - 2; }
 
 void BM_Next_Form(benchmark::State& state) {
   Bench& b = TheBench();
-  b.menu("MnuFirstRecord");
+  b.menu(&Vemo::MnuFirstRecord);
   int n = 0;
   for (auto _ : state) {
     b.vemo().CmdNext->click();
     if (++n == Stride(b)) {
       state.PauseTiming();
-      b.menu("MnuFirstRecord");
+      b.menu(&Vemo::MnuFirstRecord);
       n = 0;
       state.ResumeTiming();
     }
@@ -171,13 +171,13 @@ BENCHMARK(BM_Next_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_Previous_Form(benchmark::State& state) {
   Bench& b = TheBench();
-  b.menu("MnuLastRecord");
+  b.menu(&Vemo::MnuLastRecord);
   int n = 0;
   for (auto _ : state) {
     b.vemo().CmdPrev->click();
     if (++n == Stride(b)) {
       state.PauseTiming();
-      b.menu("MnuLastRecord");
+      b.menu(&Vemo::MnuLastRecord);
       n = 0;
       state.ResumeTiming();
     }

@@ -1,7 +1,7 @@
 // soak: the whole program, headless, under a long run of seeded random steps.
 //
 //   soak [--seed S] [--seeds K] [--events N] [--check-every C] [--hang-seconds H]
-//        [--quiet] [--keep]
+//        [--quiet] [--keep] [--dump FILE]
 //
 // Runs seeds S .. S+K-1 (default 1, 1), N steps each (default 20000), every
 // seed on a fresh book of its own in a temporary folder. Every step is drawn
@@ -24,6 +24,10 @@
 // (QUORVEX_LPT1 to 3 point there, and typed file names are relative to it);
 // '/' is never typed, so no file name reaches outside it. The folder is
 // removed at the end unless the run failed or --keep asks to keep it.
+//
+// --dump FILE writes, for each seed, the screen after its last step and every
+// row of its book at the end, so that two builds can be compared on the same
+// seeds (the same FILE twice means the same behaviour).
 #include <pthread.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -80,6 +84,7 @@ struct Settings {
   int hangSeconds = 60;
   bool quiet = false;
   bool keep = false;
+  std::string dump;  // --dump FILE, absolute; empty: none
 };
 
 // Where the run is, for the failure reports of the crash and hang handlers.
@@ -342,6 +347,38 @@ std::string CheckScreen(const ui::Toolkit& tk) {
   return "";
 }
 
+// ---- The dump ---------------------------------------------------------------
+
+// Every row of the book's table People, in row order, its columns joined by '|'.
+std::vector<std::string> BookRows(const fs::path& file) {
+  std::vector<std::string> lines;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    std::string error;
+    for (const auto& row : Query(db, "SELECT * FROM People ORDER BY rowid", error)) {
+      std::string line;
+      for (const std::string& column : row) line += "|" + column;
+      lines.push_back(line + "|");
+    }
+    if (!error.empty()) lines.push_back("error: " + error);
+  } else {
+    lines.push_back("the book cannot be opened");
+  }
+  sqlite3_close(db);
+  return lines;
+}
+
+void WriteDump(const std::string& file, std::uint32_t seed, const std::vector<std::string>& screen,
+               const std::vector<std::string>& book) {
+  std::FILE* out = std::fopen(file.c_str(), "a");
+  if (!out) Fail("cannot write " + file);
+  std::fprintf(out, "seed %u\nscreen:\n", seed);
+  for (const std::string& row : screen) std::fprintf(out, "|%s|\n", row.c_str());
+  std::fprintf(out, "book:\n");
+  for (const std::string& row : book) std::fprintf(out, "%s\n", row.c_str());
+  std::fclose(out);
+}
+
 // ---- One seed ---------------------------------------------------------------
 
 struct Tally {
@@ -371,6 +408,7 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
   int cols = 80, rows = 25;
   static const char* const kTails[] = {"", "", "", "25", "43", "50", "24", "x"};
   std::uint64_t step = 0;
+  std::vector<std::string> lastScreen;  // after the last step, for --dump
   while (step < s.events) {
     ++tally.sessions;
     auto script = std::make_unique<HeadlessBackend>(clock, cols, rows);
@@ -387,7 +425,10 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
       if (step % s.checkEvery == 0 || step >= s.events)
         if (std::string problem = CheckBook(dir / kAccountFileName); !problem.empty())
           Fail(problem);
-      if (step >= s.events) return;  // input ends: every loop closes
+      if (step >= s.events) {
+        if (lastScreen.empty()) lastScreen = script->screenText();
+        return;  // input ends: every loop closes
+      }
       for (auto it = tk.forms().rbegin(); it != tk.forms().rend(); ++it)
         if ((*it)->visible) {
           ++tally.frontForms[(*it)->name()];
@@ -410,11 +451,14 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
       Fail(std::string("an exception left the program: ") + e.what());
     }
     gScreen = nullptr;
+    // A program that ended with the last step was never asked for another.
+    if (step >= s.events && lastScreen.empty()) lastScreen = script->screenText();
     if (status != 0 && step < s.events) Fail("the program ended with status " + std::to_string(status));
     cols = script->terminalCols();
     rows = script->terminalRows();
     if (std::string problem = CheckBook(dir / kAccountFileName); !problem.empty()) Fail(problem);
   }
+  if (!s.dump.empty()) WriteDump(s.dump, seed, lastScreen, BookRows(dir / kAccountFileName));
 }
 
 bool ReadNumber(const char* text, std::uint64_t& out) {
@@ -438,6 +482,8 @@ int main(int argc, char** argv) {
       s.quiet = true;
     } else if (arg == "--keep") {
       s.keep = true;
+    } else if (arg == "--dump" && i + 1 < argc) {
+      s.dump = fs::absolute(argv[++i]).string();
     } else if (hasValue && arg == "--seed" && v <= UINT32_MAX) {
       s.seed = static_cast<std::uint32_t>(v), ++i;
     } else if (hasValue && arg == "--seeds" && v >= 1 && v <= UINT32_MAX) {
@@ -451,7 +497,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: soak [--seed S] [--seeds K] [--events N] [--check-every C]"
-                   " [--hang-seconds H] [--quiet] [--keep]\n");
+                   " [--hang-seconds H] [--quiet] [--keep] [--dump FILE]\n");
       return 2;
     }
   }
@@ -465,6 +511,14 @@ int main(int argc, char** argv) {
   }
   const fs::path root = base;
   gRoot = base;
+  if (!s.dump.empty()) {
+    std::FILE* out = std::fopen(s.dump.c_str(), "w");
+    if (!out) {
+      std::perror(("soak: cannot write " + s.dump).c_str());
+      return 1;
+    }
+    std::fclose(out);
+  }
 
   Tally tally;
   const auto start = std::chrono::steady_clock::now();

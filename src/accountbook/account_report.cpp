@@ -35,32 +35,12 @@ void TabTo(std::vector<std::string>& out, std::string& line, int column) {
 }
 
 AccountReportInput AccountReportInputFrom(const AccountRecord& record, std::int32_t today) {
-  using C = AccountColumn;
-  AccountReportInput in;
-  in.CusName = record.get(C::CusName);
-  in.Addr = record.get(C::Addr);
-  in.City = record.get(C::City);
-  in.State = record.get(C::State);
-  in.Zip = record.get(C::Zip);
-  in.DebtorName = record.get(C::DebtorName);
-  in.DebtorAddr = record.get(C::DebtorAddr);
-  in.DebtorCity = record.get(C::DebtorCity);
-  in.DebtorState = record.get(C::DebtorState);
-  in.DebtorZip = record.get(C::DebtorZip);
-  in.StartBalance = record.get(C::StartBalance);
-  in.InterestRate = record.get(C::InterestRate);
-  in.StartDate = record.get(C::StartDate);
-  for (int i = 0; i < kLedgerRows; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    in.Payment[slot] = record.getSlot(C::Payment, i);
-    in.CkNum[slot] = record.getSlot(C::CkNum, i);
-    in.Date[slot] = record.getSlot(C::Date, i);
-  }
-  in.today = today;
-  return in;
+  return {TextsOf(record), today};
 }
 
 std::vector<std::string> AccountReportLines(const AccountReportInput& in, const Ledger& ledger) {
+  using C = AccountColumn;
+  auto text = [&in](AccountColumn column) { return TrimRight(in.texts.get(column)); };
   std::vector<std::string> out;
   auto twoColumns = [&](const std::string& left, const std::string& right) {
     std::string line = left;
@@ -74,20 +54,21 @@ std::vector<std::string> AccountReportLines(const AccountReportInput& in, const 
   // 4-8
   twoColumns("Creditor Information", "Debtor Information");
   twoColumns(kTildes18, kTildes18);
-  twoColumns(TrimRight(in.CusName), TrimRight(in.DebtorName));
-  twoColumns(TrimRight(in.Addr), TrimRight(in.DebtorAddr));
-  twoColumns(TrimRight(in.City) + " " + TrimRight(in.State) + " " + TrimRight(in.Zip),
-             TrimRight(in.DebtorCity) + " " + TrimRight(in.DebtorState) + " " +
-                 TrimRight(in.DebtorZip) + " ");
+  twoColumns(text(C::CusName), text(C::DebtorName));
+  twoColumns(text(C::Addr), text(C::DebtorAddr));
+  twoColumns(text(C::City) + " " + text(C::State) + " " + text(C::Zip),
+             text(C::DebtorCity) + " " + text(C::DebtorState) + " " + text(C::DebtorZip) + " ");
   // 9-13
   out.emplace_back();
   out.push_back(FormatDate(in.today, "mmmm d, yyyy"));
   out.push_back(kTildes75);
   out.insert(out.end(), 2, std::string());
   // 14-18
-  out.push_back(PrintUsing("Beginning balance:$$#######,.##", {NumericValue(in.StartBalance)}));
-  out.push_back(PrintUsing("Rate of interest:        ###.##", {NumericValue(in.InterestRate)}));
-  out.push_back(PrintUsing("Starting date:       \\        \\", {in.StartDate}));
+  out.push_back(PrintUsing("Beginning balance:$$#######,.##",
+                           {NumericValue(in.texts.get(C::StartBalance))}));
+  out.push_back(PrintUsing("Rate of interest:        ###.##",
+                           {NumericValue(in.texts.get(C::InterestRate))}));
+  out.push_back(PrintUsing("Starting date:       \\        \\", {in.texts.get(C::StartDate)}));
   out.insert(out.end(), 2, std::string());
   // 19-20
   out.emplace_back("Date            Receipt  Reference      Interest   Principal        Balance");
@@ -97,7 +78,9 @@ std::vector<std::string> AccountReportLines(const AccountReportInput& in, const 
   for (int i = 0; i <= last; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const LedgerRow& row = ledger.rows[k];
-    out.push_back(PrintUsing(kReceiptMask, {in.Date[k], NumericValue(in.Payment[k]), TrimBlanks(in.CkNum[k]),
+    out.push_back(PrintUsing(kReceiptMask, {in.texts.getSlot(C::Date, i),
+                                            NumericValue(in.texts.getSlot(C::Payment, i)),
+                                            TrimBlanks(in.texts.getSlot(C::CkNum, i)),
                                             row.interest, row.principal, row.balance}));
   }
   out.push_back(kTildes75);

@@ -6,27 +6,22 @@
 // form feed (code 12, without a line end) and the end of the document.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "accountbook/account_record.h"
+#include "accountbook/account_texts.h"
 #include "accountbook/ledger.h"
 
 namespace quorvex {
 
 struct AccountReportInput {
-  // Creditor and debtor texts, as the fields hold them (trailing blanks are
-  // removed by AccountReportLines).
-  std::string CusName, Addr, City, State, Zip;
-  std::string DebtorName, DebtorAddr, DebtorCity, DebtorState, DebtorZip;
-  // The account's terms, as the fields hold them.
-  std::string StartBalance, InterestRate, StartDate;
-  // The receipt cells.
-  std::array<std::string, kLedgerRows> Payment;
-  std::array<std::string, kLedgerRows> CkNum;
-  std::array<std::string, kLedgerRows> Date;
+  // The account's texts, as the fields hold them (trailing blanks are
+  // removed by AccountReportLines): every column, of which the statement
+  // prints the creditor and debtor lines (not the notes), the terms and the
+  // receipts.
+  AccountTexts texts;
   // Today's day number (TodayFrom(clock.local())).
   std::int32_t today = 0;
 };

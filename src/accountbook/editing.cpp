@@ -4,16 +4,17 @@
 #include <string>
 #include <utility>
 
+#include "accountbook/change_flag.h"
 #include "accountbook/entry_checks.h"
+#include "accountbook/handlers.h"
 #include "accountbook/navigation.h"
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
 #include "accountbook/vemo.h"
 #include "common/day_number.h"
+#include "common/entry_rules.h"
 #include "common/numeric_value.h"
-#include "common/trim_blanks.h"
 #include "dialogs/error_box.h"
-#include "help/help_hooks.h"
 #include "help/help_viewer.h"
 #include "platform/errors/errors.h"
 #include "platform/forms/toolkit.h"
@@ -25,36 +26,12 @@ namespace {
 
 // ---- Helpers ---------------------------------------------------------------
 
-// A key handler's trap (Trapped, and the key is discarded as well).
-template <class F>
-void TrappedKey(Program& p, int& key, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    key = 0;
-    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
-}
-
-// Empties a number worth less than a cent, optionally trims the blanks
-// around the text, and selects all of it, so that typing replaces it.
+// The field's text on entry (TextOnEntry), selected whole, so that typing
+// replaces it.
 void SelectForEntry(ui::TextBox& box, bool trim) {
-  if (NumericValue(box.text()) < 0.01) box.setText("");
-  if (trim) box.setText(TrimBlanks(box.text()));
+  box.setText(TextOnEntry(box.text(), trim));
   box.setSelStart(0);
   box.setSelLength(static_cast<int>(box.text().size()));
-}
-
-// Delete, Shift+Delete (cut) and Shift+Insert (paste) change a field's text
-// without a typed character, so no KeyPress notices them: they mark the
-// account as edited here, or a move would drop the edit without asking.
-// Returns whether the key was such an edit.
-bool NoteEditWithoutCharacter(Program& p, int keyCode, int shift) {
-  const bool plain = (shift & (shift::kCtrl | shift::kAlt)) == 0;
-  const bool edit =
-      plain && (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift)));
-  if (edit) p.RecordChanged = true;
-  return edit;
 }
 
 // Shows the help topic of a field. Help is not a reason to stop editing:
@@ -63,24 +40,22 @@ void ShowFieldHelp(Program& p, std::string_view topic);
 
 // ---- Handlers of the creditor and debtor fields --------------------------
 // CusName .. Zip, DebtorName .. DebtorZip and DebtorNotes: help on F1's
-// release, the moves between fields, the change flag.
+// release, the moves between fields.
 
 void NameField_GotFocus(Program& p) { p.HelpKeyPressed = false; }
 
-void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode, int shift) {
+void NameField_KeyDown(Program& p, ui::TextBox& field, int& keyCode) {
   if (keyCode == key::kF1) {
     p.HelpKeyPressed = true;
     return;
   }
-  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, field, keyCode);
 }
 
 void NameField_KeyPress(Program& p, ui::TextBox& field, int& keyAscii) {
-  p.RecordChanged = true;
   p.HelpKeyPressed = false;
   // A line end that reached the name as a character (pasted) moves on as Enter does.
-  if (&field == p.vemo.CusName && keyAscii == key::kEnter) {
+  if (&field == p.vemo.CusName && MovesOnFromName(keyAscii)) {
     keyAscii = 0;
     p.vemo.Addr->setFocus();
   }
@@ -99,29 +74,12 @@ void HelpOnRelease_KeyUp(Program& p, std::string_view topic) {
 // ---- Handlers of the loan terms ------------------------------------------
 
 // StartBalance, InterestRate and StartDate show their topic as F1 goes down.
-void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode,
-                       int shift) {
+void TermField_KeyDown(Program& p, ui::TextBox& field, std::string_view topic, int& keyCode) {
   if (keyCode == key::kF1) {
     ShowFieldHelp(p, topic);
     return;
   }
-  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, field, keyCode);
-}
-
-void StartBalance_KeyPress(Program& p, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterStartBalanceKey(p, keyAscii);
-}
-
-void InterestRate_KeyPress(Program& p, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterInterestRateKey(p, keyAscii);
-}
-
-void StartDate_KeyPress(Program& p, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterStartDateKey(p, keyAscii);
 }
 
 // ---- Handlers of the receipt grid ----------------------------------------
@@ -138,19 +96,13 @@ bool LeaveCoveredGridDown(Program& p, int index, int& keyCode) {
   return true;
 }
 
-void Payment_KeyDown(Program& p, int index, int& keyCode, int shift) {
+void Payment_KeyDown(Program& p, int index, int& keyCode) {
   if (LeaveCoveredGridDown(p, index, keyCode)) return;
   if (keyCode == key::kF1) {
-    ShowFieldHelp(p, help_topic::kReceipt);
+    ShowFieldHelp(p, VemoFieldOf(AccountColumn::Payment).helpTopic);
     return;
   }
-  NoteEditWithoutCharacter(p, keyCode, shift);
   MoveBetweenFields(p, p.vemo.Payment[index], keyCode);
-}
-
-void Payment_KeyPress(Program& p, int index, int& keyAscii) {
-  p.RecordChanged = true;
-  FilterPaymentKey(p, index, keyAscii);
 }
 
 void Date_KeyDown(Program& p, int index, int& keyCode, int shift) {
@@ -162,33 +114,32 @@ void Date_KeyDown(Program& p, int index, int& keyCode, int shift) {
   }
   p.HelpKeyPressed = false;
   if (keyCode == key::kUp || keyCode == key::kDown) {
+    // Read by the cell's leaving check, which the move runs: walking the
+    // cells recomputes nothing. A date cell has a field above and below.
+    p.DateArrowMove = true;
     MoveBetweenFields(p, p.vemo.Date[index], keyCode);
     return;
   }
-  // Any other key going down counts as an edit of the date. Delete, cut and
-  // paste change the date without a character, as Backspace does with one:
-  // the cell is checked and the totals recomputed when it is left.
+  // Any other key going down counts as an edit of the date (change_flag.h).
+  // Delete, cut and paste change the date without a character, as Backspace
+  // does with one: the cell is checked and the totals recomputed when it is
+  // left.
   p.DateArrowMove = false;
-  p.RecordChanged = true;
-  if (NoteEditWithoutCharacter(p, keyCode, shift)) p.DateEdited = true;
+  if (EditsWithoutCharacter(keyCode, shift)) p.DateEdited = true;
 }
 
 void Date_KeyPress(Program& p, int index, int& keyAscii) {
-  p.RecordChanged = true;
   p.HelpKeyPressed = false;
   FilterDateKey(p, index, keyAscii);
 }
 
 void Date_Change(Program& p) { p.DateArrowMove = false; }
 
-void CkNum_KeyDown(Program& p, int keyCode, int shift) {
-  p.HelpKeyPressed = keyCode == key::kF1;
-  NoteEditWithoutCharacter(p, keyCode, shift);
-}
+void CkNum_KeyDown(Program& p, int keyCode) { p.HelpKeyPressed = keyCode == key::kF1; }
 
 void CkNum_KeyUp(Program& p, int index) {
   if (!p.HelpKeyPressed) return;
-  HelpOnRelease_KeyUp(p, help_topic::kReceiptMethod);
+  HelpOnRelease_KeyUp(p, VemoFieldOf(AccountColumn::CkNum).helpTopic);
   // The help window took the focus and the cell hid itself, as it does when
   // left. Shown again, it is where the focus comes back when help closes;
   // else the form would fall back to Begin Balance, and the rest of the
@@ -197,109 +148,87 @@ void CkNum_KeyUp(Program& p, int index) {
   if (!cell.hasFocus()) cell.visible = true;
 }
 
-void CkNum_KeyPress(Program& p) {
-  p.RecordChanged = true;
-  p.HelpKeyPressed = false;
-}
+void CkNum_KeyPress(Program& p) { p.HelpKeyPressed = false; }
 
 // ---- Wiring ----------------------------------------------------------------
+// Every handler through handlers.h: the error trap, and the change flag's
+// rule before every key going down or typed.
 
 void WireNameField(Program& p, ui::TextBox* field, std::string_view topic) {
-  field->onGotFocus = [&p] { Trapped(p.toolkit, [&] { NameField_GotFocus(p); }); };
-  field->onKeyDown = [&p, field](int& keyCode, int shift) {
-    TrappedKey(p, keyCode, [&] { NameField_KeyDown(p, *field, keyCode, shift); });
-  };
-  field->onKeyPress = [&p, field](int& keyAscii) {
-    TrappedKey(p, keyAscii, [&] { NameField_KeyPress(p, *field, keyAscii); });
-  };
-  field->onKeyUp = [&p, topic](int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, topic); });
-  };
+  field->onGotFocus = Trapping(p, NameField_GotFocus);
+  field->onKeyDown = FieldKeyDown(p, FieldRule::kName, [field](Program& p, int& keyCode, int) {
+    NameField_KeyDown(p, *field, keyCode);
+  });
+  field->onKeyPress = FieldKeyPress(
+      p, [field](Program& p, int& keyAscii) { NameField_KeyPress(p, *field, keyAscii); });
+  field->onKeyUp = FieldKeyUp(p, [topic](Program& p) { HelpOnRelease_KeyUp(p, topic); });
 }
 
 void WireTermFields(Program& p) {
-  Vemo& v = p.vemo;
+  using C = AccountColumn;
   struct Term {
-    ui::TextBox* field;
-    std::string_view topic;
+    AccountColumn column;
     void (*prepare)(Program&);
     void (*keyPress)(Program&, int&);
     void (*leave)(Program&);
   };
   for (const Term& t : {
-           Term{v.StartBalance, help_topic::kBeginningBalance, PrepareStartBalance,
-                StartBalance_KeyPress, CheckStartBalanceLeft},
-           Term{v.InterestRate, help_topic::kInterestRate, PrepareInterestRate,
-                InterestRate_KeyPress, CheckInterestRateLeft},
-           Term{v.StartDate, help_topic::kStartingDate, PrepareStartDate, StartDate_KeyPress,
-                CheckStartDateLeft},
+           Term{C::StartBalance, PrepareStartBalance, FilterStartBalanceKey, CheckStartBalanceLeft},
+           Term{C::InterestRate, PrepareInterestRate, FilterInterestRateKey, CheckInterestRateLeft},
+           Term{C::StartDate, PrepareStartDate, FilterStartDateKey, CheckStartDateLeft},
        }) {
-    ui::TextBox* field = t.field;
-    std::string_view topic = t.topic;
-    auto prepare = t.prepare;
-    auto keyPress = t.keyPress;
-    auto leave = t.leave;
-    field->onGotFocus = [&p, prepare] { Trapped(p.toolkit, [&] { prepare(p); }); };
-    field->onLostFocus = [&p, leave] { Trapped(p.toolkit, [&] { leave(p); }); };
-    field->onKeyDown = [&p, field, topic](int& keyCode, int shift) {
-      TrappedKey(p, keyCode, [&] { TermField_KeyDown(p, *field, topic, keyCode, shift); });
-    };
-    field->onKeyPress = [&p, keyPress](int& keyAscii) {
-      TrappedKey(p, keyAscii, [&] { keyPress(p, keyAscii); });
-    };
+    const VemoField& f = VemoFieldOf(t.column);
+    ui::TextBox* field = p.vemo.*f.box;
+    const std::string_view topic = f.helpTopic;
+    field->onGotFocus = Trapping(p, t.prepare);
+    field->onLostFocus = Trapping(p, t.leave);
+    field->onKeyDown = FieldKeyDown(p, f.rule, [field, topic](Program& p, int& keyCode, int) {
+      TermField_KeyDown(p, *field, topic, keyCode);
+    });
+    field->onKeyPress = FieldKeyPress(p, t.keyPress);
   }
 }
 
 void WireReceiptGrid(Program& p) {
+  using C = AccountColumn;
   Vemo& v = p.vemo;
-  v.Payment.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { PreparePayment(p, i); }); };
-  v.Payment.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CheckPaymentLeft(p, i); }); };
-  v.Payment.onKeyDown = [&p](int i, int& keyCode, int shift) {
-    TrappedKey(p, keyCode, [&] { Payment_KeyDown(p, i, keyCode, shift); });
-  };
-  v.Payment.onKeyPress = [&p](int i, int& keyAscii) {
-    TrappedKey(p, keyAscii, [&] { Payment_KeyPress(p, i, keyAscii); });
-  };
+  v.Payment.onGotFocus = CellTrapping(p, PreparePayment);
+  v.Payment.onLostFocus = CellTrapping(p, CheckPaymentLeft);
+  v.Payment.onKeyDown =
+      CellKeyDown(p, VemoFieldOf(C::Payment).rule,
+                  [](Program& p, int i, int& keyCode, int) { Payment_KeyDown(p, i, keyCode); });
+  v.Payment.onKeyPress = CellKeyPress(p, FilterPaymentKey);
 
-  v.Date.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { PrepareDate(p, i); }); };
-  v.Date.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CheckDateLeft(p, i); }); };
+  v.Date.onGotFocus = CellTrapping(p, PrepareDate);
+  v.Date.onLostFocus = CellTrapping(p, CheckDateLeft);
   v.Date.onChange = [&p](int) { Date_Change(p); };
-  v.Date.onKeyDown = [&p](int i, int& keyCode, int shift) {
-    TrappedKey(p, keyCode, [&] { Date_KeyDown(p, i, keyCode, shift); });
-  };
-  v.Date.onKeyPress = [&p](int i, int& keyAscii) {
-    TrappedKey(p, keyAscii, [&] { Date_KeyPress(p, i, keyAscii); });
-  };
-  v.Date.onKeyUp = [&p](int, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { HelpOnRelease_KeyUp(p, help_topic::kDate); });
-  };
+  v.Date.onKeyDown = CellKeyDown(p, VemoFieldOf(C::Date).rule, Date_KeyDown);
+  v.Date.onKeyPress = CellKeyPress(p, Date_KeyPress);
+  v.Date.onKeyUp = CellKeyUp(
+      p, [](Program& p, int) { HelpOnRelease_KeyUp(p, VemoFieldOf(C::Date).helpTopic); });
 
-  v.CkNum.onGotFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_GotFocus(p, i); }); };
-  v.CkNum.onLostFocus = [&p](int i) { Trapped(p.toolkit, [&] { CkNum_LostFocus(p, i); }); };
-  v.CkNum.onKeyDown = [&p](int, int& keyCode, int shift) { CkNum_KeyDown(p, keyCode, shift); };
-  v.CkNum.onKeyPress = [&p](int, int&) { CkNum_KeyPress(p); };
-  v.CkNum.onKeyUp = [&p](int i, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { CkNum_KeyUp(p, i); });
-  };
+  v.CkNum.onGotFocus = CellTrapping(p, CkNum_GotFocus);
+  v.CkNum.onLostFocus = CellTrapping(p, CkNum_LostFocus);
+  v.CkNum.onKeyDown = CellKeyDown(p, VemoFieldOf(C::CkNum).rule,
+                                  [](Program& p, int, int& keyCode, int) { CkNum_KeyDown(p, keyCode); });
+  v.CkNum.onKeyPress = CellKeyPress(p, [](Program& p, int, int&) { CkNum_KeyPress(p); });
+  v.CkNum.onKeyUp = CellKeyUp(p, CkNum_KeyUp);
 }
 
 void WireCommands(Program& p) {
   Vemo& v = p.vemo;
-  auto command = [&p](void (*operation)(Program&)) {
-    return [&p, operation] { Trapped(p.toolkit, [&] { operation(p); }); };
-  };
-  v.CmdCreate->onClick = command(NewRecord);
-  v.CmdUpdate->onClick = command(UpdateRecord);
-  v.CmdDelete->onClick = command(DeleteRecord);
-  v.CmdPrev->onClick = command(PreviousRecord);
-  v.CmdNext->onClick = command(NextRecord);
-  v.CmdFind->onClick = command(FindRecord);
-  v.CmdEnter->onClick = command(AdvanceFocus);
-  v.menuItem("MenuIndexCreditorName").onClick = command(IndexOnCreditorName);
-  v.menuItem("MenuIndexDebtorName").onClick = command(IndexOnDebtorName);
-  v.menuItem("MnuDataBaseFind").onClick = command(FindRecord);
-  v.menuItem("MnuFirstRecord").onClick = command(FirstRecord);
-  v.menuItem("MnuLastRecord").onClick = command(LastRecord);
+  v.CmdCreate->onClick = Trapping(p, NewRecord);
+  v.CmdUpdate->onClick = Trapping(p, UpdateRecord);
+  v.CmdDelete->onClick = Trapping(p, DeleteRecord);
+  v.CmdPrev->onClick = Trapping(p, PreviousRecord);
+  v.CmdNext->onClick = Trapping(p, NextRecord);
+  v.CmdFind->onClick = Trapping(p, FindRecord);
+  v.CmdEnter->onClick = Trapping(p, AdvanceFocus);
+  v.MenuIndexCreditorName->onClick = Trapping(p, IndexOnCreditorName);
+  v.MenuIndexDebtorName->onClick = Trapping(p, IndexOnDebtorName);
+  v.MnuDataBaseFind->onClick = Trapping(p, FindRecord);
+  v.MnuFirstRecord->onClick = Trapping(p, FirstRecord);
+  v.MnuLastRecord->onClick = Trapping(p, LastRecord);
 }
 
 void ShowFieldHelp(Program& p, std::string_view topic) { HelpShowTopic(p.help, topic); }
@@ -341,7 +270,7 @@ void UpdateRecord(Program& p) {
   }
   ShowRecord(p);
   v.StartBalance->setFocus();
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
   v.LblCheck->caption = RecordCountText(p);
   p.DateArrowMove = false;
 }
@@ -352,23 +281,12 @@ void NewRecord(Program& p) {
   // The blank account goes into the table before the form is cleared, so
   // that a failed insert leaves the shown account as it was.
   OpenTable(p.book).insert(AccountRecord().bytes());
-  for (ui::TextBox* box : {v.CusName, v.Addr, v.City, v.State, v.Zip, v.StartBalance,
-                           v.InterestRate, v.StartDate})
-    box->setText("");
-  for (int i = 0; i < kReceiptSlots; ++i) v.Payment[i].setText("");
-  for (int i = 0; i < kReceiptSlots; ++i) v.Date[i].setText("");
-  v.CurrentBal->caption.clear();
-  v.Interest->caption.clear();
-  v.Principal->caption.clear();
-  for (ui::TextBox* box : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip,
-                           v.DebtorNotes})
-    box->setText("");
-  for (int i = 0; i < kReceiptSlots; ++i) v.CkNum[i].setText("");
+  ClearRecordFields(v);
   CollectRecord(p);
   ShowFirstRecord(p);
   v.LblCheck->caption = RecordCountText(p);
   v.CusName->setFocus();
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
   p.DateArrowMove = false;
 }
 
@@ -381,7 +299,7 @@ void DeleteRecord(Program& p) {
     if (t.recordCount() > 1) t.deleteCurrent();
     ShowFirstRecord(p);
     v.CusName->setFocus();
-    p.RecordChanged = false;
+    MarkAccountUnedited(p);
   }
   v.LblCheck->caption = RecordCountText(p);
   p.DateArrowMove = false;
@@ -393,7 +311,7 @@ void PrepareStartBalance(Program& p) { SelectForEntry(*p.vemo.StartBalance, true
 
 void PrepareInterestRate(Program& p) {
   ui::TextBox& box = *p.vemo.InterestRate;
-  if (NumericValue(box.text()) < 0.01) box.setText("");
+  box.setText(TextOnEntry(box.text(), false));
   box.setSelStart(0);
   box.setSelLength(7);
 }
@@ -436,12 +354,8 @@ void PrepareDate(Program& p, int index) {
 }
 
 void WireRecordHandlers(Program& p) {
-  Vemo& v = p.vemo;
-  for (ui::TextBox* field : {v.CusName, v.Addr, v.City, v.State, v.Zip})
-    WireNameField(p, field, help_topic::kCreditor);
-  for (ui::TextBox* field : {v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip})
-    WireNameField(p, field, help_topic::kDebtor);
-  WireNameField(p, v.DebtorNotes, help_topic::kNotes);
+  for (const VemoField& f : VemoFields())
+    if (f.rule == FieldRule::kName) WireNameField(p, p.vemo.*f.box, f.helpTopic);
   WireTermFields(p);
   WireReceiptGrid(p);
   WireCommands(p);

@@ -2,15 +2,14 @@
 // them before the account is left (MonitorRecordChange, vemo.h), storing,
 // creating and deleting accounts, preparing the fields when they get the
 // focus, and the status line texts. WireRecordHandlers (vemo.h), defined
-// here, sets every field's event handlers, composing the editing, navigation,
-// receipt and entry-check rules, and the handlers of the New, Update, Delete,
-// Prev, Next and Find buttons, of CmdEnter and of the Data Base menu.
+// here, sets every field's event handlers (made by handlers.h), composing the
+// change flag, editing, navigation, receipt and entry-check rules, and the
+// handlers of the New, Update, Delete, Prev, Next and Find buttons, of
+// CmdEnter and of the Data Base menu.
 //
 // The account lives in RecordBuffer and in the controls; nothing reaches the
-// table until it is stored. RecordChanged is set by every character typed into
-// a field, by the keys that edit without one (Delete, Shift+Delete,
-// Shift+Insert) and by most keys going down in a date cell, never by the
-// program filling a field.
+// table until it is stored. When RecordChanged is set and cleared is the
+// change flag's rule (change_flag.h).
 //
 // Store errors propagate as RuntimeError out of the operations below; the
 // handlers catch them and show the error box, and the form keeps what it

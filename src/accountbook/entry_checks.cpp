@@ -7,9 +7,6 @@
 #include "accountbook/receipts.h"
 #include "common/day_number.h"
 #include "common/entry_keys.h"
-#include "common/format_mask.h"
-#include "common/numeric_value.h"
-#include "common/trim_blanks.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {
@@ -37,67 +34,34 @@ constexpr std::string_view kFormatHeading = "     Format For Date Input.        
 constexpr std::string_view kFormatRule = "     ~~~~~~~~~~~~~~~~~~~~~";
 constexpr std::string_view kExampleLine = " Example:  01-12-1993 .";
 
-bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
-
-// The field's trimmed text with the typed character appended, as the limits
-// judge it (built from the whole text, even when a selection would be replaced).
-std::string Candidate(const ui::TextBox& box, int ch) {
-  return TrimBlanks(box.text()) + static_cast<char>(ch);
-}
-
 void Tone(Program& p) { p.toolkit.tone(kRefusedKeyToneHz, kRefusedKeyToneTicks); }
 
-// A number right-aligned in `width` blanks (never cut: a wider text stays whole).
-std::string PadLeft(std::string text, std::size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+// The form's part of an amount rule's verdict: the tone, the told limit.
+void FilterAmountKey(Program& p, ui::TextBox& box, AccountColumn column, bool freshEntry,
+                     int& keyAscii) {
+  const KeyVerdict verdict =
+      AmountKey(box.text(), keyAscii, *VemoFieldOf(column).amount, freshEntry);
+  if (freshEntry && EndsFreshEntry(keyAscii, verdict)) box.tag.clear();
+  switch (verdict) {
+    case KeyVerdict::kAccept:
+      return;
+    case KeyVerdict::kRefuseWithTone:
+      Tone(p);
+      [[fallthrough]];
+    case KeyVerdict::kRefuse:
+      keyAscii = 0;
+      return;
+    case KeyVerdict::kRefuseOverLimit:  // only the rate tells its limit
+      keyAscii = 0;
+      box.setText("");
+      ui::MessageBox(p.toolkit, kRateLimitMessage, ui::kMbOk);
+      return;
+  }
 }
 
-enum class AmountField { kPayment, kStartBalance, kInterestRate };
-
-void FilterAmountKey(Program& p, ui::TextBox& box, AmountField field, int& keyAscii) {
-  const int ch = keyAscii;
-  if (IsDigit(ch)) {
-    const std::string candidate = Candidate(box, ch);
-    const double value = NumericValue(candidate);
-    switch (field) {
-      case AmountField::kPayment:
-        if (value > 999999) {
-          keyAscii = 0;
-        } else if (box.tag == kNewEntryTag) {
-          box.tag.clear();  // the first digit replaces the selected text
-        } else if (candidate.size() >= 10) {
-          keyAscii = 0;
-        }
-        return;
-      case AmountField::kStartBalance:
-        if (value > 9999999 || candidate.size() >= 11) keyAscii = 0;
-        return;
-      case AmountField::kInterestRate:
-        if (value > 50) {
-          keyAscii = 0;
-          box.setText("");
-          ui::MessageBox(p.toolkit, kRateLimitMessage, ui::kMbOk);
-        } else if (candidate.size() >= 7) {
-          keyAscii = 0;
-        }
-        return;
-    }
-    return;
-  }
-  if (ch == '.') {
-    const std::string s = TrimBlanks(box.text());
-    if (s.find('.') != std::string::npos) {
-      keyAscii = 0;
-      Tone(p);
-    }
-    // The rate keeps room for two decimals after the point.
-    if (field == AmountField::kInterestRate && s.size() + 1 >= 6) keyAscii = 0;
-    return;
-  }
-  if (IsPassedKey(ch)) return;
-  Tone(p);
-  keyAscii = 0;
+// An amount field's text when it is left, by its column's rule.
+std::string LeftText(const ui::TextBox& box, AccountColumn column) {
+  return AmountTextWhenLeft(box.text(), *VemoFieldOf(column).amount);
 }
 
 // A refused receipt date: the message, then the cell is emptied and keeps the focus.
@@ -112,61 +76,54 @@ void RefuseDate(Program& p, ui::TextBox& box, int& keyAscii, std::string_view me
 // `index` is the receipt slot of a date cell, or nullopt for StartDate (no
 // order check, no DateEdited).
 void FilterDateFieldKey(Program& p, ui::TextBox& box, std::optional<int> index, int& keyAscii) {
-  const int ch = keyAscii;
-  std::string checked;  // the text the order check judges
-  if (IsDigit(ch)) {
-    std::string candidate = Candidate(box, ch);
-    if (candidate.size() == 2 || candidate.size() == 5) {
-      // Month or day complete: the hyphen follows at once.
-      candidate += '-';
-      box.setText(candidate);
-      keyAscii = 0;
-      box.setSelStart(static_cast<int>(candidate.size()));
-    }
-    // The first digit after the focus replaces the selected date, so it is
-    // not held to the length; with the caret moved off the selection it
-    // would make an eleventh character, and the date would be lost on leaving.
-    const bool replacesSelection = box.tag == kNewEntryTag && box.selLength() > 0;
-    if (box.tag == kNewEntryTag) box.tag.clear();
-    if (!replacesSelection && candidate.size() > 10) keyAscii = 0;
-    checked = std::move(candidate);
-  } else if (IsPassedKey(ch)) {
+  const bool fresh = box.tag == kNewEntryTag;
+  const DateKeyOutcome key = DateKey(box.text(), keyAscii, fresh, box.selLength() > 0);
+  if (key.passedKey) {
     if (index) p.DateEdited = true;
     return;
-  } else if (ch == '-' || ch == '/') {
-    Tone(p);
-    keyAscii = 0;
-    ui::MessageBox(p.toolkit, DateFormatMessage(), ui::kMbOk, std::string(kDateFormatTitle));
-    checked = TrimBlanks(box.text());
-  } else {
-    Tone(p);
-    keyAscii = 0;
-    checked = TrimBlanks(box.text());
   }
+  if (key.text) {
+    box.setText(*key.text);
+    box.setSelStart(static_cast<int>(key.text->size()));
+  }
+  if (key.endsFreshEntry) box.tag.clear();
+  if (key.verdict == KeyVerdict::kRefuseWithTone) Tone(p);
+  if (key.verdict != KeyVerdict::kAccept) keyAscii = 0;
+  if (key.tellFormat)
+    ui::MessageBox(p.toolkit, DateFormatMessage(), ui::kMbOk, std::string(kDateFormatTitle));
 
-  if (!index || checked.size() != 10) return;
+  if (!index) return;
   const ui::TextBox& before = *index == 0 ? *p.vemo.StartDate : p.vemo.Date[*index - 1];
-  const std::optional<std::int32_t> previous = DayNumber(TrimBlanks(before.text()));
-  const std::optional<std::int32_t> current = DayNumber(checked);
-  if (previous && current) {
-    if (*current > *previous) return;
-    RefuseDate(p, box, keyAscii, kDateOrderMessage, kDateOrderTitle);
-  } else {
-    RefuseDate(p, box, keyAscii, ImproperDateMessage(), kImproperDateTitle);
+  switch (ReceiptDateOrder(*key.judged, before.text())) {
+    case DateOrder::kNotJudged:
+    case DateOrder::kAfter:
+      return;
+    case DateOrder::kNotAfter:
+      RefuseDate(p, box, keyAscii, kDateOrderMessage, kDateOrderTitle);
+      return;
+    case DateOrder::kImproper:
+      RefuseDate(p, box, keyAscii, ImproperDateMessage(), kImproperDateTitle);
+      return;
   }
 }
 
 // The checks common to both kinds of date field when left. True when the
 // field keeps the focus (a date without its four-digit year).
 bool RefuseShortYear(Program& p, ui::TextBox& box) {
-  if (box.text().size() == 4) box.setText("");
-  const std::size_t n = box.text().size();
-  if (n < 6 || n > 9) return false;
-  Tone(p);
-  ui::MessageBox(p.toolkit, YearFormatMessage(), ui::kMbOk, std::string(kDateFormatTitle));
-  box.setText("");
-  box.setFocus();
-  return true;
+  switch (DateTextWhenLeft(box.text())) {
+    case DateLeaving::kKeep:
+      return false;
+    case DateLeaving::kEmpty:
+      box.setText("");
+      return false;
+    case DateLeaving::kNeedsYear:
+      Tone(p);
+      ui::MessageBox(p.toolkit, YearFormatMessage(), ui::kMbOk, std::string(kDateFormatTitle));
+      box.setText("");
+      box.setFocus();
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -193,15 +150,16 @@ std::string ImproperDateMessage() {
 }
 
 void FilterPaymentKey(Program& p, int index, int& keyAscii) {
-  FilterAmountKey(p, p.vemo.Payment[index], AmountField::kPayment, keyAscii);
+  ui::TextBox& box = p.vemo.Payment[index];
+  FilterAmountKey(p, box, AccountColumn::Payment, box.tag == kNewEntryTag, keyAscii);
 }
 
 void FilterStartBalanceKey(Program& p, int& keyAscii) {
-  FilterAmountKey(p, *p.vemo.StartBalance, AmountField::kStartBalance, keyAscii);
+  FilterAmountKey(p, *p.vemo.StartBalance, AccountColumn::StartBalance, false, keyAscii);
 }
 
 void FilterInterestRateKey(Program& p, int& keyAscii) {
-  FilterAmountKey(p, *p.vemo.InterestRate, AmountField::kInterestRate, keyAscii);
+  FilterAmountKey(p, *p.vemo.InterestRate, AccountColumn::InterestRate, false, keyAscii);
 }
 
 void FilterDateKey(Program& p, int index, int& keyAscii) {
@@ -214,26 +172,20 @@ void FilterStartDateKey(Program& p, int& keyAscii) {
 
 void CheckPaymentLeft(Program& p, int index) {
   ui::TextBox& box = p.vemo.Payment[index];
-  if (NumericValue(box.text()) < 0.01) {
-    box.setText("");
-    return;
-  }
-  box.setText(PadLeft(FormatNumber(NumericValue(TrimBlanks(box.text())), "#####.00"), 9));
+  box.setText(LeftText(box, AccountColumn::Payment));
 }
 
 void CheckStartBalanceLeft(Program& p) {
   ui::TextBox& box = *p.vemo.StartBalance;
-  box.setText(PadLeft(FormatNumber(NumericValue(TrimBlanks(box.text())), "#######.00"), 10));
+  box.setText(LeftText(box, AccountColumn::StartBalance));
   RecomputeTotals(p);
 }
 
 void CheckInterestRateLeft(Program& p) {
   ui::TextBox& box = *p.vemo.InterestRate;
-  if (NumericValue(box.text()) < 0.01) {
-    box.setText("");
-    return;
-  }
-  box.setText(PadLeft(FormatNumber(NumericValue(TrimBlanks(box.text())), "#####.00"), 7));
+  box.setText(LeftText(box, AccountColumn::InterestRate));
+  // Emptied (a formatted rate never is): nothing to recompute.
+  if (box.text().empty()) return;
   RecomputeTotals(p);
 }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/entry_rules.h"
+
 namespace quorvex {
 
 struct Program;
@@ -43,15 +45,9 @@ std::string YearFormatMessage();
 std::string ImproperDateMessage();
 
 // ---- Character filters (key press) -----------------------------------------
-// Digits, one point and the passed keys (backspace, "#", "$", "%", delete);
-// the value and the length of the text with the digit appended are limited:
-//   Payment(i): value at most 999999, fewer than 10 characters (no length
-//     limit for the first digit after the field got the focus);
-//   StartBalance: value at most 9999999, fewer than 11 characters;
-//   InterestRate: fewer than 7 characters; a value above 50 empties the field
-//     and shows kRateLimitMessage (no title); a point needs fewer than 5
-//     characters before it.
-// A second point sounds the tone once; any other character sounds the tone.
+// Amounts: digits, one point and the passed keys (backspace, "#", "$", "%",
+// delete), by the field's rule (VemoFieldOf(...).amount, vemo_fields.h). A second point sounds the tone once;
+// any other character sounds the tone.
 void FilterPaymentKey(Program& p, int index, int& keyAscii);
 void FilterStartBalanceKey(Program& p, int& keyAscii);
 void FilterInterestRateKey(Program& p, int& keyAscii);
@@ -66,11 +62,8 @@ void FilterDateKey(Program& p, int index, int& keyAscii);
 void FilterStartDateKey(Program& p, int& keyAscii);
 
 // ---- Leaving checks (lost focus) -------------------------------------------
-// Amounts are rewritten with two decimals, right-aligned: Payment(i) in 9
-// characters ("#####.00"; below 0.01 emptied), InterestRate in 7 ("#####.00";
-// below 0.01 emptied without recomputing) and StartBalance in 10
-// ("#######.00", an empty field becomes "       .00"); the rate and the
-// balance then run RecomputeTotals.
+// Amounts are rewritten by the field's rule (VemoFieldOf(...).amount, vemo_fields.h); the rate and the balance
+// then run RecomputeTotals (not the rate when it was emptied).
 void CheckPaymentLeft(Program& p, int index);
 void CheckStartBalanceLeft(Program& p);
 void CheckInterestRateLeft(Program& p);

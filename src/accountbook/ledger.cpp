@@ -30,15 +30,15 @@ Money PeriodInterest(Money principal, Money rate, std::int32_t days) {
   return RoundToCents(Money::FromLongDouble(x));
 }
 
-LedgerInput LedgerInputFrom(const AccountRecord& record) {
+LedgerInput LedgerInputOf(const AccountTexts& texts) {
   using C = AccountColumn;
   LedgerInput in;
-  in.StartBalance = record.get(C::StartBalance);
-  in.InterestRate = record.get(C::InterestRate);
-  in.StartDate = record.get(C::StartDate);
+  in.StartBalance = texts.get(C::StartBalance);
+  in.InterestRate = texts.get(C::InterestRate);
+  in.StartDate = texts.get(C::StartDate);
   for (int i = 0; i < kLedgerRows; ++i) {
-    in.Payment[static_cast<std::size_t>(i)] = record.getSlot(C::Payment, i);
-    in.Date[static_cast<std::size_t>(i)] = record.getSlot(C::Date, i);
+    in.Payment[static_cast<std::size_t>(i)] = texts.getSlot(C::Payment, i);
+    in.Date[static_cast<std::size_t>(i)] = texts.getSlot(C::Date, i);
   }
   return in;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "accountbook/account_record.h"
+#include "accountbook/account_texts.h"
 #include "common/money.h"
 
 namespace quorvex {
@@ -51,8 +52,9 @@ struct LedgerInput {
   std::array<std::string, kLedgerRows> Date;
 };
 
-// The texts of a stored account, as the main form shows them.
-LedgerInput LedgerInputFrom(const AccountRecord& record);
+// The texts the computation reads of an account's texts: a stored
+// record's (TextsOf) or the main form's (VemoTexts).
+LedgerInput LedgerInputOf(const AccountTexts& texts);
 
 enum class LedgerStatus {
   kNotComputed,  // step 2's input check failed: only the reset happened

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accountbook/change_flag.h"
 #include "accountbook/editing.h"
 #include "accountbook/entry_checks.h"
 #include "accountbook/program.h"
@@ -23,14 +24,9 @@ void ShowCurrentRecord(Program& p) {
 // After a move that leaves the account: the new one is unedited, and the
 // cursor goes where the next receipt would be typed.
 void SettleAfterMove(Program& p) {
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
   p.DateArrowMove = false;
   FocusFirstOpenReceipt(p);
-}
-
-// The receipt slot of `c` in the control array `array`, or -1.
-int SlotOf(const ui::ControlArray<ui::TextBox>& array, const ui::Control& c) {
-  return c.name() == array.name() ? c.index() : -1;
 }
 
 // Up from receipt i: the cell before it, or StartDate from the first.
@@ -77,14 +73,14 @@ void FirstRecord(Program& p) {
   MonitorRecordChange(p);
   OpenTable(p.book).moveFirst();
   ShowCurrentRecord(p);
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
 }
 
 void LastRecord(Program& p) {
   MonitorRecordChange(p);
   OpenTable(p.book).moveLast();
   ShowCurrentRecord(p);
-  p.RecordChanged = false;
+  MarkAccountUnedited(p);
 }
 
 void FindRecord(Program& p) {
@@ -139,8 +135,8 @@ ui::Control* FieldAbove(Program& p, const ui::Control& field) {
   if (&field == v.StartBalance) return debtor ? static_cast<ui::Control*>(v.DebtorNotes) : v.Zip;
   if (&field == v.InterestRate) return v.StartBalance;
   if (&field == v.StartDate) return v.InterestRate;
-  if (int i = SlotOf(v.Payment, field); i >= 0) return CellAbove(p, v.Payment, i);
-  if (int i = SlotOf(v.Date, field); i >= 0) return CellAbove(p, v.Date, i);
+  if (int i = SlotOf(v.Payment, &field); i >= 0) return CellAbove(p, v.Payment, i);
+  if (int i = SlotOf(v.Date, &field); i >= 0) return CellAbove(p, v.Date, i);
   return nullptr;
 }
 
@@ -160,8 +156,8 @@ ui::Control* FieldBelow(Program& p, const ui::Control& field) {
   if (&field == v.StartBalance) return v.InterestRate;
   if (&field == v.InterestRate) return v.StartDate;
   if (&field == v.StartDate) return &v.Payment[0];
-  if (int i = SlotOf(v.Payment, field); i >= 0) return CellBelow(p, v.Payment, i);
-  if (int i = SlotOf(v.Date, field); i >= 0) return CellBelow(p, v.Date, i);
+  if (int i = SlotOf(v.Payment, &field); i >= 0) return CellBelow(p, v.Payment, i);
+  if (int i = SlotOf(v.Date, &field); i >= 0) return CellBelow(p, v.Date, i);
   return nullptr;
 }
 
@@ -169,8 +165,8 @@ ui::Control* FieldAfterEnter(Program& p, const ui::Control& field) {
   Vemo& v = p.vemo;
   if (&field == v.DebtorNotes) return v.StartBalance;
   // Elsewhere outside the grid Enter walks the fields as Down does.
-  if (SlotOf(v.Payment, field) >= 0 || SlotOf(v.Date, field) >= 0 ||
-      SlotOf(v.CkNum, field) >= 0)
+  if (SlotOf(v.Payment, &field) >= 0 || SlotOf(v.Date, &field) >= 0 ||
+      SlotOf(v.CkNum, &field) >= 0)
     return nullptr;
   return FieldBelow(p, field);
 }
@@ -180,8 +176,6 @@ bool MoveBetweenFields(Program& p, ui::Control& field, int& keyCode) {
   if (keyCode == key::kUp || keyCode == key::kDown) {
     ui::Control* to = keyCode == key::kUp ? FieldAbove(p, field) : FieldBelow(p, field);
     if (!to) return false;
-    // Read by the date cell's leaving check: walking the cells recomputes nothing.
-    if (SlotOf(v.Date, field) >= 0) p.DateArrowMove = true;
     keyCode = 0;
     to->setFocus();
     return true;

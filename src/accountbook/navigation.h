@@ -60,7 +60,8 @@ void IndexOnDebtorName(Program& p);
 void FocusFirstOpenReceipt(Program& p);
 
 // The field that Up (Down) leads to from `field`, or null when the key stays
-// with it (DebtorNotes, the reference cells, any other control). Follows the
+// with it (DebtorNotes, the reference cells, any other control); never null
+// from an amount or date cell. Follows the
 // visibility of DebtorFrame: while it is shown the grid keeps to its first
 // column and the debtor fields join the walk.
 ui::Control* FieldAbove(Program& p, const ui::Control& field);
@@ -71,7 +72,7 @@ ui::Control* FieldBelow(Program& p, const ui::Control& field);
 ui::Control* FieldAfterEnter(Program& p, const ui::Control& field);
 
 // The key-down part of the moves between fields: Up and Down go to
-// FieldAbove / FieldBelow (a date cell sets DateArrowMove first); Page Up and
+// FieldAbove / FieldBelow (a receipt cell always has both); Page Up and
 // Page Down in CusName or DebtorName run PreviousRecord / NextRecord and put
 // the cursor back into that field. Returns true, with the key discarded
 // (keyCode 0), when it moved; false leaves the key to the field.

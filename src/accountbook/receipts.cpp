@@ -5,7 +5,7 @@
 #include "accountbook/ledger.h"
 #include "accountbook/navigation.h"
 #include "accountbook/program.h"
-#include "common/trim_blanks.h"
+#include "common/entry_rules.h"
 #include "dialogs/error_box.h"
 
 namespace quorvex {
@@ -15,25 +15,11 @@ namespace {
 // The balance computation reports its errors with a shorter separator.
 constexpr std::string_view kLedgerErrorSeparator = "    ";
 
-// The receipt slot of `control` in `array`, or -1.
-int SlotOf(const ui::ControlArray<ui::TextBox>& array, const ui::Control* control) {
-  if (!control || control->name() != array.name()) return -1;
-  return control->index();
-}
-
 }  // namespace
 
 void RecomputeTotals(Program& p) {
   Vemo& v = p.vemo;
-  LedgerInput in;
-  in.StartBalance = v.StartBalance->text();
-  in.InterestRate = v.InterestRate->text();
-  in.StartDate = v.StartDate->text();
-  for (int i = 0; i < kReceiptSlots; ++i) {
-    in.Payment[static_cast<std::size_t>(i)] = v.Payment[i].text();
-    in.Date[static_cast<std::size_t>(i)] = v.Date[i].text();
-  }
-  const LedgerOutcome outcome = ComputeLedger(in, p.Ledger);
+  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(VemoTexts(v)), p.Ledger);
   switch (outcome.status) {
     case LedgerStatus::kNotComputed:
       break;
@@ -77,9 +63,7 @@ void CkNum_GotFocus(Program& p, int index) {
   ui::TextBox& cell = v.CkNum[index];
   v.LblCheck->caption = std::string(kReceiptInfoText);
   v.LblCheck->visible = true;
-  // Empty, or starting with a control character: nothing worth keeping.
-  if (cell.text() < std::string_view(" ")) cell.setText("");
-  cell.setText(TrimBlanks(cell.text()));
+  cell.setText(ReferenceTextOnEntry(cell.text()));
   cell.setSelStart(static_cast<int>(cell.text().size()));
 }
 

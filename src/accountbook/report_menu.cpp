@@ -18,36 +18,14 @@ namespace {
 constexpr int kDialogFore = 0, kDialogBack = 7;
 
 AccountReportInput ReportInputFrom(Program& p) {
-  const Vemo& v = p.vemo;
-  AccountReportInput in;
-  in.CusName = v.CusName->text();
-  in.Addr = v.Addr->text();
-  in.City = v.City->text();
-  in.State = v.State->text();
-  in.Zip = v.Zip->text();
-  in.DebtorName = v.DebtorName->text();
-  in.DebtorAddr = v.DebtorAddr->text();
-  in.DebtorCity = v.DebtorCity->text();
-  in.DebtorState = v.DebtorState->text();
-  in.DebtorZip = v.DebtorZip->text();
-  in.StartBalance = v.StartBalance->text();
-  in.InterestRate = v.InterestRate->text();
-  in.StartDate = v.StartDate->text();
-  for (int i = 0; i < kLedgerRows; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    in.Payment[slot] = v.Payment[i].text();
-    in.CkNum[slot] = v.CkNum[i].text();
-    in.Date[slot] = v.Date[i].text();
-  }
-  in.today = TodayFrom(p.toolkit.clock().local());
-  return in;
+  return {VemoTexts(p.vemo), TodayFrom(p.toolkit.clock().local())};
 }
 
 }  // namespace
 
 void PrintAccountReport(Program& p) {
   Printer& printer = p.toolkit.printer();
-  try {
+  TrappedCopy(p.toolkit, printer, [&] {
     RecomputeTotals(p);
     // The whole text is made before the output is opened, so a copy that
     // cannot be formatted leaves no fragment behind.
@@ -55,29 +33,22 @@ void PrintAccountReport(Program& p) {
     for (const std::string& line : lines) printer.print(line);
     printer.newPage();
     printer.endDoc();
-  } catch (...) {
-    const int code = CurrentErrorCode();
-    EndUnfinishedDocument(printer);
-    ShowErrorBox(p.toolkit, code, kErrorSeparator);
-  }
+  });
 }
 
 void PrintReportClick(Program& p) {
-  try {
+  Trapped(p.toolkit, [&] {
     int copies = 0;
     bool cancelled = true;
     ShowPrintTarget(p.dialogs, copies, kDialogFore, kDialogBack, cancelled);
     if (cancelled) return;
     for (int copy = 1; copy <= copies; ++copy) PrintAccountReport(p);
-  } catch (...) {
-    const int code = CurrentErrorCode();
-    ShowErrorBox(p.toolkit, code, kErrorSeparator);
-  }
+  });
 }
 
 void WireReportMenu(Program& p) {
   Program* program = &p;
-  p.vemo.menuItem("MnuPrintReport").onClick = [program] { PrintReportClick(*program); };
+  p.vemo.MnuPrintReport->onClick = [program] { PrintReportClick(*program); };
 }
 
 }  // namespace quorvex

@@ -1,11 +1,14 @@
 #include "accountbook/vemo.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "accountbook/book_backup.h"
+#include "accountbook/change_flag.h"
+#include "accountbook/handlers.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
 #include "collection/collection.h"
@@ -84,46 +87,67 @@ struct Builder {
   }
 };
 
-ui::MenuItem Item(std::string name, std::string caption, char shortcut = 0) {
-  ui::MenuItem item;
-  item.name = std::move(name);
-  item.caption = std::move(caption);
-  item.shortcut = shortcut;
-  return item;
-}
+// One entry of a menu: an item, or a separator (no caption, no member).
+struct MenuEntry {
+  const char* name;
+  const char* caption = nullptr;
+  char shortcut = 0;
+  ui::MenuItem* Vemo::*member = nullptr;  // where the form keeps the item
+};
 
-ui::MenuItem Separator(std::string name) {
-  ui::MenuItem item;
-  item.name = std::move(name);
-  item.separator = true;
-  return item;
-}
-
-ui::MenuTitle Title(std::string name, std::string caption, std::vector<ui::MenuItem> items) {
-  ui::MenuTitle title;
-  title.name = std::move(name);
-  title.caption = std::move(caption);
-  title.items = std::move(items);
-  return title;
-}
+struct MenuSpec {
+  const char* name;
+  const char* caption;
+  std::vector<MenuEntry> entries;
+};
 
 void BuildMenus(Vemo& v) {
-  v.form.menu.titles = {
-      Title("MnuReportTopBar", "Rep&ort  ",
-            {Item("MnuPrintReport", "&Print Report", 'P'), Separator("MnuReportSep2"),
-             Item("MnuUtilitieProjCost", "&Monthly Collection Tables", 'M'),
-             Separator("MnuReportSep1"), Item("MnuQuit", "E&xit", 'X')}),
-      Title("MnuDataBaseTopBar", "&Data Base  ",
-            {Item("MenuIndexCreditorName", "Index on &Creditor Name"), Separator("MenuIndexBar1"),
-             Item("MenuIndexDebtorName", "Index on &Debtor Name"), Separator("MenuIndexBar2"),
-             Item("MnuDataBaseFind", "&Find  Record", 'F'),
-             Item("MnuFirstRecord", "F&irst Record"), Item("MnuLastRecord", "&Last  Record")}),
-      Title("MnuHelpTopBar", "&Help  ",
-            {Item("MnuHelpContents", "&Contents", 'C'), Item("MnuHelpSearch", "&Search", 'S'),
-             Separator("MnuHelpBar1"), Item("MnuHelpKeyboard", "&Navigational Keys "),
-             Item("MunHelpUsingHelp", "&Using Help"), Separator("MnuHelpBar2"),
-             Item("MnuHelpAbout", "&About")}),
+  const MenuSpec specs[] = {
+      {"MnuReportTopBar",
+       "Rep&ort  ",
+       {{"MnuPrintReport", "&Print Report", 'P', &Vemo::MnuPrintReport},
+        {"MnuReportSep2"},
+        {"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M', &Vemo::MnuUtilitieProjCost},
+        {"MnuReportSep1"},
+        {"MnuQuit", "E&xit", 'X', &Vemo::MnuQuit}}},
+      {"MnuDataBaseTopBar",
+       "&Data Base  ",
+       {{"MenuIndexCreditorName", "Index on &Creditor Name", 0, &Vemo::MenuIndexCreditorName},
+        {"MenuIndexBar1"},
+        {"MenuIndexDebtorName", "Index on &Debtor Name", 0, &Vemo::MenuIndexDebtorName},
+        {"MenuIndexBar2"},
+        {"MnuDataBaseFind", "&Find  Record", 'F', &Vemo::MnuDataBaseFind},
+        {"MnuFirstRecord", "F&irst Record", 0, &Vemo::MnuFirstRecord},
+        {"MnuLastRecord", "&Last  Record", 0, &Vemo::MnuLastRecord}}},
+      {"MnuHelpTopBar",
+       "&Help  ",
+       {{"MnuHelpContents", "&Contents", 'C', &Vemo::MnuHelpContents},
+        {"MnuHelpSearch", "&Search", 'S', &Vemo::MnuHelpSearch},
+        {"MnuHelpBar1"},
+        {"MnuHelpKeyboard", "&Navigational Keys ", 0, &Vemo::MnuHelpKeyboard},
+        {"MunHelpUsingHelp", "&Using Help", 0, &Vemo::MunHelpUsingHelp},
+        {"MnuHelpBar2"},
+        {"MnuHelpAbout", "&About", 0, &Vemo::MnuHelpAbout}}},
   };
+  std::vector<ui::MenuTitle>& titles = v.form.menu.titles;
+  titles.clear();
+  for (const MenuSpec& spec : specs) {
+    ui::MenuTitle& title = titles.emplace_back();
+    title.name = spec.name;
+    title.caption = spec.caption;
+    for (const MenuEntry& e : spec.entries) {
+      ui::MenuItem& item = title.items.emplace_back();
+      item.name = e.name;
+      item.separator = e.caption == nullptr;
+      if (e.caption) item.caption = e.caption;
+      item.shortcut = e.shortcut;
+    }
+  }
+  // The bar is complete: its items no longer move.
+  for (std::size_t t = 0; t < std::size(specs); ++t)
+    for (std::size_t i = 0; i < specs[t].entries.size(); ++i)
+      if (ui::MenuItem* Vemo::*member = specs[t].entries[i].member)
+        v.*member = &titles[t].items[i];
 }
 
 // One line of a name-and-address block: the label and its field.
@@ -192,9 +216,8 @@ void BuildReceiptGrid(Vemo& v, Builder& b) {
   ui::Frame& fr = b.frame(v.form, "Frame1", 6, 1, 16, 78,
                           "#   Receipt     Date         Receipt     Date         Receipt     Date");
   v.Frame1 = &fr;
-  ui::Label** rowLabels[3] = {&v.Label2, &v.Label10, &v.Label11};
   for (int g = 0; g < 3; ++g)
-    *rowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2, kRowLabelCaption[g],
+    v.*kReceiptRowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2, kRowLabelCaption[g],
                              kFormText, kReceiptRows);
   auto cell = [&](ui::ControlArray<ui::TextBox>& array, int i, int col, int width,
                   std::uint8_t back, std::uint8_t fore) -> ui::TextBox& {
@@ -251,49 +274,26 @@ void BuildButtonRow(Vemo& v, Builder& b) {
   v.Command1 = &b.button(f, "Command1", 72, 8, "&Exit");
 }
 
-// Tab order: the loan fields, each receipt group after its row-number label
-// (amount, reference, date of each receipt), the debtor fields, the creditor
-// fields. A label stands just before the field its access key leads to.
-// Everything else (buttons, plain labels) comes after, out of the Tab order.
+// The controls given, as controls: a list without a cast for each.
+template <class... T>
+std::array<ui::Control*, sizeof...(T)> Controls(T*... controls) {
+  return {controls...};
+}
+
+// Tab order: the record fields (ForEachFieldInTabOrder), a label just before
+// the field its access key leads to. Everything else (buttons, plain labels)
+// comes after, out of the Tab order.
 void SetTabOrder(Vemo& v) {
   int next = 0;
-  auto place = [&next](ui::Control* c) { c->tabIndex = next++; };
-  for (ui::Control* c : {static_cast<ui::Control*>(v.Label1), static_cast<ui::Control*>(v.StartBalance),
-                         static_cast<ui::Control*>(v.InterestRate),
-                         static_cast<ui::Control*>(v.StartDate)})
-    place(c);
-  ui::Label* rowLabels[3] = {v.Label2, v.Label10, v.Label11};
-  for (int i = 0; i < kReceiptSlots; ++i) {
-    if (i % kReceiptRows == 0) place(rowLabels[i / kReceiptRows]);
-    place(&v.Payment[i]);
-    place(&v.CkNum[i]);
-    place(&v.Date[i]);
-  }
-  for (ui::Control* c : {static_cast<ui::Control*>(v.Label8), static_cast<ui::Control*>(v.DebtorName),
-                         static_cast<ui::Control*>(v.DebtorAddr), static_cast<ui::Control*>(v.DebtorCity),
-                         static_cast<ui::Control*>(v.DebtorState), static_cast<ui::Control*>(v.DebtorZip),
-                         static_cast<ui::Control*>(v.DebtorNotes), static_cast<ui::Control*>(v.Label20),
-                         static_cast<ui::Control*>(v.CusName), static_cast<ui::Control*>(v.Addr),
-                         static_cast<ui::Control*>(v.City), static_cast<ui::Control*>(v.State),
-                         static_cast<ui::Control*>(v.Zip)})
-    place(c);
+  auto place = [&next](ui::Control& c) { c.tabIndex = next++; };
+  ForEachFieldInTabOrder(v, place);
   for (ui::Control* c :
-       {static_cast<ui::Control*>(v.Label4), static_cast<ui::Control*>(v.Label3),
-        static_cast<ui::Control*>(v.ShowTheIndex), static_cast<ui::Control*>(v.Label21),
-        static_cast<ui::Control*>(v.Label22), static_cast<ui::Control*>(v.Label23),
-        static_cast<ui::Control*>(v.Label24), static_cast<ui::Control*>(v.LblCheck),
-        static_cast<ui::Control*>(v.DateLabel), static_cast<ui::Control*>(v.Label5),
-        static_cast<ui::Control*>(v.CurrentBal), static_cast<ui::Control*>(v.Interest),
-        static_cast<ui::Control*>(v.Principal), static_cast<ui::Control*>(v.Label9),
-        static_cast<ui::Control*>(v.Label14), static_cast<ui::Control*>(v.Label16),
-        static_cast<ui::Control*>(v.Label18), static_cast<ui::Control*>(v.Label19),
-        static_cast<ui::Control*>(v.CmdCreate), static_cast<ui::Control*>(v.CmdUpdate),
-        static_cast<ui::Control*>(v.CmdDelete), static_cast<ui::Control*>(v.CmdPrev),
-        static_cast<ui::Control*>(v.CmdNext), static_cast<ui::Control*>(v.CmdFind),
-        static_cast<ui::Control*>(v.CmdCalc), static_cast<ui::Control*>(v.CmdCalendar),
-        static_cast<ui::Control*>(v.CmdInfo), static_cast<ui::Control*>(v.Command1),
-        static_cast<ui::Control*>(v.CmdEnter)})
-    place(c);
+       Controls(v.Label4, v.Label3, v.ShowTheIndex, v.Label21, v.Label22, v.Label23, v.Label24,
+                v.LblCheck, v.DateLabel, v.Label5, v.CurrentBal, v.Interest, v.Principal, v.Label9,
+                v.Label14, v.Label16, v.Label18, v.Label19, v.CmdCreate, v.CmdUpdate, v.CmdDelete,
+                v.CmdPrev, v.CmdNext, v.CmdFind, v.CmdCalc, v.CmdCalendar, v.CmdInfo, v.Command1,
+                v.CmdEnter))
+    place(*c);
 }
 
 // The About box of the start-up and of the Help menu.
@@ -311,22 +311,20 @@ void WireVemoHandlers(Program& p) {
   v.form.onLoad = [&p] { StartUp(p); };
   v.form.defaultButton = v.CmdEnter;
   v.form.cancelButton = v.Command1;
-  v.Command1->onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
-  v.menuItem("MnuQuit").onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
-  v.CmdInfo->onClick = [&p] { Trapped(p.toolkit, [&p] { ToggleDebtorInfo(p); }); };
-  v.menuItem("MnuHelpAbout").onClick = [&p] { Trapped(p.toolkit, [&p] { ShowAbout(p); }); };
+  v.Command1->onClick = Trapping(p, ExitProgram);
+  v.MnuQuit->onClick = Trapping(p, ExitProgram);
+  v.CmdInfo->onClick = Trapping(p, ToggleDebtorInfo);
+  v.MnuHelpAbout->onClick = Trapping(p, ShowAbout);
   auto topic = [&p](std::string_view name) {
-    return [&p, name] { Trapped(p.toolkit, [&p, name] { HelpShowTopic(p.help, name); }); };
+    return Trapping(p, [name](Program& p) { HelpShowTopic(p.help, name); });
   };
-  v.menuItem("MnuHelpContents").onClick = topic(help_topic::kContents);
-  v.menuItem("MnuHelpKeyboard").onClick = topic(help_topic::kNavigationalKeys);
-  v.menuItem("MunHelpUsingHelp").onClick = topic(help_topic::kUsingHelp);
-  v.menuItem("MnuHelpSearch").onClick = [&p] { Trapped(p.toolkit, [&p] { HelpSearch(p.help); }); };
-  v.menuItem("MnuUtilitieProjCost").onClick = [&p] {
-    Trapped(p.toolkit, [&p] {
-      OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
-    });
-  };
+  v.MnuHelpContents->onClick = topic(help_topic::kContents);
+  v.MnuHelpKeyboard->onClick = topic(help_topic::kNavigationalKeys);
+  v.MunHelpUsingHelp->onClick = topic(help_topic::kUsingHelp);
+  v.MnuHelpSearch->onClick = Trapping(p, [](Program& p) { HelpSearch(p.help); });
+  v.MnuUtilitieProjCost->onClick = Trapping(p, [](Program& p) {
+    OpenLoanInpt(p.collection, p.vemo.StartBalance->text(), p.vemo.InterestRate->text());
+  });
   // The desk tools leave the focus where their result is typed.
   auto toStartBalance = [&p] { p.vemo.StartBalance->setFocus(); };
   v.CmdCalc->onClick = [&p, toStartBalance] { ShowCalculator(p.calculator, toStartBalance); };
@@ -334,9 +332,8 @@ void WireVemoHandlers(Program& p) {
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
-  v.Timer1->onTimer = [&p] {
-    Trapped(p.toolkit, [&p] { p.vemo.DateLabel->caption = TodayText(p); });
-  };
+  v.Timer1->onTimer =
+      Trapping(p, [](Program& p) { p.vemo.DateLabel->caption = TodayText(p); });
 }
 
 // The book's name as the user gave it: bare in the current folder.
@@ -398,64 +395,18 @@ void BuildVemo(Program& p) {
   WireReportMenu(p);
 }
 
+int SlotOf(const ui::ControlArray<ui::TextBox>& cells, const ui::Control* control) {
+  if (!control) return -1;
+  const int i = control->index();
+  return i >= 0 && cells.has(i) && &cells[i] == control ? i : -1;
+}
+
 std::string TodayText(Program& p) {
   return FormatDate(TodayFrom(p.toolkit.clock().local()), "mmmm d, yyyy");
 }
 
 std::string RecordCountText(Program& p) {
   return "Records:  " + std::to_string(OpenTable(p.book).recordCount());
-}
-
-void ShowRecord(Program& p) {
-  Vemo& v = p.vemo;
-  const AccountRecord& r = p.book.RecordBuffer;
-  using C = AccountColumn;
-  v.CusName->setText(r.get(C::CusName));
-  v.Addr->setText(r.get(C::Addr));
-  v.City->setText(r.get(C::City));
-  v.State->setText(r.get(C::State));
-  v.Zip->setText(r.get(C::Zip));
-  v.StartBalance->setText(r.get(C::StartBalance));
-  v.InterestRate->setText(r.get(C::InterestRate));
-  v.StartDate->setText(r.get(C::StartDate));
-  for (int i = 0; i < kReceiptSlots; ++i) v.Payment[i].setText(r.getSlot(C::Payment, i));
-  for (int i = 0; i < kReceiptSlots; ++i) v.Date[i].setText(r.getSlot(C::Date, i));
-  v.CurrentBal->caption = r.get(C::CurrentBal);
-  v.Interest->caption = r.get(C::Interest);
-  v.Principal->caption = r.get(C::Principal);
-  v.DebtorName->setText(r.get(C::DebtorName));
-  v.DebtorAddr->setText(r.get(C::DebtorAddr));
-  v.DebtorCity->setText(r.get(C::DebtorCity));
-  v.DebtorState->setText(r.get(C::DebtorState));
-  v.DebtorZip->setText(r.get(C::DebtorZip));
-  v.DebtorNotes->setText(r.get(C::DebtorNotes));
-  for (int i = 0; i < kReceiptSlots; ++i) v.CkNum[i].setText(r.getSlot(C::CkNum, i));
-}
-
-void CollectRecord(Program& p) {
-  Vemo& v = p.vemo;
-  AccountRecord& r = p.book.RecordBuffer;
-  using C = AccountColumn;
-  r.set(C::CusName, v.CusName->text());
-  r.set(C::Addr, v.Addr->text());
-  r.set(C::City, v.City->text());
-  r.set(C::State, v.State->text());
-  r.set(C::Zip, v.Zip->text());
-  r.set(C::StartBalance, v.StartBalance->text());
-  r.set(C::InterestRate, v.InterestRate->text());
-  r.set(C::StartDate, v.StartDate->text());
-  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::Payment, i, v.Payment[i].text());
-  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::Date, i, v.Date[i].text());
-  r.set(C::CurrentBal, v.CurrentBal->caption);
-  r.set(C::Interest, v.Interest->caption);
-  r.set(C::Principal, v.Principal->caption);
-  r.set(C::DebtorName, v.DebtorName->text());
-  r.set(C::DebtorAddr, v.DebtorAddr->text());
-  r.set(C::DebtorCity, v.DebtorCity->text());
-  r.set(C::DebtorState, v.DebtorState->text());
-  r.set(C::DebtorZip, v.DebtorZip->text());
-  r.set(C::DebtorNotes, v.DebtorNotes->text());
-  for (int i = 0; i < kReceiptSlots; ++i) r.setSlot(C::CkNum, i, v.CkNum[i].text());
 }
 
 void ShowFirstRecord(Program& p) {
@@ -508,7 +459,7 @@ void StartUp(Program& p) {
     RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);
     v.LblCheck->visible = true;
-    p.RecordChanged = false;
+    MarkAccountUnedited(p);
     p.DateArrowMove = false;
     p.HelpKeyPressed = false;
     ShowAbout(p);
@@ -558,15 +509,15 @@ void ExitProgram(Program& p) {
   v.form.unload();
   UnloadCmnDlg(p.dialogs);
   // The other forms belong to their own modules; they go in this order, then
-  // anything else still loaded.
-  static constexpr const char* kUnloadOrder[] = {"frmCalc",  "Calendar",    "LoanInpt",
-                                                 "LoanOpts", "LoanTabl",    "frmHelpMain",
-                                                 "frmHelpUtils"};
-  for (const char* name : kUnloadOrder) {
-    const std::vector<ui::Form*> loaded = tk.forms();
-    for (ui::Form* f : loaded)
-      if (f->name() == name) f->unload();
-  }
+  // anything else still loaded. Each is reached afresh: an Unload handler may
+  // end another form.
+  p.calculator.form.unload();
+  p.calendar.form.unload();
+  p.collection.loanInpt.form.unload();
+  p.collection.loanOpts.form.unload();
+  p.collection.loanTabl.form.unload();
+  p.help.main.form.unload();
+  if (p.help.utils) p.help.utils->form.unload();
   const std::vector<ui::Form*> rest = tk.forms();
   for (ui::Form* f : rest) f->unload();
   HelpClose(p.help);

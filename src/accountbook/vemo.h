@@ -15,6 +15,7 @@
 #include <string>
 
 #include "accountbook/account_record.h"
+#include "accountbook/vemo_fields.h"
 #include "platform/forms/forms.h"
 
 namespace quorvex {
@@ -99,13 +100,31 @@ struct Vemo {
 
   ui::Timer* Timer1 = nullptr;  // refreshes DateLabel every minute
 
-  // The menus live in form.menu, found by name: the titles MnuReportTopBar,
-  // MnuDataBaseTopBar, MnuHelpTopBar and their items (MnuPrintReport,
-  // MnuUtilitieProjCost, MnuQuit, MenuIndexCreditorName, MenuIndexDebtorName,
-  // MnuDataBaseFind, MnuFirstRecord, MnuLastRecord, MnuHelpContents,
-  // MnuHelpSearch, MnuHelpKeyboard, MunHelpUsingHelp, MnuHelpAbout).
-  ui::MenuItem& menuItem(std::string_view name) { return form.menu.item(name); }
+  // The menu items (in form.menu), set by BuildVemo once the menu bar is
+  // complete; nothing adds to the bar afterwards, so they stay valid.
+  ui::MenuItem* MnuPrintReport = nullptr;       // Report
+  ui::MenuItem* MnuUtilitieProjCost = nullptr;
+  ui::MenuItem* MnuQuit = nullptr;
+  ui::MenuItem* MenuIndexCreditorName = nullptr;  // Data Base
+  ui::MenuItem* MenuIndexDebtorName = nullptr;
+  ui::MenuItem* MnuDataBaseFind = nullptr;
+  ui::MenuItem* MnuFirstRecord = nullptr;
+  ui::MenuItem* MnuLastRecord = nullptr;
+  ui::MenuItem* MnuHelpContents = nullptr;  // Help
+  ui::MenuItem* MnuHelpSearch = nullptr;
+  ui::MenuItem* MnuHelpKeyboard = nullptr;
+  ui::MenuItem* MunHelpUsingHelp = nullptr;
+  ui::MenuItem* MnuHelpAbout = nullptr;
 };
+
+// The row-number labels of the receipt grid's three column groups, whose
+// access keys lead to receipts 1, 13 and 25.
+inline constexpr ui::Label* Vemo::*kReceiptRowLabels[3] = {&Vemo::Label2, &Vemo::Label10,
+                                                          &Vemo::Label11};
+
+// The element number of `control` in `cells`, or -1 when it is none of them
+// (another array's element, or a control of its own).
+int SlotOf(const ui::ControlArray<ui::TextBox>& cells, const ui::Control* control);
 
 // Builds the form's design state (controls, menus, tab order) and wires the
 // handlers of this module, then WireRecordHandlers and WireReportMenu
@@ -129,13 +148,8 @@ void StartUp(Program& p);
 // the screen and ends the program.
 void ExitProgram(Program& p);
 
-// Copies RecordBuffer into the controls, every column in full (trailing
-// blanks included). Leaves RecordChanged, the focus and LblCheck alone.
-void ShowRecord(Program& p);
-
-// Copies the controls into RecordBuffer, each text cut or padded to its
-// column's width.
-void CollectRecord(Program& p);
+// ShowRecord and CollectRecord (vemo_fields.h) copy between RecordBuffer and
+// the controls.
 
 // Moves to the first record of the current index, retrieves it into
 // RecordBuffer and shows it.

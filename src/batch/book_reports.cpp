@@ -64,7 +64,7 @@ std::string Amount(Money value) { return FormatNumber(value, "0.00"); }
 std::string StatementDocument(const AccountRecord& record, std::int32_t today,
                               LedgerOutcome* outcome) {
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputFrom(record), ledger);
+  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
   if (outcome) *outcome = computed;
   std::string doc;
   for (const std::string& line : AccountReportLines(AccountReportInputFrom(record, today), ledger))
@@ -107,7 +107,7 @@ std::string CsvHeader() {
 
 std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputFrom(record), ledger);
+  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
   if (outcome) *outcome = computed;
   const std::vector<std::pair<std::string, bool>> account = {
       {FieldText(record.get(C::CusName)), true},
@@ -149,7 +149,7 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
 PayoffResult ComputePayoff(const AccountRecord& record, std::int32_t asOf) {
   PayoffResult result;
   Ledger ledger;
-  const LedgerOutcome outcome = ComputeLedger(LedgerInputFrom(record), ledger);
+  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
   PayoffQuote q;
   std::int32_t fromDay = 0;
   if (outcome.status == LedgerStatus::kComputed) {

@@ -1,15 +1,12 @@
 #include "collection/loan_input.h"
 
-#include <cmath>
 #include <string>
 
 #include "collection/loan_options.h"
 #include "collection/monthly_payment.h"
 #include "collection/payment_table.h"
 #include "common/entry_keys.h"
-#include "common/format_mask.h"
 #include "common/numeric_value.h"
-#include "common/trim_blanks.h"
 #include "dialogs/error_box.h"
 #include "help/help_hooks.h"
 
@@ -20,8 +17,6 @@ namespace {
 constexpr std::uint8_t kBoxRule = 196;  // "─"
 constexpr int kRuleWidth = 68;
 
-bool IsDigit(int ch) { return ch >= '0' && ch <= '9'; }
-
 // The term list: "1 year", "2 years" to "30 years", then 35 to 50 by fives.
 void AddTermEntries(ui::ComboBox& term) {
   term.addItem("1 year");
@@ -29,24 +24,24 @@ void AddTermEntries(ui::ComboBox& term) {
   for (int years = 35; years <= 50; years += 5) term.addItem(std::to_string(years) + " years");
 }
 
-void FilterKey(Collection& c, std::string_view text, AmountLimits limits, int& keyAscii) {
-  switch (AmountKeyFilter(text, keyAscii, limits)) {
+void FilterKey(Collection& c, std::string_view text, const AmountRule& rule, int& keyAscii) {
+  switch (AmountKey(text, keyAscii, rule)) {
     case KeyVerdict::kAccept:
       return;
     case KeyVerdict::kRefuseWithTone:
       c.toolkit.tone(kRefusedKeyToneHz, kRefusedKeyToneTicks);
       [[fallthrough]];
     case KeyVerdict::kRefuse:
+    case KeyVerdict::kRefuseOverLimit:  // no limit of these fields is told
       keyAscii = 0;
       return;
   }
 }
 
-// Focus entry of InPrinc and InRate: a value below 0.01 is cleared, the
-// blanks go and the whole text is selected, so that typing replaces it.
+// Focus entry of InPrinc and InRate: the whole text is selected, so that
+// typing replaces it.
 void AmountField_GotFocus(ui::TextBox& box) {
-  if (NumericValue(box.text()) < 0.01) box.setText("");
-  box.setText(TrimBlanks(box.text()));
+  box.setText(TextOnEntry(box.text(), true));
   box.setSelStart(0);
   box.setSelLength(static_cast<int>(box.text().size()));
 }
@@ -68,8 +63,8 @@ void InTerm_GotFocus(ui::ComboBox& term) {
   term.setSelLength(static_cast<int>(term.text().size()));
 }
 
-void AmountField_LostFocus(ui::TextBox& box, int width) {
-  box.setText(AmountFieldExitText(box.text(), width));
+void AmountField_LostFocus(ui::TextBox& box, const AmountRule& rule) {
+  box.setText(AmountTextWhenLeft(box.text(), rule));
 }
 
 // F1 shows the field's topic as the key goes down; no other key is handled here.
@@ -141,37 +136,12 @@ ui::CommandButton& AddButton(ui::Container& in, std::string name, int top, int l
 
 }  // namespace
 
-KeyVerdict AmountKeyFilter(std::string_view fieldText, int ch, AmountLimits limits) {
-  const std::string s = TrimBlanks(fieldText);
-  if (IsDigit(ch)) {
-    const std::string candidate = s + static_cast<char>(ch);
-    const bool tooLong =
-        limits.maxLength > 0 && static_cast<int>(candidate.size()) > limits.maxLength;
-    return NumericValue(candidate) > limits.maxValue || tooLong ? KeyVerdict::kRefuse
-                                                                : KeyVerdict::kAccept;
-  }
-  if (ch == '.')
-    return s.find('.') != std::string::npos ? KeyVerdict::kRefuseWithTone : KeyVerdict::kAccept;
-  if (IsPassedKey(ch)) return KeyVerdict::kAccept;
-  return KeyVerdict::kRefuseWithTone;
-}
-
-std::string AmountFieldExitText(std::string_view text, int width) {
-  const double value = NumericValue(TrimBlanks(text));
-  // A number beyond every range (pasted "1e999") would be endless: as typed.
-  if (!std::isfinite(value)) return std::string(text);
-  std::string formatted = FormatNumber(value, kAmountFieldMask);
-  if (static_cast<int>(formatted.size()) >= width) return std::string(text);
-  formatted.insert(0, static_cast<std::size_t>(width) - formatted.size(), ' ');
-  return formatted;
-}
-
 void CalculateAndShow(Collection& c) {
   LoanInpt& in = c.loanInpt;
   // A field that cannot be read (a pasted number beyond every range) counts
   // as refused, so a printed copy holds the title block only.
   c.InputsInvalid = true;
-  try {
+  Trapped(c.toolkit, [&] {
     const Money principal = Money::FromDouble(NumericValue(in.InPrinc->text()));
     const float yearlyRate = YearlyRateOf(NumericValue(in.InRate->text()));
     const float years = TermYearsOf(NumericValue(in.InTerm->text()));
@@ -183,9 +153,7 @@ void CalculateAndShow(Collection& c) {
       BuildPaymentTable(c, principal, yearlyRate, years);
       ShowPaymentTable(c);
     }
-  } catch (...) {
-    ShowErrorBox(c.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
+  });
   in.InPrinc->setFocus();
 }
 
@@ -224,25 +192,25 @@ void BuildLoanInpt(Collection& c) {
   f.onLoad = [cp] { LoanInpt_Load(*cp); };
   f.onUnload = [cp](int& cancel) { LoanInpt_Unload(*cp, cancel); };
   in.InPrinc->onGotFocus = [cp] { InPrinc_GotFocus(*cp); };
-  in.InPrinc->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InPrinc, kPrincipalWidth); };
+  in.InPrinc->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InPrinc, kPrincipalRule); };
   in.InPrinc->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, help_topic::kPrincipal, keyCode); };
   in.InPrinc->onKeyPress = [cp](int& keyAscii) {
-    FilterKey(*cp, cp->loanInpt.InPrinc->text(), kPrincipalLimits, keyAscii);
+    FilterKey(*cp, cp->loanInpt.InPrinc->text(), kPrincipalRule, keyAscii);
   };
   in.InRate->onGotFocus = [cp] { AmountField_GotFocus(*cp->loanInpt.InRate); };
-  in.InRate->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InRate, kRateWidth); };
+  in.InRate->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InRate, kRateRule); };
   in.InRate->onKeyDown = [cp](int& keyCode, int) {
     HelpKey_KeyDown(*cp, help_topic::kInterestRate, keyCode);
   };
   in.InRate->onKeyPress = [cp](int& keyAscii) {
-    FilterKey(*cp, cp->loanInpt.InRate->text(), kRateLimits, keyAscii);
+    FilterKey(*cp, cp->loanInpt.InRate->text(), kRateRule, keyAscii);
   };
   in.InTerm->onGotFocus = [cp] { InTerm_GotFocus(*cp->loanInpt.InTerm); };
   in.InTerm->onKeyDown = [cp](int& keyCode, int) {
     HelpKey_KeyDown(*cp, help_topic::kTermInYears, keyCode);
   };
   in.InTerm->onKeyPress = [cp](int& keyAscii) {
-    FilterKey(*cp, cp->loanInpt.InTerm->text(), kTermLimits, keyAscii);
+    FilterKey(*cp, cp->loanInpt.InTerm->text(), kTermRule, keyAscii);
   };
   in.Calc->onClick = [cp] { CalculateAndShow(*cp); };
   in.PrntTabl->onClick = [cp] { PrintTableClick(*cp); };

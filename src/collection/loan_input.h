@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "collection/collection.h"
+#include "common/entry_rules.h"
 
 namespace quorvex {
 
@@ -16,36 +17,23 @@ inline constexpr const char* kInvalidInputsTitle = "Loan Parameters";
 // the point, two decimals (1500 → 1500.00, 0.5 → .50, "" → .00).
 inline constexpr std::string_view kAmountFieldMask = "###########.00";
 
-// Widths the amount fields are right-aligned in when left.
-inline constexpr int kPrincipalWidth = 12, kRateWidth = 7;
-
-// What AmountKeyFilter does with a typed character.
-enum class KeyVerdict { kAccept, kRefuse, kRefuseWithTone };
-
-// The limits of a field: the value of its trimmed text with the digit
-// appended, and (0: none) the length of that text.
-struct AmountLimits {
-  double maxValue;
-  int maxLength;
-};
-inline constexpr AmountLimits kPrincipalLimits{9999999.99, 10};
-inline constexpr AmountLimits kRateLimits{9999999.99, 10};
-inline constexpr AmountLimits kTermLimits{10000, 0};
-
-// The filter of InPrinc, InRate and InTerm, judged on the field's whole text
-// with its blanks trimmed, whatever the caret and the selection:
-// - a digit is refused (silently) when the text with the digit appended reads
-//   above the limit or is longer than the length limit;
-// - "." is refused with the tone when the text already holds one;
-// - backspace (8), "#", "$", "%" and delete (127) are accepted unchecked;
-// - any other character is refused with the tone.
-KeyVerdict AmountKeyFilter(std::string_view fieldText, int ch, AmountLimits limits);
-
-// The text an amount field shows when it is left: the number of its trimmed
-// text with kAmountFieldMask, blanks in front up to `width`; the text as it
-// stands when the formatted number is `width` long or longer (or endless:
-// a number beyond the range of a double).
-std::string AmountFieldExitText(std::string_view text, int width);
+// The entry rules of InPrinc, InRate and InTerm (AmountKey, judged on the
+// whole trimmed text whatever the caret and the selection): a digit may take
+// the value to 9,999,999.99 (the term to 10,000) and the text to ten
+// characters (the term to any length); one point. A field left shows its
+// number with kAmountFieldMask, right-aligned in its width (12, 7), or the
+// text as typed when that does not fit.
+inline constexpr AmountRule kPrincipalRule{.maxValue = 9999999.99,
+                                           .maxLength = 10,
+                                           .mask = kAmountFieldMask,
+                                           .width = 12,
+                                           .typedWhenWider = true};
+inline constexpr AmountRule kRateRule{.maxValue = 9999999.99,
+                                      .maxLength = 10,
+                                      .mask = kAmountFieldMask,
+                                      .width = 7,
+                                      .typedWhenWider = true};
+inline constexpr AmountRule kTermRule{.maxValue = 10000};
 
 // The action of Calculate (and of printing and of the options): reads the
 // principal (Money of the text of InPrinc), the yearly rate (InRate ÷ 100)

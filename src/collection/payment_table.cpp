@@ -54,11 +54,9 @@ void FillPaymentTable(PaymentTable& table, Money principal, float yearlyRate, fl
 }
 
 void BuildPaymentTable(Collection& c, Money principal, float yearlyRate, float years) {
-  try {
+  Trapped(c.toolkit, [&] {
     FillPaymentTable(c.table, principal, yearlyRate, years, c.PrincipalIncrement, c.RateIncrement);
-  } catch (...) {
-    ShowErrorBox(c.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
+  });
 }
 
 void BuildLoanTabl(Collection& c) {
@@ -93,7 +91,7 @@ void ShowPaymentTable(Collection& c) {
 
 void PrintPaymentTable(Collection& c) {
   Printer& printer = c.toolkit.printer();
-  try {
+  TrappedCopy(c.toolkit, printer, [&] {
     for (int i = 0; i < 4; ++i) printer.print("");
     printer.print(kPrintTitle);
     printer.print(kPrintTitleRule);
@@ -108,23 +106,17 @@ void PrintPaymentTable(Collection& c) {
     c.mainForm.show();
     printer.newPage();
     printer.endDoc();
-  } catch (...) {
-    const int code = CurrentErrorCode();
-    EndUnfinishedDocument(printer);
-    ShowErrorBox(c.toolkit, code, kErrorSeparator);
-  }
+  });
 }
 
 void PrintTableClick(Collection& c) {
-  try {
+  Trapped(c.toolkit, [&] {
     int copies = 0;
     bool cancelled = true;
     ShowPrintTarget(c.dialogs, copies, kDialogFore, kDialogBack, cancelled);
     if (cancelled) return;
     for (int copy = 1; copy <= copies; ++copy) PrintPaymentTable(c);
-  } catch (...) {
-    ShowErrorBox(c.toolkit, CurrentErrorCode(), kErrorSeparator);
-  }
+  });
 }
 
 }  // namespace quorvex

@@ -17,12 +17,14 @@
 //   bool cancelled = false;
 //   ShowPrintTarget(p.dialogs, copies, 0, 7, cancelled);
 //   if (!cancelled) for (int i = 0; i < copies; ++i) { ...print one document, endDoc()... }
-// and a copy that fails calls EndUnfinishedDocument before it reports.
+// and each copy runs in TrappedCopy, which ends the document a failure left
+// unfinished before it reports.
 #pragma once
 
 #include <string_view>
 
 #include "dialogs/common_dialog.h"
+#include "dialogs/error_box.h"
 #include "platform/printer/printer.h"
 
 namespace quorvex {
@@ -49,5 +51,19 @@ int CopiesFromText(std::string_view text);
 // cleanly; does nothing when none is open. A second failure while closing
 // is dropped: the first error is the one the user is told about. Never throws.
 void EndUnfinishedDocument(Printer& printer);
+
+// The trap of one printed copy: runs `body`; an error it raises ends the
+// document it left unfinished (EndUnfinishedDocument), then is shown with
+// the error box (kErrorSeparator). Never throws.
+template <class F>
+void TrappedCopy(ui::Toolkit& toolkit, Printer& printer, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    const int code = CurrentErrorCode();
+    EndUnfinishedDocument(printer);
+    ShowErrorBox(toolkit, code, kErrorSeparator);
+  }
+}
 
 }  // namespace quorvex

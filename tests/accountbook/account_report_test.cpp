@@ -13,41 +13,41 @@ std::string Pad(std::string s, std::size_t width) {
   return s;
 }
 
-AccountReportInput WorkedExampleInput() {
-  AccountReportInput in;
-  in.CusName = Pad("First Federal Savings", 40);
-  in.Addr = Pad("100 Main Street", 40);
-  in.City = Pad("Springfield", 30);
-  in.State = Pad("IL", 4);
-  in.Zip = Pad("62701", 6);
-  in.DebtorName = Pad("John Q. Public", 40);
-  in.DebtorAddr = Pad("12 Elm Road", 40);
-  in.DebtorCity = Pad("Peoria", 30);
-  in.DebtorState = Pad("IL", 4);
-  in.DebtorZip = Pad("61602", 6);
-  in.StartBalance = "   1000.00";
-  in.InterestRate = "  10.00";
-  in.StartDate = Pad("01-01-1993", 12);
-  for (auto& s : in.Payment) s = Pad("", 12);
-  for (auto& s : in.Date) s = Pad("", 12);
-  for (auto& s : in.CkNum) s = Pad("", 10);
-  in.Payment[0] = Pad("   100.00", 12);
-  in.Date[0] = Pad("02-01-1993", 12);
-  in.CkNum[0] = Pad("Check 101", 10);
-  in.Payment[1] = Pad("   100.00", 12);
-  in.Date[1] = Pad("03-01-1993", 12);
-  in.CkNum[1] = Pad("Cash", 10);
-  in.today = *DayNumber("01-05-1994");
-  return in;
+using C = AccountColumn;
+
+// Every receipt cell as a stored empty record gives it.
+void EmptyReceipts(AccountTexts& t) {
+  for (int i = 0; i < kLedgerRows; ++i) {
+    t.setSlot(C::Payment, i, Pad("", 12));
+    t.setSlot(C::Date, i, Pad("", 12));
+    t.setSlot(C::CkNum, i, Pad("", 10));
+  }
 }
 
-LedgerInput LedgerInputOf(const AccountReportInput& r) {
-  LedgerInput in;
-  in.StartBalance = r.StartBalance;
-  in.InterestRate = r.InterestRate;
-  in.StartDate = r.StartDate;
-  in.Payment = r.Payment;
-  in.Date = r.Date;
+AccountReportInput WorkedExampleInput() {
+  AccountReportInput in;
+  AccountTexts& t = in.texts;
+  t.set(C::CusName, Pad("First Federal Savings", 40));
+  t.set(C::Addr, Pad("100 Main Street", 40));
+  t.set(C::City, Pad("Springfield", 30));
+  t.set(C::State, Pad("IL", 4));
+  t.set(C::Zip, Pad("62701", 6));
+  t.set(C::DebtorName, Pad("John Q. Public", 40));
+  t.set(C::DebtorAddr, Pad("12 Elm Road", 40));
+  t.set(C::DebtorCity, Pad("Peoria", 30));
+  t.set(C::DebtorState, Pad("IL", 4));
+  t.set(C::DebtorZip, Pad("61602", 6));
+  t.set(C::StartBalance, "   1000.00");
+  t.set(C::InterestRate, "  10.00");
+  t.set(C::StartDate, Pad("01-01-1993", 12));
+  EmptyReceipts(t);
+  t.setSlot(C::Payment, 0, Pad("   100.00", 12));
+  t.setSlot(C::Date, 0, Pad("02-01-1993", 12));
+  t.setSlot(C::CkNum, 0, Pad("Check 101", 10));
+  t.setSlot(C::Payment, 1, Pad("   100.00", 12));
+  t.setSlot(C::Date, 1, Pad("03-01-1993", 12));
+  t.setSlot(C::CkNum, 1, Pad("Cash", 10));
+  in.today = *DayNumber("01-05-1994");
   return in;
 }
 
@@ -56,7 +56,7 @@ const std::string kTildes75(75, '~');
 TEST(AccountReport, WorkedExampleLineForLine) {
   AccountReportInput in = WorkedExampleInput();
   Ledger ledger;
-  ASSERT_EQ(ComputeLedger(LedgerInputOf(in), ledger).status, LedgerStatus::kComputed);
+  ASSERT_EQ(ComputeLedger(LedgerInputOf(in.texts), ledger).status, LedgerStatus::kComputed);
   const std::vector<std::string> expected = {
       "",
       "",
@@ -99,9 +99,9 @@ TEST(AccountReport, WorkedExampleLineForLine) {
 
 TEST(AccountReport, CreditorNameOf40CharactersPutsTheDebtorOnTheNextLine) {
   AccountReportInput in = WorkedExampleInput();
-  in.CusName = std::string(40, 'C');
+  in.texts.set(C::CusName, std::string(40, 'C'));
   Ledger ledger;
-  ComputeLedger(LedgerInputOf(in), ledger);
+  ComputeLedger(LedgerInputOf(in.texts), ledger);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[5], std::string(40, 'C'));
@@ -112,9 +112,9 @@ TEST(AccountReport, CreditorNameOf40CharactersPutsTheDebtorOnTheNextLine) {
 
 TEST(AccountReport, CreditorNameOf39CharactersStaysOnItsLine) {
   AccountReportInput in = WorkedExampleInput();
-  in.CusName = Pad(std::string(39, 'C'), 40);
+  in.texts.set(C::CusName, Pad(std::string(39, 'C'), 40));
   Ledger ledger;
-  ComputeLedger(LedgerInputOf(in), ledger);
+  ComputeLedger(LedgerInputOf(in.texts), ledger);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   EXPECT_EQ(lines[5], std::string(39, 'C') + "John Q. Public");
   EXPECT_EQ(lines.size(), 29u);
@@ -122,9 +122,9 @@ TEST(AccountReport, CreditorNameOf39CharactersStaysOnItsLine) {
 
 TEST(AccountReport, LongCityLineWraps) {
   AccountReportInput in = WorkedExampleInput();
-  in.City = std::string(30, 'S');
-  in.State = "ABCD";
-  in.Zip = "123456";
+  in.texts.set(C::City, std::string(30, 'S'));
+  in.texts.set(C::State, "ABCD");
+  in.texts.set(C::Zip, "123456");
   Ledger ledger;
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   EXPECT_EQ(lines[7], std::string(30, 'S') + " ABCD 123456");
@@ -133,11 +133,9 @@ TEST(AccountReport, LongCityLineWraps) {
 
 TEST(AccountReport, ResetLedgerPrintsOneLineOfZeros) {
   AccountReportInput in = WorkedExampleInput();
-  for (auto& s : in.Payment) s = Pad("", 12);
-  for (auto& s : in.Date) s = Pad("", 12);
-  for (auto& s : in.CkNum) s = Pad("", 10);
+  EmptyReceipts(in.texts);
   Ledger ledger;
-  ASSERT_EQ(ComputeLedger(LedgerInputOf(in), ledger).status, LedgerStatus::kNotComputed);
+  ASSERT_EQ(ComputeLedger(LedgerInputOf(in.texts), ledger).status, LedgerStatus::kNotComputed);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   ASSERT_EQ(lines.size(), 28u);
   EXPECT_EQ(lines[20], "                   0.00                     0.00        0.00           0.00");
@@ -149,10 +147,10 @@ TEST(AccountReport, ResetLedgerPrintsOneLineOfZeros) {
 
 TEST(AccountReport, EdgeCaseFigures) {
   AccountReportInput in = WorkedExampleInput();
-  in.Payment[1] = Pad("  1000.00", 12);
-  in.CkNum[1] = Pad("  Money order", 10);  // stored cut to 10, trimmed
+  in.texts.setSlot(C::Payment, 1, Pad("  1000.00", 12));
+  in.texts.setSlot(C::CkNum, 1, Pad("  Money order", 10));  // stored cut to 10, trimmed
   Ledger ledger;
-  ASSERT_EQ(ComputeLedger(LedgerInputOf(in), ledger).status, LedgerStatus::kComputed);
+  ASSERT_EQ(ComputeLedger(LedgerInputOf(in.texts), ledger).status, LedgerStatus::kComputed);
   ledger.rows[0].interest = Money::FromDouble(0.45);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   EXPECT_EQ(lines[20], "02-01-1993       100.00  Check 101          0.45       91.51         908.49");
@@ -168,10 +166,10 @@ TEST(AccountReport, EdgeCaseFigures) {
 
 TEST(AccountReport, LongReferenceAndDateCut) {
   AccountReportInput in = WorkedExampleInput();
-  in.CkNum[0] = "ABCDEFGHIJKLMN";
-  in.Date[0] = "02-01-1993XYZ";
+  in.texts.setSlot(C::CkNum, 0, "ABCDEFGHIJKLMN");
+  in.texts.setSlot(C::Date, 0, "02-01-1993XYZ");
   Ledger ledger;
-  ComputeLedger(LedgerInputOf(in), ledger);
+  ComputeLedger(LedgerInputOf(in.texts), ledger);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   EXPECT_EQ(lines[20].substr(0, 37), "02-01-1993       100.00  ABCDEFGHIJK ");
 }

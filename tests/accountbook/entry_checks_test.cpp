@@ -33,6 +33,69 @@ std::string OnScreen(std::string_view cp437Line) {
   return out;
 }
 
+// ---- The amount fields' rules as the field table binds them, without the form ----
+
+// The rule the field table binds to each amount field.
+const AmountRule* RuleOf(AccountColumn column) { return &*VemoFieldOf(column).amount; }
+
+TEST(AmountFieldRulesTest, EachFieldHoldsItsLimits) {
+  const AmountRule* payment = RuleOf(AccountColumn::Payment);
+  const AmountRule* balance = RuleOf(AccountColumn::StartBalance);
+  const AmountRule* rate = RuleOf(AccountColumn::InterestRate);
+  constexpr auto kOk = KeyVerdict::kAccept, kNo = KeyVerdict::kRefuse,
+                 kTone = KeyVerdict::kRefuseWithTone, kTold = KeyVerdict::kRefuseOverLimit;
+  struct Case {
+    const char* field;
+    const AmountRule* rule;
+    const char* text;
+    int ch;
+    bool fresh;
+    KeyVerdict verdict;
+  };
+  const Case cases[] = {
+      {"Payment", payment, "123456.7", '8', false, kOk},
+      {"Payment", payment, "123456.78", '9', false, kNo},
+      {"Payment", payment, "123456.78", '9', true, kOk},  // replaces the selection
+      {"Payment", payment, "999999", '9', true, kNo},
+      {"Payment", payment, "12.5", '.', false, kTone},
+      {"StartBalance", balance, "1234567.1", '2', false, kOk},
+      {"StartBalance", balance, "1234567.12", '3', false, kNo},
+      {"StartBalance", balance, "9999999", '9', false, kNo},
+      {"InterestRate", rate, "5", '0', false, kOk},
+      {"InterestRate", rate, "5", '1', false, kTold},
+      {"InterestRate", rate, "10.255", '5', false, kNo},
+      {"InterestRate", rate, "0001", '.', false, kOk},
+      {"InterestRate", rate, "00012", '.', false, kNo},
+      {"InterestRate", rate, "1.2", '.', false, kTone},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(AmountKey(k.text, k.ch, *k.rule, k.fresh), k.verdict)
+        << k.field << " \"" << k.text << "\" + " << static_cast<char>(k.ch);
+}
+
+TEST(AmountFieldRulesTest, EachFieldIsLeftWithItsMaskAndWidth) {
+  const AmountRule* payment = RuleOf(AccountColumn::Payment);
+  const AmountRule* balance = RuleOf(AccountColumn::StartBalance);
+  const AmountRule* rate = RuleOf(AccountColumn::InterestRate);
+  struct Case {
+    const char* field;
+    const AmountRule* rule;
+    const char* text;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"Payment", payment, "100", "   100.00"},
+      {"Payment", payment, ".5", "      .50"},
+      {"Payment", payment, "0", ""},
+      {"StartBalance", balance, "", "       .00"},
+      {"StartBalance", balance, "1000", "   1000.00"},
+      {"InterestRate", rate, "10.25", "  10.25"},
+      {"InterestRate", rate, "0", ""},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(AmountTextWhenLeft(k.text, *k.rule), k.left) << k.field << " \"" << k.text << "\"";
+}
+
 // ---- Character filters -------------------------------------------------------
 
 enum class Field { kPayment1, kPayment2, kStartBalance, kInterestRate, kStartDate, kDate2 };

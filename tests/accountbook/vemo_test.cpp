@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "accountbook/account_database.h"
+#include "accountbook/filled_record.h"
 #include "accountbook/program.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
@@ -187,6 +189,26 @@ TEST(VemoLayoutTest, ReceiptCellsStandInTheirGroupAndRow) {
   EXPECT_EQ(r.v().CkNum.count(), 36);
 }
 
+// A cell is told by the array it belongs to, not by its number alone.
+TEST(VemoLayoutTest, SlotOfFindsACellOnlyInItsOwnArray) {
+  ProgramRun r;
+  Vemo& v = r.v();
+  struct SlotCase {
+    const ui::ControlArray<ui::TextBox>* cells;
+    const ui::Control* control;
+    int slot;
+  };
+  for (const SlotCase& c : {SlotCase{&v.Payment, &v.Payment[0], 0},
+                            SlotCase{&v.Date, &v.Date[35], 35},
+                            SlotCase{&v.CkNum, &v.CkNum[12], 12},
+                            SlotCase{&v.Payment, &v.Date[3], -1},
+                            SlotCase{&v.Date, &v.CkNum[3], -1},
+                            SlotCase{&v.Payment, v.CusName, -1},
+                            SlotCase{&v.Payment, nullptr, -1}})
+    EXPECT_EQ(SlotOf(*c.cells, c.control), c.slot)
+        << c.cells->name() << " " << (c.control ? c.control->name() : "none");
+}
+
 TEST(VemoLayoutTest, FormPropertiesMenusAndShortcuts) {
   ProgramRun r;
   const ui::Form& f = r.v().form;
@@ -215,25 +237,34 @@ TEST(VemoLayoutTest, FormPropertiesMenusAndShortcuts) {
   EXPECT_EQ(r.v().DebtorNotes->scrollBars, ui::ScrollBars::kVertical);
   EXPECT_EQ(r.v().DebtorNotes->border, ui::Border::kSingle);
 
+  // The form keeps each item where the menu bar holds it under its name.
   struct ItemCase {
     const char* name;
     const char* caption;
     char shortcut;
+    ui::MenuItem* Vemo::*member;
   };
   for (const ItemCase& c :
-       {ItemCase{"MnuPrintReport", "&Print Report", 'P'},
-        ItemCase{"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M'},
-        ItemCase{"MnuQuit", "E&xit", 'X'},
-        ItemCase{"MenuIndexCreditorName", "Index on &Creditor Name", 0},
-        ItemCase{"MenuIndexDebtorName", "Index on &Debtor Name", 0},
-        ItemCase{"MnuDataBaseFind", "&Find  Record", 'F'},
-        ItemCase{"MnuFirstRecord", "F&irst Record", 0}, ItemCase{"MnuLastRecord", "&Last  Record", 0},
-        ItemCase{"MnuHelpContents", "&Contents", 'C'}, ItemCase{"MnuHelpSearch", "&Search", 'S'},
-        ItemCase{"MnuHelpKeyboard", "&Navigational Keys ", 0},
-        ItemCase{"MunHelpUsingHelp", "&Using Help", 0}, ItemCase{"MnuHelpAbout", "&About", 0}}) {
-    ui::MenuItem& item = r.v().menuItem(c.name);
+       {ItemCase{"MnuPrintReport", "&Print Report", 'P', &Vemo::MnuPrintReport},
+        ItemCase{"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M',
+                 &Vemo::MnuUtilitieProjCost},
+        ItemCase{"MnuQuit", "E&xit", 'X', &Vemo::MnuQuit},
+        ItemCase{"MenuIndexCreditorName", "Index on &Creditor Name", 0,
+                 &Vemo::MenuIndexCreditorName},
+        ItemCase{"MenuIndexDebtorName", "Index on &Debtor Name", 0, &Vemo::MenuIndexDebtorName},
+        ItemCase{"MnuDataBaseFind", "&Find  Record", 'F', &Vemo::MnuDataBaseFind},
+        ItemCase{"MnuFirstRecord", "F&irst Record", 0, &Vemo::MnuFirstRecord},
+        ItemCase{"MnuLastRecord", "&Last  Record", 0, &Vemo::MnuLastRecord},
+        ItemCase{"MnuHelpContents", "&Contents", 'C', &Vemo::MnuHelpContents},
+        ItemCase{"MnuHelpSearch", "&Search", 'S', &Vemo::MnuHelpSearch},
+        ItemCase{"MnuHelpKeyboard", "&Navigational Keys ", 0, &Vemo::MnuHelpKeyboard},
+        ItemCase{"MunHelpUsingHelp", "&Using Help", 0, &Vemo::MunHelpUsingHelp},
+        ItemCase{"MnuHelpAbout", "&About", 0, &Vemo::MnuHelpAbout}}) {
+    ui::MenuItem& item = r.v().form.menu.item(c.name);
     EXPECT_EQ(item.caption, c.caption) << c.name;
     EXPECT_EQ(item.shortcut, c.shortcut) << c.name;
+    EXPECT_FALSE(item.separator) << c.name;
+    EXPECT_EQ(r.v().*c.member, &item) << c.name;
   }
   EXPECT_EQ(r.v().form.menu.title("MnuReportTopBar").caption, "Rep&ort  ");
   EXPECT_EQ(r.v().form.menu.title("MnuDataBaseTopBar").caption, "&Data Base  ");
@@ -256,13 +287,9 @@ TEST(VemoLayoutTest, TabOrderRunsThroughTheGridThenDebtorThenCreditor) {
     expected.push_back(&v.CkNum[i]);
     expected.push_back(&v.Date[i]);
   }
-  for (const ui::Control* c : {static_cast<const ui::Control*>(v.Label8), static_cast<const ui::Control*>(v.DebtorName),
-                               static_cast<const ui::Control*>(v.DebtorAddr), static_cast<const ui::Control*>(v.DebtorCity),
-                               static_cast<const ui::Control*>(v.DebtorState), static_cast<const ui::Control*>(v.DebtorZip),
-                               static_cast<const ui::Control*>(v.DebtorNotes), static_cast<const ui::Control*>(v.Label20),
-                               static_cast<const ui::Control*>(v.CusName), static_cast<const ui::Control*>(v.Addr),
-                               static_cast<const ui::Control*>(v.City), static_cast<const ui::Control*>(v.State),
-                               static_cast<const ui::Control*>(v.Zip)})
+  for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+           v.Label8, v.DebtorName, v.DebtorAddr, v.DebtorCity, v.DebtorState, v.DebtorZip,
+           v.DebtorNotes, v.Label20, v.CusName, v.Addr, v.City, v.State, v.Zip})
     expected.push_back(c);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(expected[i]->tabIndex, static_cast<int>(i)) << expected[i]->name() << " " << i;
@@ -783,16 +810,7 @@ TEST(VemoAboutTest, HelpAboutShowsTheBoxAgain) {
 TEST(VemoRecordTest, ShowThenCollectGivesTheSameRecord) {
   ProgramRun r;
   AccountRecord& buf = r.p->book.RecordBuffer;
-  for (std::size_t c = 0; c < kAccountColumnCount; ++c) {
-    const auto column = static_cast<AccountColumn>(c);
-    const AccountColumnInfo& info = ColumnInfo(column);
-    if (info.slots == 1) {
-      buf.set(column, std::string(info.name) + "|");
-    } else {
-      for (int s = 0; s < info.slots; ++s)
-        buf.setSlot(column, s, std::to_string(s) + std::string(1, info.name[0]));
-    }
-  }
+  buf = testing::FilledRecord();
   const AccountRecord original = buf;
   r.p->RecordChanged = true;
   r.v().LblCheck->caption = "status";
@@ -810,6 +828,35 @@ TEST(VemoRecordTest, ShowThenCollectGivesTheSameRecord) {
   buf.clear();
   CollectRecord(*r.p);
   EXPECT_EQ(buf, original);
+}
+
+// The statement and the ledger read the fields as they stand: uncut, and
+// after ShowRecord exactly the record's texts.
+TEST(VemoRecordTest, TheFormsTextsAreTheFieldsUncut) {
+  ProgramRun r;
+  AccountRecord& buf = r.p->book.RecordBuffer;
+  buf.set(AccountColumn::CusName, "Shown Name");
+  buf.setSlot(AccountColumn::CkNum, 4, "Check 5");
+  buf.set(AccountColumn::Principal, "Principal $9.00");
+  ShowRecord(*r.p);
+  EXPECT_EQ(VemoTexts(r.v()), TextsOf(buf));
+  r.v().CusName->setText(std::string(41, 'N'));
+  r.v().Date[35].setText("12-31-2078 and more");
+  const AccountTexts texts = VemoTexts(r.v());
+  EXPECT_EQ(texts.get(AccountColumn::CusName), std::string(41, 'N'));
+  EXPECT_EQ(texts.getSlot(AccountColumn::Date, 35), "12-31-2078 and more");
+  EXPECT_EQ(texts.getSlot(AccountColumn::CkNum, 4), buf.getSlot(AccountColumn::CkNum, 4));
+}
+
+TEST(VemoRecordTest, ClearingEmptiesEveryFieldAndTotal) {
+  ProgramRun r;
+  r.p->book.RecordBuffer = testing::FilledRecord();
+  ShowRecord(*r.p);
+  ClearRecordFields(r.v());
+  EXPECT_EQ(VemoTexts(r.v()), AccountTexts());
+  EXPECT_EQ(r.v().CurrentBal->caption, "");
+  EXPECT_EQ(r.v().DebtorNotes->text(), "");
+  EXPECT_EQ(r.v().CkNum[35].text(), "");
 }
 
 TEST(VemoRecordTest, CollectCutsAndPadsToTheColumnWidths) {

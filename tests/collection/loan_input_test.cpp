@@ -31,49 +31,49 @@ const Lines kTenThousandTable = {
 
 // ---- The key filter ----------------------------------------------------------
 
-TEST(AmountKeyFilterTest, JudgesTheWholeTrimmedTextWithTheKey) {
+TEST(LoanInptRulesTest, KeysAreJudgedOnTheWholeTrimmedTextWithTheKey) {
   struct Case {
     const char* text;
     int ch;
-    AmountLimits limits;
+    AmountRule rule;
     KeyVerdict verdict;
   };
   constexpr auto kOk = KeyVerdict::kAccept, kNo = KeyVerdict::kRefuse,
                  kTone = KeyVerdict::kRefuseWithTone;
   const Case cases[] = {
       // Ten characters are the most; the value may not pass 9,999,999.99.
-      {"1234567.50", '1', kPrincipalLimits, kNo},
-      {"999999.99", '9', kPrincipalLimits, kOk},
-      {"9999999.99", '9', kPrincipalLimits, kNo},
-      {"9999999.9", '9', kRateLimits, kOk},
-      {"99999999", '9', kRateLimits, kNo},
-      {"  1234567.5  ", '0', kPrincipalLimits, kOk},  // blanks do not count
-      {"", '0', kPrincipalLimits, kOk},
+      {"1234567.50", '1', kPrincipalRule, kNo},
+      {"999999.99", '9', kPrincipalRule, kOk},
+      {"9999999.99", '9', kPrincipalRule, kNo},
+      {"9999999.9", '9', kRateRule, kOk},
+      {"99999999", '9', kRateRule, kNo},
+      {"  1234567.5  ", '0', kPrincipalRule, kOk},  // blanks do not count
+      {"", '0', kPrincipalRule, kOk},
       // The term: no length limit, a value up to 10,000; the list's words
       // end the number.
-      {"1 year", '2', kTermLimits, kOk},
-      {"1000", '0', kTermLimits, kOk},
-      {"10000", '0', kTermLimits, kNo},
+      {"1 year", '2', kTermRule, kOk},
+      {"1000", '0', kTermRule, kOk},
+      {"10000", '0', kTermRule, kNo},
       // One point: a second one sounds the tone, in every field.
-      {"8.5", '.', kRateLimits, kTone},
-      {"85", '.', kRateLimits, kOk},
-      {"2.5", '.', kTermLimits, kTone},
-      {"9999999999", '.', kPrincipalLimits, kOk},  // the limits are for digits
+      {"8.5", '.', kRateRule, kTone},
+      {"85", '.', kRateRule, kOk},
+      {"2.5", '.', kTermRule, kTone},
+      {"9999999999", '.', kPrincipalRule, kOk},  // the limits are for digits
       // Passed unchecked, whatever the text.
-      {"1234567.50", 8, kPrincipalLimits, kOk},
-      {"1234567.50", 127, kPrincipalLimits, kOk},
-      {"1.5", '$', kPrincipalLimits, kOk},
-      {"1.5", '#', kRateLimits, kOk},
-      {"1.5", '%', kTermLimits, kOk},
+      {"1234567.50", 8, kPrincipalRule, kOk},
+      {"1234567.50", 127, kPrincipalRule, kOk},
+      {"1.5", '$', kPrincipalRule, kOk},
+      {"1.5", '#', kRateRule, kOk},
+      {"1.5", '%', kTermRule, kOk},
       // Everything else is refused with the tone.
-      {"", '-', kPrincipalLimits, kTone},
-      {"", 'e', kRateLimits, kTone},
-      {"", ' ', kTermLimits, kTone},
-      {"", 1, kPrincipalLimits, kTone},
+      {"", '-', kPrincipalRule, kTone},
+      {"", 'e', kRateRule, kTone},
+      {"", ' ', kTermRule, kTone},
+      {"", 1, kPrincipalRule, kTone},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.text) + " + " + std::to_string(k.ch));
-    EXPECT_EQ(AmountKeyFilter(k.text, k.ch, k.limits), k.verdict);
+    EXPECT_EQ(AmountKey(k.text, k.ch, k.rule), k.verdict);
   }
 }
 
@@ -118,22 +118,22 @@ TEST(LoanInptTest, DigitsAndPassedKeysReachTheFieldsWhileLettersTone) {
 
 // ---- Focus entry and exit ---------------------------------------------------
 
-TEST(AmountFieldExitTextTest, TwoDecimalsRightAlignedInTheFieldsWidth) {
+TEST(LoanInptRulesTest, LeftFieldsShowTwoDecimalsRightAlignedInTheirWidth) {
   struct Case {
     const char* text;
-    int width;
+    AmountRule rule;
     const char* shown;
   };
   for (const Case& k :
-       {Case{"250", kPrincipalWidth, "      250.00"}, Case{"8.5", kRateWidth, "   8.50"},
-        Case{"", kPrincipalWidth, "         .00"}, Case{" .5 ", kRateWidth, "    .50"},
-        Case{"1500$", kPrincipalWidth, "     1500.00"},
-        Case{"999999.999", kPrincipalWidth, "  1000000.00"},
+       {Case{"250", kPrincipalRule, "      250.00"}, Case{"8.5", kRateRule, "   8.50"},
+        Case{"", kPrincipalRule, "         .00"}, Case{" .5 ", kRateRule, "    .50"},
+        Case{"1500$", kPrincipalRule, "     1500.00"},
+        Case{"999999.999", kPrincipalRule, "  1000000.00"},
         // As wide as the field or wider: left as typed.
-        Case{"1234.5", kRateWidth, "1234.5"}, Case{"9999999999", kPrincipalWidth, "9999999999"},
-        Case{"1e999", kPrincipalWidth, "1e999"}}) {
+        Case{"1234.5", kRateRule, "1234.5"}, Case{"9999999999", kPrincipalRule, "9999999999"},
+        Case{"1e999", kPrincipalRule, "1e999"}}) {
     SCOPED_TRACE(k.text);
-    EXPECT_EQ(AmountFieldExitText(k.text, k.width), k.shown);
+    EXPECT_EQ(AmountTextWhenLeft(k.text, k.rule), k.shown);
   }
 }
 
