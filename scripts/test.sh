@@ -1,48 +1,131 @@
 #!/usr/bin/env bash
-# Builds everything (benchmarks included) and runs all tests, then runs them
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then gives
-# the soak a short run there and every fuzz target a short run. Every part
-# runs even when one before it fails; the script fails when any did.
+# Builds everything and runs every test: scripts/test.sh
+#   - the tests (unit, end-to-end in tmux, the manual page) in a plain build
+#     with the benchmarks (build/test/), and again under AddressSanitizer and
+#     UndefinedBehaviorSanitizer with a slice of the soak (build/asan/);
+#   - the fuzz targets' regression runs, built with clang (build/fuzz/);
+#   - what a user builds: scripts/run.sh's build, installed into a temporary
+#     prefix, and the Debian package of scripts/package.sh;
+#   - the test of scripts/setup.sh.
+# The builds run one after the other, each on every core; each build's tests
+# start as soon as it is done and run beside the next builds. Every part runs
+# even when one before it fails; the script fails when any did, and ends
+# with the time each part took (build/logs/ holds their output).
+# Under CI (CI=true) warnings are errors, and a piece the tests need that is
+# missing fails them rather than skipping them.
+#   SOAK_SEED, SOAK_EVENTS: the soak slice's first seed (of two) and steps.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
 jobs=$(nproc)
+logs="$top/build/logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+werror=OFF
+[[ "${CI:-}" != true ]] || werror=ON
+version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+
+# step NAME COMMAND...: runs it here; lane NAME COMMAND...: in the background.
+# Either way its output goes to $logs/NAME.log, its status and its seconds
+# beside it.
+names=()
+run_part() {
+  local name=$1 start rc=0
+  shift
+  start=$(date +%s)
+  "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  echo "$rc" >"$logs/$name.rc"
+  echo $(($(date +%s) - start)) >"$logs/$name.time"
+  if ((rc == 0)); then
+    echo "done: $name ($(cat "$logs/$name.time") s)"
+  else
+    echo "FAILED: $name (status $rc, $(cat "$logs/$name.time") s; its output: build/logs/$name.log)"
+  fi
+}
+step() {
+  names+=("$1")
+  echo "start: $1"
+  run_part "$@"
+}
+lanes=()
+lane() {
+  names+=("$1")
+  echo "start: $1 (beside what follows)"
+  run_part "$@" &
+  lanes+=($!)
+}
+ok() { [[ -f "$logs/$1.rc" && $(cat "$logs/$1.rc") == 0 ]]; }
+
+# A tree of this script's own: configured afresh each run, so that the
+# options here always hold. CI's builds keep line tables (-g1), enough for
+# every backtrace, not full debug info: the same code, a third less work.
+build() {
+  local dir=$1
+  shift
+  cmake -S "$top" -B "$dir" -G Ninja -DQUORVEX_WERROR="$werror" "$@" &&
+    cmake --build "$dir"
+}
+tests_in() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
+
+"$top/scripts/setup.sh" test
+
+lane setup-test bash "$top/tests/scripts/setup_test.sh"
+
+step build-asan build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCH=OFF \
+  -DQUORVEX_SOAK_SEED="${SOAK_SEED:-1}" -DQUORVEX_SOAK_EVENTS="${SOAK_EVENTS:-10000}"
+ok build-asan && lane tests-asan tests_in "$top/build/asan"
+
+step build-test build "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+ok build-test && lane tests tests_in "$top/build/test"
+
+step build-fuzz build "$top/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_BENCH=OFF
+ok build-fuzz && lane fuzz tests_in "$top/build/fuzz"
+
+# What the README has a user do: run the program, install it, package it.
+run_build() {
+  local out
+  out=$("$top/scripts/run.sh" --version) || return 1
+  echo "$out"
+  [[ "$(tail -n 1 <<<"$out")" == "Quorvex $version" ]] || {
+    echo "scripts/run.sh --version ended with '$(tail -n 1 <<<"$out")', not 'Quorvex $version'"
+    return 1
+  }
+}
+step run-build run_build
+ok run-build &&
+  lane install env QUORVEX_BUILD="$top/build/release" QUORVEX_VERSION="$version" \
+    bash "$top/tests/e2e/install_test.sh"
+package() {
+  "$top/scripts/package.sh" &&
+    bash "$top/tests/scripts/package_test.sh" "$(ls "$top"/build/package/quorvex_*.deb)" "$version"
+}
+step package package
+
+wait "${lanes[@]}" || true
+
 failed=()
-
-"$top/scripts/build.sh" "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$top/build/test" && ctest --output-on-failure -j "$jobs") || failed+=("tests")
-
-"$top/scripts/build.sh" "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCH=OFF
-(cd "$top/build/asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$jobs") || failed+=("sanitizer tests")
-
-# A slice of the soak: random steps over the whole program (tools/soak.cpp).
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$top/build/asan/soak" --seed "${SOAK_SEED:-1}" --seeds 2 --events "${SOAK_EVENTS:-10000}" \
-  --quiet || failed+=("soak")
-
-# Each fuzz/<name>.cpp for a few seconds, from its seeds in fuzz/corpus/<name>/
-# (what it finds meanwhile goes to a scratch folder, so the tree stays clean).
-if command -v clang++ >/dev/null 2>&1; then
-  fuzz="$top/build/fuzz"
-  cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DQUORVEX_FUZZ=ON -DQUORVEX_BENCH=OFF >/dev/null
-  for src in "$top"/fuzz/*.cpp; do
-    name=$(basename "$src" .cpp)
-    cmake --build "$fuzz" --target "fuzz_$name"
-    scratch=$(mktemp -d)
-    seeds=()
-    [ -d "$top/fuzz/corpus/$name" ] && seeds=("$top/fuzz/corpus/$name")
-    "$fuzz/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-10}" -artifact_prefix="$fuzz/" \
-      "$scratch" "${seeds[@]}" || failed+=("fuzz_$name")
-    rm -rf "$scratch"
-  done
-else
-  echo "clang++ is not installed: the fuzz targets are skipped."
-fi
-
+echo
+echo "== Each part, its time and its outcome"
+for name in "${names[@]}"; do
+  if ok "$name"; then outcome=ok; else outcome=FAILED; failed+=("$name"); fi
+  printf '  %-12s %5s s  %s\n' "$name" "$(cat "$logs/$name.time" 2>/dev/null || echo '?')" "$outcome"
+done
+for name in tests tests-asan fuzz; do
+  [[ -f "$logs/$name.log" ]] || continue
+  echo
+  echo "== $name"
+  grep -E '^(Total Test time|[0-9]+% tests passed|The following tests)' "$logs/$name.log" || true
+done
+for name in "${failed[@]}"; do
+  echo
+  echo "== The output of $name (build/logs/$name.log)"
+  tail -n 300 "$logs/$name.log"
+done
 if ((${#failed[@]})); then
   echo "Failed: ${failed[*]}" >&2
   exit 1
 fi
-echo "All tests passed, plain, under the sanitizers and fuzzed."
+echo "All tests passed: plain, under the sanitizers, fuzz regressions, and the user's builds."
