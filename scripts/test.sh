@@ -25,14 +25,21 @@ werror=OFF
 version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 
 # step NAME COMMAND...: runs it here; lane NAME COMMAND...: in the background.
-# Either way its output goes to $logs/NAME.log, its status and its seconds
-# beside it.
+# Either way its output goes to $logs/NAME.log, its status, its seconds and
+# the processor time it took beside it.
 names=()
 run_part() {
   local name=$1 start rc=0
   shift
   start=$(date +%s)
-  "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  (
+    rc=0
+    "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+    # The children's user and system time, e.g. "2m3.500s 0m4.250s".
+    times | tail -n 1 | sed -E 's/([0-9]+)m([0-9.]+)s/\1 \2/g' |
+      awk '{ printf "%d\n", $1 * 60 + $2 + $3 * 60 + $4 }' >"$logs/$name.cpu"
+    exit "$rc"
+  ) || rc=$?
   echo "$rc" >"$logs/$name.rc"
   echo $(($(date +%s) - start)) >"$logs/$name.time"
   if ((rc == 0)); then
@@ -58,31 +65,53 @@ ok() { [[ -f "$logs/$1.rc" && $(cat "$logs/$1.rc") == 0 ]]; }
 # A tree of this script's own: configured afresh each run, so that the
 # options here always hold. CI's builds keep line tables (-g1), enough for
 # every backtrace, not full debug info: the same code, a third less work.
-build() {
+# The builds run at a lower priority than the tests beside them, which are
+# the ones that wait on the processor (the soak above all).
+configure() {
   local dir=$1
   shift
-  cmake -S "$top" -B "$dir" -G Ninja -DQUORVEX_WERROR="$werror" "$@" &&
-    cmake --build "$dir"
+  cmake -S "$top" -B "$dir" -G Ninja -DQUORVEX_WERROR="$werror" "$@"
 }
-tests_in() { (cd "$1" && ctest --output-on-failure -j "$jobs"); }
+build() { nice -n 10 cmake --build "$@"; }
+tests_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
+}
 
 "$top/scripts/setup.sh" test
 
 lane setup-test bash "$top/tests/scripts/setup_test.sh"
 
-step build-asan build "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCH=OFF \
-  -DQUORVEX_SOAK_SEED="${SOAK_SEED:-1}" -DQUORVEX_SOAK_EVENTS="${SOAK_EVENTS:-10000}"
-ok build-asan && lane tests-asan tests_in "$top/build/asan"
+# The soak is the longest test by far: it starts as soon as it is built.
+asan="$top/build/asan"
+build_soak() {
+  configure "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCH=OFF \
+    -DQUORVEX_SOAK_SEED="${SOAK_SEED:-1}" -DQUORVEX_SOAK_EVENTS="${SOAK_EVENTS:-10000}" &&
+    build "$asan" --target soak
+}
+step build-soak build_soak
+ok build-soak && lane soak tests_in "$asan" -R '^asan\.soak\.'
+step build-asan build "$asan"
+ok build-asan && lane tests-asan tests_in "$asan" -E '^asan\.soak\.'
 
-step build-test build "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-ok build-test && lane tests tests_in "$top/build/test"
+plain="$top/build/test"
+build_plain() {
+  configure "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" &&
+    build "$plain"
+}
+step build-test build_plain
+ok build-test && lane tests tests_in "$plain"
 
-step build-fuzz build "$top/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_BENCH=OFF
-ok build-fuzz && lane fuzz tests_in "$top/build/fuzz"
+fuzz="$top/build/fuzz"
+build_fuzz() {
+  configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_COMPILER=clang++ -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_BENCH=OFF &&
+    build "$fuzz" --target fuzz_targets
+}
+step build-fuzz build_fuzz
+ok build-fuzz && lane fuzz tests_in "$fuzz"
 
 # What the README has a user do: run the program, install it, package it.
 run_build() {
@@ -108,12 +137,13 @@ wait "${lanes[@]}" || true
 
 failed=()
 echo
-echo "== Each part, its time and its outcome"
+echo "== Each part: wall time, processor time, outcome"
 for name in "${names[@]}"; do
   if ok "$name"; then outcome=ok; else outcome=FAILED; failed+=("$name"); fi
-  printf '  %-12s %5s s  %s\n' "$name" "$(cat "$logs/$name.time" 2>/dev/null || echo '?')" "$outcome"
+  printf '  %-12s %5s s %6s s  %s\n' "$name" "$(cat "$logs/$name.time" 2>/dev/null || echo '?')" \
+    "$(cat "$logs/$name.cpu" 2>/dev/null || echo '?')" "$outcome"
 done
-for name in tests tests-asan fuzz; do
+for name in tests soak tests-asan fuzz; do
   [[ -f "$logs/$name.log" ]] || continue
   echo
   echo "== $name"

@@ -22,8 +22,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
 # dpkg-shlibdeps found the libraries the program links against.
 depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 for lib in libc6 libncursesw6 libsqlite3-0 libstdc++6; do
-  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 (($(field Description | wc -l) > 1)) || fail "no long description"
 
