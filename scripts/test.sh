@@ -35,9 +35,11 @@ run_part() {
   (
     rc=0
     "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
-    # The children's user and system time, e.g. "2m3.500s 0m4.250s".
-    times | tail -n 1 | sed -E 's/([0-9]+)m([0-9.]+)s/\1 \2/g' |
-      awk '{ printf "%d\n", $1 * 60 + $2 + $3 * 60 + $4 }' >"$logs/$name.cpu"
+    # The children's user and system time, e.g. "2m3.500s 0m4.250s" (times
+    # itself in this shell: in a pipe it would count a new one's).
+    times >"$logs/$name.times"
+    tail -n 1 "$logs/$name.times" | sed -E 's/([0-9]+)m([0-9.]+)s/\1 \2/g' |
+      awk '{ printf "%.0f\n", $1 * 60 + $2 + $3 * 60 + $4 }' >"$logs/$name.cpu"
     exit "$rc"
   ) || rc=$?
   echo "$rc" >"$logs/$name.rc"
