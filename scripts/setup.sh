@@ -89,6 +89,7 @@ all_pieces=(
   "the locale $comma_locale (a decimal comma)|locales|test|have_comma_locale"
   "clang (for the fuzz targets)|clang|test|have_command clang++"
   "clang's libFuzzer and sanitizer runtimes|libclang-rt-dev|test|have_fuzzer_runtime"
+  "ccache (the run and package builds share their objects)|ccache|test|have_command ccache"
   "groff (to check the manual page)|groff-base|test|have_command groff"
   "man|man-db|test|have_command man"
 )

@@ -116,6 +116,9 @@ step build-fuzz build_fuzz
 ok build-fuzz && lane fuzz tests_in "$fuzz"
 
 # What the README has a user do: run the program, install it, package it.
+# The two builds differ only in the installed prefix, so ccache (its cache
+# in the tree) compiles for the second only what that changes.
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$top/build/ccache"
 run_build() {
   local out
   out=$("$top/scripts/run.sh" --version) || return 1

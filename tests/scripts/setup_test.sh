@@ -45,6 +45,7 @@ cases=(
   "the comma locale|locale|locales"
   "clang|cmd:clang++|clang libclang-rt-dev"
   "clang's runtimes|runtime|libclang-rt-dev"
+  "ccache|cmd:ccache|ccache"
   "groff|cmd:groff|groff-base"
   "man|cmd:man|man-db"
 )
@@ -53,7 +54,7 @@ package_packages="$run_packages dpkg-dev file"
 
 # What setup.sh runs, taken from this machine.
 COMMANDS=(bash env cat sed grep head mktemp rm c++ g++ clang++ ld as cmake ninja pkg-config gzip
-  dpkg-shlibdeps file tmux pgrep ps sqlite3 infocmp locale groff man)
+  dpkg-shlibdeps file tmux pgrep ps sqlite3 infocmp locale ccache groff man)
 for cmd in "${COMMANDS[@]}"; do
   if ! command -v "$cmd" >/dev/null; then
     [[ "${CI:-}" == true ]] && fail "this machine lacks $cmd: scripts/setup.sh test should have installed it"
