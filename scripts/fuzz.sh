@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Fuzzes for as long as asked, from random seeds: scripts/fuzz.sh [SECONDS] [TARGET...]
 # Builds the fuzz targets (clang, in build/fuzz/), then gives each target (all
-# of fuzz/*.cpp, or those named) SECONDS (default 60). What it finds is kept
-# where the regression run of scripts/test.sh tries it on every run:
-#   - a crash input goes to fuzz/corpus/<target>/ as crash-<hash> (commit it
-#     with the fix that makes it pass);
-#   - inputs that reach code the corpus did not are merged into
-#     fuzz/corpus/<target>/ (commit those worth keeping).
+# of fuzz/*.cpp, or those named) SECONDS (default 60), starting from its
+# saved inputs in fuzz/corpus/<target>/ and from what earlier runs of this
+# script found (build/fuzz/corpus/<target>/, which grows run by run).
+# A crash input goes to fuzz/corpus/<target>/ as crash-<hash>, where the
+# regression run of scripts/test.sh tries it every time: commit it with the
+# fix that makes it pass. The script ends by saying how to keep the new
+# inputs that reach code the saved ones do not.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -30,20 +31,18 @@ for name in "${targets[@]}"; do
   bin="$build/fuzz_$name"
   [[ -x "$bin" ]] || { echo "No fuzz target $name (fuzz/$name.cpp)." >&2; exit 2; }
   corpus="$top/fuzz/corpus/$name"
-  mkdir -p "$corpus"
-  scratch=$(mktemp -d)
+  found="$build/corpus/$name"
+  mkdir -p "$corpus" "$found"
   echo "== $name: $seconds s"
-  if ! "$bin" -max_total_time="$seconds" -timeout=60 -artifact_prefix="$corpus/" "$scratch" "$corpus" \
+  if ! "$bin" -max_total_time="$seconds" -timeout=60 -artifact_prefix="$corpus/" "$found" "$corpus" \
     >"$build/fuzz_$name.log" 2>&1; then
     tail -n 40 "$build/fuzz_$name.log"
     failed+=("$name")
   fi
-  # Only what adds coverage goes into the corpus.
-  "$bin" -merge=1 "$corpus" "$scratch" >>"$build/fuzz_$name.log" 2>&1 || true
-  rm -rf "$scratch"
-  grep -E '^(#[0-9]+.*DONE|Done [0-9]+ runs)' "$build/fuzz_$name.log" | tail -n 1 || true
+  grep -E '^Done [0-9]+ runs' "$build/fuzz_$name.log" || true
+  echo "   to keep what reaches new code: $bin -merge=1 $corpus $found"
 done
-git -C "$top" status --short -- fuzz/corpus
+git -C "$top" status --short -- fuzz/corpus 2>/dev/null || true
 if ((${#failed[@]})); then
   echo "Found a fault in: ${failed[*]} (the crash input is in fuzz/corpus/<target>/; its log in $build/)." >&2
   exit 1
