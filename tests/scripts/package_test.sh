@@ -39,7 +39,8 @@ cmp -s "$src/LICENSE" "$work/root/usr/share/doc/quorvex/copyright" || fail "usr/
 # Only /usr, and nothing of the build (tests, benchmarks, the soak).
 others=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [[ -z "$others" ]] || fail "files outside /usr: $others"
-extra=$(cd "$work/root/usr/bin" && ls | grep -vx quorvex || true)
-[[ -z "$extra" ]] || fail "more programs than quorvex in usr/bin: $extra"
+for f in "$work/root/usr/bin/"*; do
+  [[ "$(basename "$f")" == quorvex ]] || fail "more programs than quorvex in usr/bin: $(basename "$f")"
+done
 
 echo "package_test: ok ($(basename "$deb"))"

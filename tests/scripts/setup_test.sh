@@ -150,7 +150,7 @@ setup_on() {
   local env=()
   mapfile -t env <"$dir.env"
   env -i HOME="$WORK" LC_ALL=C.UTF-8 CI=true "${env[@]}" PATH="$dir/bin" "$@" \
-    bash "$SETUP" ${MODE:-test} >"$dir.out" 2>"$dir.err" || rc=$?
+    bash "$SETUP" "${MODE:-test}" >"$dir.out" 2>"$dir.err" || rc=$?
   echo "$rc" >"$dir.rc"
 }
 # The packages named in the list of what is missing.
