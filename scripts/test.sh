@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: scripts/test.sh
-#   - the tests (unit, end-to-end in tmux, the manual page) in a plain build
-#     with the benchmarks (build/test/), and again under AddressSanitizer and
-#     UndefinedBehaviorSanitizer with a slice of the soak (build/asan/);
+#   - the tests (unit, end-to-end in tmux, the manual page) in the release
+#     build, with the benchmarks (build/test/), and again under
+#     AddressSanitizer and UndefinedBehaviorSanitizer, built with clang, with a
+#     slice of the soak (build/asan/);
 #   - the fuzz targets' regression runs, built with clang (build/fuzz/);
 #   - what a user builds: scripts/run.sh's build, installed into a temporary
 #     prefix, and the Debian package of scripts/package.sh;
@@ -65,8 +66,9 @@ lane() {
 ok() { [[ -f "$logs/$1.rc" && $(cat "$logs/$1.rc") == 0 ]]; }
 
 # A tree of this script's own: configured afresh each run, so that the
-# options here always hold. CI's builds keep line tables (-g1), enough for
-# every backtrace, not full debug info: the same code, a third less work.
+# options here always hold. The sanitizer and fuzz builds keep line tables
+# (-g1), enough for every backtrace, not full debug info: the same code, a
+# third less work.
 # The builds run at a lower priority than the tests beside them, which are
 # the ones that wait on the processor (the soak above all).
 configure() {
@@ -87,8 +89,9 @@ lane setup-test bash "$top/tests/scripts/setup_test.sh"
 
 # The soak is the longest test by far: it starts as soon as it is built.
 asan="$top/build/asan"
+# clang: its sanitizers build the tests in half the time GCC's take.
 build_soak() {
-  configure "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  configure "$asan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCH=OFF \
     -DQUORVEX_SOAK_SEED="${SOAK_SEED:-1}" -DQUORVEX_SOAK_EVENTS="${SOAK_EVENTS:-10000}" &&
     build "$asan" --target soak
@@ -98,10 +101,14 @@ ok build-soak && lane soak tests_in "$asan" -R '^asan\.soak\.'
 step build-asan build "$asan"
 ok build-asan && lane tests-asan tests_in "$asan" -E '^asan\.soak\.'
 
+# The plain tests run on the build users run: scripts/run.sh's Release
+# build, with the tests and the benchmarks. The run and package builds
+# below then find their objects in ccache (its cache in the tree; depend
+# mode, so a miss costs no extra preprocessing).
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$top/build/ccache" CCACHE_DEPEND=true
 plain="$top/build/test"
 build_plain() {
-  configure "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" &&
-    build "$plain"
+  configure "$plain" -DCMAKE_BUILD_TYPE=Release && build "$plain"
 }
 step build-test build_plain
 ok build-test && lane tests tests_in "$plain"
@@ -109,16 +116,14 @@ ok build-test && lane tests tests_in "$plain"
 fuzz="$top/build/fuzz"
 build_fuzz() {
   configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-    -DCMAKE_CXX_COMPILER=clang++ -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF -DQUORVEX_BENCH=OFF &&
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_LAUNCHER= -DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF \
+    -DQUORVEX_BENCH=OFF &&
     build "$fuzz" --target fuzz_targets
 }
 step build-fuzz build_fuzz
 ok build-fuzz && lane fuzz tests_in "$fuzz"
 
 # What the README has a user do: run the program, install it, package it.
-# The two builds differ only in the installed prefix, so ccache (its cache
-# in the tree) compiles for the second only what that changes.
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$top/build/ccache"
 run_build() {
   local out
   out=$("$top/scripts/run.sh" --version) || return 1
