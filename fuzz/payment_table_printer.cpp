@@ -40,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Collection& c = p.collection;
   OpenLoanInpt(c, t[0], t[1]);
   c.loanInpt.InTerm->setText(t[2]);
-  c.PrincipalIncrement = PrincipalIncrementOf(t[3].empty() ? 2 : t[3][0] % 5);
-  c.RateIncrement = RateIncrementOf(t[4].empty() ? 2 : t[4][0] % 5);
+  // One of the five options; a byte above 127 is a char below 0 here.
+  auto option = [](const std::string& text) {
+    return text.empty() ? 2 : static_cast<unsigned char>(text[0]) % 5;
+  };
+  c.PrincipalIncrement = PrincipalIncrementOf(option(t[3]));
+  c.RateIncrement = RateIncrementOf(option(t[4]));
 
   fuzz::WriteAll(out, "");
   tk.printer().setDevice("LPT1:");

@@ -28,41 +28,47 @@ std::string IntegrityCheck(const fs::path& file) {
   return result;
 }
 
-TEST(RandomInput, NeverCrashesNeverHangsAndLeavesASoundBook) {
-  // Some runs end early through the exit sequence (Esc or Alt+E, then
-  // Enter on OK), so there are many of them.
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Account second = WorkedExample("Second Account");
-    second.DebtorName = "Debtor Two";
-    Session s({WorkedExample(), second});
-    // Printing goes to a file of the test's own, and typed file names land in
-    // the test's folder, never in the build tree.
-    EnvSetting lpt1("QUORVEX_LPT1", (s.dir() / "lpt1.txt").string());
-    CurrentDirectory here(s.dir());
-    // Each step is drawn when the program waits for input, so that it can
-    // aim at what is on the screen then (tools/soak.cpp does the same at length).
-    RandomUser::Options options;
-    options.neverType = "/";
-    RandomUser user(seed, s.p().toolkit, s.script(), s.clock(), options);
-    int steps = 0;
-    s.script().setFeed([&] {
-      if (steps++ < 600) user.step();
-    });
-    s.run();
+// One test per seed, so that the runs share out over the cores.
+class RandomInput : public ::testing::TestWithParam<unsigned> {};
 
-    EXPECT_EQ(IntegrityCheck(s.dir() / "QUORVEX.MDB"), "ok");
-    auto table = OpenAccountTable(s.dir());
-    EXPECT_GE(table->recordCount(), 1);
-    AccountRecord record;
-    int seen = 0;
-    for (table->moveFirst(); !table->endOfTable(); table->moveNext()) {
-      table->retrieve(record.bytes());
-      ++seen;
-    }
-    EXPECT_EQ(seen, table->recordCount());
+TEST_P(RandomInput, NeverCrashesNeverHangsAndLeavesASoundBook) {
+  const unsigned seed = GetParam();
+  Account second = WorkedExample("Second Account");
+  second.DebtorName = "Debtor Two";
+  Session s({WorkedExample(), second});
+  // Printing goes to a file of the test's own, and typed file names land in
+  // the test's folder, never in the build tree.
+  EnvSetting lpt1("QUORVEX_LPT1", (s.dir() / "lpt1.txt").string());
+  CurrentDirectory here(s.dir());
+  // Each step is drawn when the program waits for input, so that it can
+  // aim at what is on the screen then (tools/soak.cpp does the same at length).
+  RandomUser::Options options;
+  options.neverType = "/";
+  RandomUser user(seed, s.p().toolkit, s.script(), s.clock(), options);
+  int steps = 0;
+  s.script().setFeed([&] {
+    if (steps++ < 600) user.step();
+  });
+  s.run();
+
+  EXPECT_EQ(IntegrityCheck(s.dir() / "QUORVEX.MDB"), "ok");
+  auto table = OpenAccountTable(s.dir());
+  EXPECT_GE(table->recordCount(), 1);
+  AccountRecord record;
+  int seen = 0;
+  for (table->moveFirst(); !table->endOfTable(); table->moveNext()) {
+    table->retrieve(record.bytes());
+    ++seen;
   }
+  EXPECT_EQ(seen, table->recordCount());
 }
+
+// Some runs end early through the exit sequence (Esc or Alt+E, then Enter on
+// OK), so there are many of them.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Range(1u, 41u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace quorvex::testing

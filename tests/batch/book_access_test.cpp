@@ -43,7 +43,9 @@ TEST(BookAccess, MissingOrDamagedBookGivesTheProgramsErrorAndNothingIsCreated) {
       EXPECT_EQ(r.err, b.err);
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(Listing(dir), before);
-      if (b.bytes) EXPECT_EQ(ReadFile(dir / "QUORVEX.MDB"), *b.bytes);
+      if (b.bytes) {
+        EXPECT_EQ(ReadFile(dir / "QUORVEX.MDB"), *b.bytes);
+      }
     }
   }
 }

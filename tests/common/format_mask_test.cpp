@@ -144,7 +144,10 @@ TEST(FormatNumber, MoneyIsExact) {
 // the texts of the fields, the book and the reports must not follow it.
 TEST(FormatNumber, IgnoresTheLocale) {
   const std::string name = testing::CommaLocale();
-  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  if (name.empty()) {
+    if (testing::InCi()) FAIL() << testing::kNoCommaLocale;
+    GTEST_SKIP() << testing::kNoCommaLocale;
+  }
   testing::CLocaleSetting comma(name);
   ASSERT_TRUE(comma.ok()) << name;
   EXPECT_EQ(FormatNumber(1234567.5, "$#,###,###.00"), "$1,234,567.50");

@@ -72,7 +72,10 @@ TEST(NumericValue, HugeAndTinyDoNotCrash) {
 
 TEST(NumericValue, IgnoresTheLocale) {
   const std::string name = testing::CommaLocale();
-  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  if (name.empty()) {
+    if (testing::InCi()) FAIL() << testing::kNoCommaLocale;
+    GTEST_SKIP() << testing::kNoCommaLocale;
+  }
   testing::CLocaleSetting comma(name);
   ASSERT_TRUE(comma.ok()) << name;
   ASSERT_STREQ(std::localeconv()->decimal_point, ",") << name;

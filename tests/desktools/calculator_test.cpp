@@ -214,7 +214,10 @@ TEST(CalculatorTest, AccumulatorSurvivesClosingButTheEntryStateDoesNot) {
 
 TEST(CalculatorLocaleTest, CommaLocaleUsesTheCommaInKeysAndReadout) {
   const std::string name = testing::CommaLocale();
-  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed here";
+  if (name.empty()) {
+    if (testing::InCi()) FAIL() << testing::kNoCommaLocale;
+    GTEST_SKIP() << testing::kNoCommaLocale;
+  }
   testing::CLocaleSetting comma(name);
   ASSERT_TRUE(comma.ok()) << name;
   const Typed cases[] = {

@@ -7,6 +7,7 @@ set -euo pipefail
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
+need sqlite3 sqlite3
 
 BOOK="$WORK/book"
 mkdir "$BOOK"
@@ -34,10 +35,8 @@ keys M-a
 typed "Acme Loans"
 keys M-u
 # The store is done when the book holds the name (the screen said "Records:  1" before).
-for i in $(seq 100); do
-  [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]] && break
-  sleep 0.1
-done
+stored() { [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]]; }
+until_ok "the book to hold the stored name" stored
 backup=$(cd "$BOOK" && ls QUORVEX.MDB.*.bak) || fail "no backup after the first change"
 [[ "$backup" =~ ^QUORVEX\.MDB\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "backup named '$backup'"
 [[ "$(sqlite3 "$BOOK/$backup" "select count(*) from People where CusName=''")" == 1 ]] ||

@@ -9,15 +9,7 @@ BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 REAL_BIN=$BIN
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
-
-# The pid of the program running in the current session.
-program_pid() {
-  local shell_pid pid
-  shell_pid=$(t display-message -p -t "$SESSION" '#{pane_pid}')
-  pid=$(pgrep -P "$shell_pid" -x "$(basename "$REAL_BIN")" || true)
-  [[ -n "$pid" ]] || fail "no program process under the pane's shell"
-  echo "$pid"
-}
+need pgrep procps
 
 started() {
   wait_for "Quorvex Version 2.0"
@@ -37,7 +29,7 @@ mkdir "$BOOK"
 start 25 "$BOOK"
 started
 first=$SESSION
-holder=$(program_pid)
+holder=$(program_pid "$REAL_BIN")
 sum=$(md5sum < "$BOOK/QUORVEX.MDB")
 start 25 "$BOOK"
 wait_for "Permission denied        Error #  70"
@@ -170,7 +162,7 @@ for sig in TERM HUP; do
   typed "statement.txt"
   keys Enter
   wait_for "Overwrite Existing File?"
-  kill -s "$sig" "$(program_pid)"
+  kill -s "$sig" "$(program_pid "$REAL_BIN")"
   status=$(wait_status)
   want=$((128 + $(kill -l "$sig")))
   [[ "$status" == "$want" ]] || fail "status $status after SIG$sig, wanted $want"

@@ -9,16 +9,6 @@ BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
 
-# Waits up to 10 s for a file that ends with a form feed (a finished copy).
-wait_document() {
-  local i
-  for i in $(seq 100); do
-    if [[ -s "$1" && "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" == '\f' ]]; then return 0; fi
-    sleep 0.1
-  done
-  fail "no finished document in $1"
-}
-
 BOOK="$WORK/book"
 mkdir "$BOOK"
 start 25 "$BOOK"

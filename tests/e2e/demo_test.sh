@@ -4,60 +4,42 @@
 # input box, mouse clicks, the clock, a resize; and the terminal as it was after Esc,
 # SIGTERM, SIGHUP, SIGINT, and a second SIGTERM while the program is busy.
 set -euo pipefail
-export LC_ALL=C.UTF-8
 
 DEMO=${QUORVEX_BUILD:?QUORVEX_BUILD must name the build folder}/demo
 [[ -x "$DEMO" ]] || { echo "FAIL: no demo at $DEMO" >&2; exit 1; }
-SOCK="quorvex-demo-$$"
-WORK=$(mktemp -d)
-trap 'tmux -L "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+BIN=$DEMO
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+need pgrep procps
 
-tm() { tmux -L "$SOCK" "$@"; }
-shot() { tm capture-pane -p -t "$RUN"; }
-row() { shot | sed -n "$(($1 + 1))p"; }
-send() { tm send-keys -t "$RUN" "$@"; }
-flag() { tm display-message -p -t "$RUN" "#{$1}"; }
+tm() { t "$@"; }
+shot() { screen; }
+row() { line "$1"; }
+send() { keys "$@"; }
+flag() { tm display-message -p -t "$SESSION" "#{$1}"; }
 # A left click at a cell of the terminal (from 0), as an SGR mouse report.
 click() {
   local bytes
   bytes=$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) $(($2 + 1)) |
     od -An -tx1)
   # shellcheck disable=SC2086
-  tm send-keys -t "$RUN" -H $bytes
+  tm send-keys -t "$SESSION" -H $bytes
 }
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen ---" >&2
-  shot >&2 || true
-  exit 1
-}
-
-# Waits up to 10 s until `test` (a command) succeeds.
-until_ok() {
-  local what=$1 i
-  shift
-  for i in $(seq 100); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out: $what"
-}
-shows() { shot | grep -qF -- "$1"; }
-hides() { ! shows "$1"; }
-see() { until_ok "waiting for '$1'" shows "$1"; }
-unsee() { until_ok "waiting for '$1' to go" hides "$1"; }
+shows() { shows_any "$1"; }
+see() { wait_for "$1"; }
+unsee() { wait_gone "$1"; }
 
 # Starts the demo in a fresh 80 x 25 window. The shell records the
 # terminal's modes before and after it, and its exit status.
 start() {
-  RUN="r$RANDOM"
-  tm -f /dev/null new-session -d -s "$RUN" -x 80 -y 25 "sleep 600"
-  tm set-option -t "$RUN" status off
-  tm resize-window -t "$RUN" -x 80 -y 25
-  tm respawn-pane -k -t "$RUN" \
-    "stty -a > '$WORK/$RUN.before'; '$DEMO'; echo \$? > '$WORK/$RUN.status';
-     stty -a > '$WORK/$RUN.after'; echo 'shell is back'; sleep 600"
+  SESSION="r$RANDOM"
+  tm -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 "sleep 600"
+  tm set-option -t "$SESSION" status off
+  tm resize-window -t "$SESSION" -x 80 -y 25
+  tm respawn-pane -k -t "$SESSION" \
+    "stty -a > '$WORK/$SESSION.before'; '$DEMO'; echo \$? > '$WORK/$SESSION.status';
+     stty -a > '$WORK/$SESSION.after'; echo 'shell is back'; sleep 600"
   see "Quorvex controls"
   see "Time: "
 }
@@ -65,13 +47,13 @@ start() {
 # After the demo ended: its status, and the terminal as it was.
 ended_with() {
   local want=$1 how=$2
-  until_ok "the demo to end ($how)" test -s "$WORK/$RUN.status"
+  until_ok "the demo to end ($how)" test -s "$WORK/$SESSION.status"
   local got
-  got=$(cat "$WORK/$RUN.status")
+  got=$(cat "$WORK/$SESSION.status")
   [[ "$got" == "$want" ]] || fail "exit status $got after $how, wanted $want"
   until_ok "the shell after $how" shows "shell is back"
-  cmp -s "$WORK/$RUN.before" "$WORK/$RUN.after" ||
-    fail "terminal modes differ after $how: $(diff "$WORK/$RUN.before" "$WORK/$RUN.after")"
+  cmp -s "$WORK/$SESSION.before" "$WORK/$SESSION.after" ||
+    fail "terminal modes differ after $how: $(diff "$WORK/$SESSION.before" "$WORK/$SESSION.after")"
   [[ "$(flag alternate_on)" == 0 ]] || fail "still on the alternate screen after $how"
   [[ "$(flag mouse_any_flag)$(flag mouse_sgr_flag)" == 00 ]] || fail "mouse reports left on after $how"
   hides "Quorvex controls" || fail "the demo is still on the screen after $how"
@@ -79,10 +61,24 @@ ended_with() {
   # next start could reach the server while it is going away.
 }
 
-demo_pid() {
-  local shell
-  shell=$(flag pane_pid)
-  pgrep -P "$shell" -x demo || fail "no demo process under the pane's shell"
+demo_pid() { program_pid; }
+# A process's state letter (R, S, T, Z ...), or nothing once it is gone.
+state() { sed -n 's/^[0-9]* (.*) \([A-Z]\) .*/\1/p' "/proc/$1/stat" 2>/dev/null; }
+# SIGTERM no longer pending for the process, to it or to any of its threads.
+term_taken() {
+  local masks m bit=$((1 << (15 - 1)))
+  masks=$(sed -n 's/^\(SigPnd\|ShdPnd\):[[:space:]]*//p' "/proc/$1/status") || return 1
+  for m in $masks; do (((16#$m & bit) == 0)) || return 1; done
+}
+# How often the process has gone to sleep of its own accord.
+switches() { sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' "/proc/$1/status"; }
+# The process $1 took the signal and went back to sleep (more sleeps than
+# $2): the busy step goes on. Ending instead fails the test at once.
+slept_again() {
+  local s
+  s=$(state "$1")
+  [[ -n "$s" && "$s" != Z ]] || fail "the first SIGTERM did not wait for the busy step"
+  term_taken "$1" && [[ "$s" == S ]] && (($(switches "$1") > $2))
 }
 
 # ---- Keys, controls and the menu --------------------------------------------
@@ -92,11 +88,11 @@ row 0 | grep -qF "┌[■]" || fail "the form's corner is not at the top left"
 row 1 | grep -qF "File  Help" || fail "no menu bar"
 
 send Ann
-until_ok "Ann in the name field" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 3p | grep -qF 'Name:    Ann'"
+wait_line 2 'Name:    Ann'
 see "Name: Ann"                          # the change went to the log picture box
 
 send Tab "two words"
-until_ok "the notes field" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 6p | grep -qF '│two words'"
+wait_line 5 '│two words'
 
 send Enter                               # the default button, OK
 see " Summary "
@@ -128,29 +124,29 @@ row 2 | grep -qF "Name:    Bob" || fail "the input box did not set the name"
 # ---- The mouse: a click on a field, between the controls, on a button ----------
 click 21 5                               # just after "two words" in the notes
 send "!"
-until_ok "the notes after a click" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 6p | grep -qF '│two words!'"
+wait_line 5 '│two words!'
 click 40 9                               # the form between its controls: the focus stays
 send "?"
-until_ok "typing on after a click beside the fields" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 6p | grep -qF '│two words!?'"
+wait_line 5 '│two words!?'
 click 28 21                              # the Input... button
 see "Your name?"
 send Escape
 unsee "Your name?"
 
-first=$(shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]") || fail "no clock"
-sleep 1.5
-second=$(shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]") || fail "no clock"
-[[ "$first" != "$second" ]] || fail "the clock stands still at $first"
+clock() { shot | grep -o "Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"; }
+first=$(clock) || fail "no clock"
+clock_moved() { [[ "$(clock)" != "$first" ]]; }
+until_ok "the clock to move on from $first" clock_moved
 
 # ---- Resize: centred in a larger terminal, a notice in a small one that follows the focus
-tm resize-window -t "$RUN" -x 100 -y 31
-until_ok "the form centred" sh -c "tmux -L '$SOCK' capture-pane -p -t '$RUN' | sed -n 4p | grep -qF '          ┌[■]'"
+tm resize-window -t "$SESSION" -x 100 -y 31
+wait_line 3 '          ┌[■]'
 row 0 | grep -q '[^ ]' && fail "the row above the screen is not blank"
-tm resize-window -t "$RUN" -x 60 -y 20
+tm resize-window -t "$SESSION" -x 60 -y 20
 see "needs a terminal of 78 x 23; this one is 60 x 20"
 # The view follows the focus: the focused button (between the triangles) is shown.
 see "► Input... ◄"
-tm resize-window -t "$RUN" -x 80 -y 25
+tm resize-window -t "$SESSION" -x 80 -y 25
 unsee "needs a terminal"
 row 0 | grep -qF "┌[■]" || fail "the form did not come back after the resize"
 
@@ -186,9 +182,9 @@ start
 send M-f b
 see "Busy..."
 pid=$(demo_pid)
+before=$(switches "$pid")
 kill -s TERM "$pid"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "the first SIGTERM did not wait for the busy step"
+until_ok "the demo to take the first SIGTERM and sleep on" slept_again "$pid" "$before"
 kill -s TERM "$pid"
 ended_with 143 "a second SIGTERM"
 

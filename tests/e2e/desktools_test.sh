@@ -3,7 +3,8 @@
 # calculator from the main form with typed keys and mouse clicks, closed with
 # Esc into the beginning balance; the calendar moved a month with the
 # keyboard, days picked with a click and a double click, the message read,
-# and cancelled; and the calculator under a decimal-comma locale.
+# and cancelled. (desktools_comma_test.sh: the calculator under a
+# decimal-comma locale.)
 set -euo pipefail
 
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
@@ -23,25 +24,14 @@ double_click() { { press_release "$1" "$2"; press_release "$1" "$2"; } | send_by
 
 cursor() { t display-message -p -t "$SESSION" '#{cursor_x} #{cursor_y}'; }
 
-# Waits up to 10 s for row N to hold a text.
-wait_line() {
-  local i
-  for i in $(seq 100); do
-    if line "$1" | grep -qF -- "$2"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for '$2' on row $1"
-}
-
 # The cursor stands in the beginning balance field: row 2, columns 16 to 26.
+cursor_in_start_balance() {
+  local x y
+  read -r x y < <(cursor)
+  ((y == 2 && x >= 16 && x <= 26))
+}
 in_start_balance() {
-  local i x y
-  for i in $(seq 100); do
-    read -r x y < <(cursor)
-    if ((y == 2 && x >= 16 && x <= 26)); then return 0; fi
-    sleep 0.1
-  done
-  fail "the cursor is at $x,$y, not in the beginning balance"
+  until_ok "the cursor in the beginning balance (it is at $(cursor))" cursor_in_start_balance
 }
 
 # The calculator stands at row 2, column 24; its readout's text on row 5
@@ -129,34 +119,4 @@ wait_for " Exit program "
 keys Enter
 [[ $(wait_status) == 0 ]] || fail "the program did not end cleanly"
 
-# ---- A decimal-comma locale ----------------------------------------------------------
-comma=$(locale -a 2>/dev/null | grep -ixE 'de_DE\.utf-?8' | head -n1 || true)
-if [[ -z "$comma" ]]; then
-  echo "SKIP: no de_DE.UTF-8 locale installed; the comma readout was not tried" >&2
-  exit 0
-fi
-cat > "$WORK/comma-quorvex" <<EOF
-#!/bin/sh
-unset LC_ALL
-export LANG=C.UTF-8 LC_NUMERIC=$comma
-exec '$BIN' "\$@"
-EOF
-chmod +x "$WORK/comma-quorvex"
-BIN="$WORK/comma-quorvex"
-start 25 "$BOOK"
-wait_for "Quorvex Version 2.0"
-keys Enter
-wait_for "Records:  1"
-keys M-c
-wait_for "Calculator"
-wait_line 18 "│ , │"
-typed "1,5+1="
-readout_is 2,5
-typed "0.25*2="
-readout_is 0,5
-keys Escape
-wait_gone "Calculator"
-keys Escape
-wait_for " Exit program "
-keys Enter
-[[ $(wait_status) == 0 ]] || fail "the program did not end cleanly under $comma"
+echo "desktools_test: ok"

@@ -7,6 +7,7 @@ set -euo pipefail
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
+need sqlite3 sqlite3
 
 # Types a text, then Enter once it is on the screen (so no key outruns the form).
 enter_text() {

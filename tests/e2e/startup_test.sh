@@ -7,6 +7,8 @@ set -euo pipefail
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
+need sqlite3 sqlite3
+need pgrep procps
 
 # ---- First start in an empty folder ----------------------------------------
 BOOK="$WORK/book"
@@ -98,10 +100,7 @@ for sig in TERM HUP INT; do
   wait_for "Quorvex Version 2.0"
   keys Enter
   wait_for "Records:  1"
-  shell_pid=$(t display-message -p -t "$SESSION" '#{pane_pid}')
-  prog_pid=$(pgrep -P "$shell_pid" -x "$(basename "$BIN")" || true)
-  [[ -n "$prog_pid" ]] || fail "no program process under the pane's shell"
-  kill -s "$sig" "$prog_pid"
+  kill -s "$sig" "$(program_pid)"
   status=$(wait_status)
   [[ "$status" == "${signal_status[$sig]}" ]] ||
     fail "exit status $status after SIG$sig, not ${signal_status[$sig]}"

@@ -9,6 +9,8 @@ set -euo pipefail
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
+need sqlite3 sqlite3
+need pgrep procps
 
 # A left click at a cell of the terminal (from 0), as an SGR mouse report.
 click() {
@@ -99,7 +101,7 @@ typed "statement.txt"
 wait_for "statement.txt"
 keys Enter
 wait_gone "Print Target"
-for _ in $(seq 100); do [[ -s "$BOOK/statement.txt" ]] && break; sleep 0.1; done
+until_ok "the statement printed at 80 x 24" test -s "$BOOK/statement.txt"
 grep -qF "Beginning balance:      \$250.00" "$BOOK/statement.txt" ||
   fail "the statement printed at 80 x 24 lacks the balance: $(head -c 600 "$BOOK/statement.txt")"
 
@@ -143,22 +145,20 @@ for no_color in "" 1; do
 done
 
 # ---- Ctrl+Z under a shell with job control -----------------------------------
-SESSION="z$RANDOM"
-t -f /dev/null new-session -d -s "$SESSION" -x 80 -y 24 -c "$BOOK" \
-  "env PS1='shell> ' bash --norc --noprofile -i"
-t set-option -t "$SESSION" status off
-wait_for "shell>"
+# Nothing is typed for the shell before its prompt is there: until then the
+# terminal may still be the program's.
+start_shell "$BOOK"
+wait_prompt 1
 typed "'$BIN'"
 keys Enter
 wait_for "Quorvex Version 2.0"
 keys Enter
 wait_for "Records:  1"
-shell_pid=$(t display-message -p -t "$SESSION" '#{pane_pid}')
-prog_pid=$(pgrep -P "$shell_pid" -x "$(basename "$BIN")" || true)
-[[ -n "$prog_pid" ]] || fail "no program process under the shell"
+prog_pid=$(program_pid)
 before=$(screen)
 
 keys C-z
+wait_prompt 2
 wait_for "Stopped"
 [[ $(ps -o stat= -p "$prog_pid") == T* ]] || fail "Ctrl+Z did not stop the program"
 [[ $(t display-message -p -t "$SESSION" '#{alternate_on}#{mouse_any_flag}') == 00 ]] ||
@@ -166,6 +166,7 @@ wait_for "Stopped"
 # The answer is put together by the shell, so the typed line never matches.
 typed "stty -a | grep -qE -- '(^| )-(icanon|echo|isig)( |\$)' && echo 'modes=''raw' || echo 'modes=''cooked'"
 keys Enter
+wait_prompt 3
 wait_for "modes=raw" "modes=cooked"
 screen | grep -qF "modes=cooked" || fail "the terminal was not restored while stopped"
 typed "fg"
@@ -175,6 +176,7 @@ wait_for "Records:  1"
 
 # SIGTSTP from outside does the same.
 kill -s TSTP "$prog_pid"
+wait_prompt 4
 wait_for "Stopped"
 [[ $(ps -o stat= -p "$prog_pid") == T* ]] || fail "SIGTSTP did not stop the program"
 typed "fg"
@@ -188,7 +190,7 @@ keys Escape
 wait_for "Exit program"
 screen | grep -qF "Record has been changed" && fail "Ctrl+Z marked the account as changed"
 keys Enter
-wait_gone "Exit program"
+wait_prompt 5
 # fg's status is the program's.
 typed 'echo "ended with $?"'
 keys Enter

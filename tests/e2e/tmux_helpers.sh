@@ -1,32 +1,36 @@
 # Helpers for the end-to-end tests: the real binary in a tmux window of its
-# own, on a tmux server of its own. Source it after setting BIN; it sets the
-# exit trap that kills the server and removes $WORK.
+# own, on a tmux server of its own (so that the tests run side by side).
+# Source it after setting BIN; it sets the exit trap that kills the server
+# and removes $WORK.
 #
+#   need COMMAND PACKAGE      a command the test cannot do without: missing, the
+#                             test is skipped (status 77) saying what to
+#                             install, and fails under CI (CI=true)
 #   start ROWS DIR [ARGS...]  the program in a fresh 80 x ROWS window, DIR as its
 #                             folder; the terminal's settings after it go to
 #                             $WORK/$SESSION.stty, then its exit status to
 #                             $WORK/$SESSION.status (so both are there once
 #                             wait_status sees the status)
+#   start_shell DIR           an interactive bash in a fresh 80 x 24 window
+#                             instead, for job control; wait_prompt N waits
+#                             for its Nth prompt, `prompts` counts them
 #   screen, line N            what the window shows (all rows, or row N from 0)
 #   cell COL ROW              the character at a cell (from 0)
 #   keys KEY...               tmux key names (Enter, Escape, M-o ...)
 #   typed TEXT                TEXT typed as it is
+#   program_pid [NAME]        the program's process under the window's shell
+#   until_ok WHAT COMMAND...  waits for COMMAND to succeed, else fails with WHAT
 #   wait_for TEXT...          waits for any one of the texts
-#   wait_gone TEXT, wait_status
+#   wait_line N TEXT          waits for row N to hold TEXT
+#   wait_gone TEXT, wait_status, wait_document FILE
 #   fail MESSAGE              ends the test, showing the screen
+# Every wait polls for up to $WAIT_SECONDS: long enough for a loaded machine
+# and a sanitizer build, and no longer than the thing waited for takes.
 # shellcheck shell=bash
 
 export LC_ALL=C.UTF-8
-SOCK="quorvex-$(basename "$0" .sh)-$$"
-WORK=$(mktemp -d)
+WAIT_SECONDS=30
 SESSION=
-cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$SOCK" "$@"; }
 
 fail() {
   echo "FAIL: $*" >&2
@@ -35,6 +39,34 @@ fail() {
     screen >&2 || true
   fi
   exit 1
+}
+
+need() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  [[ "${CI:-}" != true ]] || fail "$1 is not installed (Debian: $2; scripts/setup.sh test installs it)"
+  echo "SKIP: $1 is not installed: install $2 (scripts/setup.sh test does)" >&2
+  exit 77
+}
+need tmux tmux
+
+SOCK="quorvex-$(basename "$0" .sh)-$$"
+WORK=$(mktemp -d)
+cleanup() {
+  tmux -L "$SOCK" kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$SOCK" "$@"; }
+
+until_ok() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out: $what"
 }
 
 start() {
@@ -49,6 +81,20 @@ start() {
     "'$BIN' $*; s=\$?; stty -a > '$WORK/$SESSION.stty'; echo \$s > '$WORK/$SESSION.status'; sleep 600"
 }
 
+# The shell notes each prompt it is about to show in a file of its own: a
+# prompt is there only once whatever ran before it has ended and given the
+# terminal back, which the screen alone cannot tell.
+start_shell() {
+  SESSION="z$RANDOM"
+  : >"$WORK/$SESSION.prompts"
+  t -f /dev/null new-session -d -s "$SESSION" -x 80 -y 24 -c "$1" \
+    "env PS1='shell> ' PROMPT_COMMAND='echo >> $WORK/$SESSION.prompts' bash --norc --noprofile -i"
+  t set-option -t "$SESSION" status off
+}
+prompts() { wc -l <"$WORK/$SESSION.prompts"; }
+prompted() { (($(prompts) >= $1)); }
+wait_prompt() { until_ok "the shell's prompt number $1" prompted "$1"; }
+
 screen() { t capture-pane -p -t "$SESSION"; }
 line() { screen | sed -n "$(($1 + 1))p"; }
 cell() {
@@ -59,35 +105,32 @@ cell() {
 keys() { t send-keys -t "$SESSION" "$@"; }
 typed() { t send-keys -t "$SESSION" -l "$1"; }
 
-# Waits up to 10 s for one of the texts on the screen.
-wait_for() {
-  local i text patterns=()
+program_pid() {
+  local shell_pid pid
+  shell_pid=$(t display-message -p -t "$SESSION" '#{pane_pid}')
+  pid=$(pgrep -P "$shell_pid" -x "$(basename "${1:-$BIN}")" || true)
+  [[ -n "$pid" ]] || fail "no program process under the window's shell"
+  echo "$pid"
+}
+
+shows_any() {
+  local text patterns=()
   for text in "$@"; do patterns+=(-e "$text"); done
-  for i in $(seq 100); do
-    if screen | grep -qF "${patterns[@]}"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'${2+ (or '${*:2}')}"
+  screen | grep -qF "${patterns[@]}"
 }
+wait_for() { until_ok "waiting for '$1'${2+ (or '${*:2}')}" shows_any "$@"; }
+row_holds() { line "$1" | grep -qF -- "$2"; }
+wait_line() { until_ok "waiting for '$2' on row $1" row_holds "$1" "$2"; }
+hides() { ! shows_any "$1"; }
+wait_gone() { until_ok "'$1' did not go away" hides "$1"; }
 
-wait_gone() {
-  local i
-  for i in $(seq 100); do
-    if ! screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "'$1' did not go away"
-}
-
-# Waits up to 10 s for the program to end and prints its exit status.
+ended() { [[ -s "$WORK/$SESSION.status" ]]; }
+# Waits for the program to end and prints its exit status.
 wait_status() {
-  local i
-  for i in $(seq 100); do
-    if [[ -s "$WORK/$SESSION.status" ]]; then
-      cat "$WORK/$SESSION.status"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the program did not end"
+  until_ok "the program did not end" ended
+  cat "$WORK/$SESSION.status"
 }
+
+# A file that ends with a form feed: a finished copy of a document.
+finished_document() { [[ -s "$1" && "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" == '\f' ]]; }
+wait_document() { until_ok "no finished document in $1" finished_document "$1"; }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <langinfo.h>
 #include <locale.h>
@@ -25,6 +27,17 @@ inline std::string CommaLocale() {
   }
   return {};
 }
+
+// Under CI (CI=true) the set-up has made the locale, so a test that finds
+// none fails there; elsewhere it is skipped with this, which says how to get
+// one.
+inline bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+inline constexpr const char* kNoCommaLocale =
+    "no locale with a decimal comma is installed here: as root, scripts/setup.sh test makes "
+    "de_DE.UTF-8 (Debian: locales)";
 
 // Runs in another C locale (every category) for the life of the object, and
 // then in the one before. `ok()` tells whether the locale could be set.

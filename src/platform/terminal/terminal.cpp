@@ -364,8 +364,9 @@ void TerminalBackend::restore() {
   ::set_term(screen_);
   writeOut(kModesOff);
   ::endwin();  // leaves the alternate screen and shows the cursor
-  // Unread input (a mouse report half read) must not reach the shell.
-  if (termiosSaved_) ::tcsetattr(inFd_, TCSAFLUSH, &savedTermios_);
+  // What was typed while the program ended is meant for the shell: only the
+  // output is waited for, no input is thrown away.
+  if (termiosSaved_) ::tcsetattr(inFd_, TCSADRAIN, &savedTermios_);
 }
 
 void TerminalBackend::installExitHandlers() {

@@ -179,6 +179,23 @@ TEST(TerminalBackend, AsksForMouseAndPasteAndUndoesItOnRestore) {
   EXPECT_EQ(pty.output(), "");
 }
 
+// A line typed while the program ends is the shell's: the program never read
+// it, and giving the terminal its modes back keeps it.
+TEST(TerminalBackend, KeysTypedWhileItEndsReachTheShell) {
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty));
+  t.present(CellBuffer(80, 25), {}, {});
+  pty.output();
+  pty.type("echo next\n");
+  pollfd arrived{pty.slave(), POLLIN, 0};
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  t.restore();
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1) << "the typed line was thrown away";
+  char buf[64];
+  const ssize_t n = read(pty.slave(), buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "echo next\n");
+}
+
 TEST(TerminalBackend, ControlBytesInCellsAreGlyphsNeverSequences) {
   Pty pty(80, 25);
   TerminalBackend t(On(pty));

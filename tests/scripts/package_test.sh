@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Debian package scripts/package.sh made: its control fields, the files
+# it installs for /usr, and the program in it, unpacked, runs and finds the
+# help file and manual page it ships.
+#   tests/scripts/package_test.sh DEB VERSION
+set -euo pipefail
+deb=${1:?the .deb to check}
+version=${2:?the project version}
+src=$(cd "$(dirname "$0")/../.." && pwd)
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+[[ -f "$deb" ]] || fail "no package at $deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ "$(field Package)" == quorvex ]] || fail "Package: $(field Package)"
+[[ "$(field Version)" == "$version" ]] || fail "Version: $(field Version), not $version"
+[[ "$(field Architecture)" == "$(dpkg --print-architecture)" ]] || fail "Architecture: $(field Architecture)"
+[[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
+# dpkg-shlibdeps found the libraries the program links against.
+depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for lib in libc6 libncursesw6 libsqlite3-0 libstdc++6; do
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
+done
+(($(field Description | wc -l) > 1)) || fail "no long description"
+
+dpkg-deb -x "$deb" "$work/root"
+bin="$work/root/usr/bin/quorvex"
+[[ -x "$bin" ]] || fail "no usr/bin/quorvex"
+out=$("$bin" --version) || fail "the packaged quorvex --version failed"
+[[ "$out" == "Quorvex $version" ]] || fail "quorvex --version says '$out'"
+cmp -s "$src/data/QUORVEX.HLP" "$work/root/usr/share/quorvex/QUORVEX.HLP" || fail "usr/share/quorvex/QUORVEX.HLP is not the help file"
+zcat "$work/root/usr/share/man/man1/quorvex.1.gz" | cmp -s "$src/doc/quorvex.1" - || fail "the manual page is not doc/quorvex.1"
+cmp -s "$src/LICENSE" "$work/root/usr/share/doc/quorvex/copyright" || fail "usr/share/doc/quorvex/copyright is not the licence"
+# Only /usr, and nothing of the build (tests, benchmarks, the soak).
+others=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+[[ -z "$others" ]] || fail "files outside /usr: $others"
+for f in "$work/root/usr/bin/"*; do
+  [[ "$(basename "$f")" == quorvex ]] || fail "more programs than quorvex in usr/bin: $(basename "$f")"
+done
+
+echo "package_test: ok ($(basename "$deb"))"
