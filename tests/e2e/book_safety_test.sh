@@ -55,7 +55,7 @@ mkdir "$A" "$WORK/S" "$WORK/H"
 start 25 "$A"
 started
 first=$SESSION
-holder=$(program_pid)
+holder=$(program_pid "$REAL_BIN")
 ln -s "$A/QUORVEX.MDB" "$WORK/S/QUORVEX.MDB"
 ln -s "$A" "$WORK/F"
 ln "$A/QUORVEX.MDB" "$WORK/H/QUORVEX.MDB"
@@ -135,7 +135,7 @@ if [[ -n "$as_other" ]]; then
   start 25 "$OTHER"
   started
   first=$SESSION
-  holder=$(program_pid)
+  holder=$(program_pid "$REAL_BIN")
   BIN=$REAL_BIN
   start 25 "$OTHER"
   wait_for "QUORVEX.MDB is in use by process $holder."
