@@ -10,10 +10,15 @@
 //   handlers, the screen drawn and presented (Toolkit::doEvents).
 // - FloorTypeCharacter: plain ncurses makes the same change: reads the byte,
 //   puts the cells that changed (precomputed) and the cursor, refreshes.
-// - MainFormFullRedraw: the toolkit draws the whole main form and presents
-//   it onto a terminal that shows another frame in every cell.
-// - FloorFullFrame: plain ncurses puts the same frame, precomputed, row by
-//   row onto the same other frame and refreshes.
+// - MainFormIdleTurn: doEvents with nothing to do. Every doEvents starts
+//   with such a turn, since code run before it may have changed any
+//   control: MainFormTypeCharacter is this turn and the key's own.
+// - FloorIdleTurn: a program that knows nothing changed only looks for
+//   input (poll).
+// - MainFormFullRedraw: the main form moves by a column and back, so the
+//   toolkit draws all of it and presents it, nearly every cell changed.
+// - FloorFullFrame: plain ncurses puts the same two frames in turn,
+//   precomputed, row by row, and refreshes.
 // Both floors draw exactly the cells the toolkit's frames hold (captured on
 // the headless backend from a twin of the same program, and checked against
 // what the terminal shows); quote each benchmark as a ratio to its floor.
@@ -21,6 +26,7 @@
 #include <stdlib.h>
 
 #include <langinfo.h>
+#include <poll.h>
 
 #include <clocale>
 #include <cstdio>
@@ -101,11 +107,12 @@ void StartMainForm(Program& p, const std::function<void()>& closeAbout) {
   p.vemo.CusName->setSelStart(static_cast<int>(kName.size()));
 }
 
-// The frames the toolkit shows, before and after "x" is typed, taken from a
-// headless twin of the program on the same book.
+// The frames the toolkit shows, before and after "x" is typed, and with the
+// form a column to the right, taken from a headless twin of the program on
+// the same book.
 struct Frames {
-  CellBuffer before{80, 25}, after{80, 25};
-  CursorState cursorBefore, cursorAfter;
+  CellBuffer before{80, 25}, after{80, 25}, moved{80, 25};
+  CursorState cursorBefore, cursorAfter, cursorMoved;
 };
 
 const Frames& TheFrames() {
@@ -124,16 +131,13 @@ const Frames& TheFrames() {
     f.after = script.screen();
     f.cursorAfter = script.cursor();
     if (f.before == f.after) std::abort();  // the key did not arrive
+    p.vemo.form.left = 1;
+    tk.refresh();
+    f.moved = script.screen();
+    f.cursorMoved = script.cursor();
     return f;
   }();
   return frames;
-}
-
-// Another frame, different from the main form's in every cell.
-CellBuffer OtherFrame() {
-  CellBuffer b(80, 25);
-  b.clear(Cell{0xB1, kYellow, kMagenta});
-  return b;
 }
 
 // The program on the terminal backend (after its twin let go of the book).
@@ -301,20 +305,30 @@ void FloorTypeCharacter(benchmark::State& state) {
 }
 BENCHMARK(FloorTypeCharacter)->Unit(benchmark::kMicrosecond);
 
+void MainFormIdleTurn(benchmark::State& state) {
+  TerminalProgram p;
+  for (auto _ : state) p.tk.doEvents();
+  if (p.t.take() != 0) std::abort();  // an idle turn sends nothing
+}
+BENCHMARK(MainFormIdleTurn)->Unit(benchmark::kMicrosecond);
+
+void FloorIdleTurn(benchmark::State& state) {
+  TerminalFiles files;
+  pollfd in{files.inReadFd(), POLLIN, 0};
+  for (auto _ : state) benchmark::DoNotOptimize(poll(&in, 1, 0));
+}
+BENCHMARK(FloorIdleTurn)->Unit(benchmark::kMicrosecond);
+
 void MainFormFullRedraw(benchmark::State& state) {
   TerminalProgram p;
-  const CellBuffer other = OtherFrame();
+  ui::Form& form = p.program->vemo.form;
   long long bytes = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    p.t.backend().present(other, {}, {});
-    p.t.take();
-    state.ResumeTiming();
+    form.left ^= 1;
     p.tk.refresh();
-    state.PauseTiming();
-    bytes += p.t.take();
-    state.ResumeTiming();
+    p.t.sometimes(state, bytes);
   }
+  bytes += p.t.take();
   state.counters["bytes_per_frame"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }
@@ -323,19 +337,18 @@ BENCHMARK(MainFormFullRedraw)->Unit(benchmark::kMicrosecond);
 void FloorFullFrame(benchmark::State& state) {
   const Frames& f = TheFrames();
   PlainCurses c;
-  const std::vector<cchar_t> frame = c.rows(f.before);
-  const std::vector<cchar_t> other = c.rows(OtherFrame());
+  const std::vector<cchar_t> frames[2] = {c.rows(f.before), c.rows(f.moved)};
+  const CursorState cursors[2] = {f.cursorBefore, f.cursorMoved};
+  c.frame(frames[0], cursors[0]);
+  c.files.take();
   long long bytes = 0;
+  int i = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    c.frame(other, {});
-    c.files.take();
-    state.ResumeTiming();
-    c.frame(frame, f.cursorBefore);
-    state.PauseTiming();
-    bytes += c.files.take();
-    state.ResumeTiming();
+    i ^= 1;
+    c.frame(frames[i], cursors[i]);
+    c.files.sometimes(state, bytes);
   }
+  bytes += c.files.take();
   state.counters["bytes_per_frame"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }

@@ -230,18 +230,13 @@ char AccessKeyOf(std::string_view caption) {
 
 // ---- Control and Container --------------------------------------------------
 
-Control::Control(Container* parent, std::string name) : name_(std::move(name)), parent_(parent) {
+Control::Control(Container* parent, std::string name)
+    : name_(std::move(name)), parent_(parent), form_(parent ? parent->form_ : nullptr) {
   // A new control sits on its container's colours until told otherwise.
   if (parent) {
     foreColor = parent->foreColor;
     backColor = parent->backColor;
   }
-}
-
-Form* Control::form() const {
-  const Control* c = this;
-  while (c->parent_) c = c->parent_;
-  return static_cast<Form*>(const_cast<Control*>(c));
 }
 
 Toolkit& Control::toolkit() const { return *form()->toolkit_; }
@@ -260,10 +255,13 @@ bool Control::enabledInChain() const {
 
 Rect Control::screenRect() const {
   if (!parent_) return {left, top, width, height};
-  Rect p = parent_->screenRect();
-  if (onBorder) return {p.col + left, p.row + top, width, height};
-  Rect in = parent_->innerRect();
-  return {p.col + in.col + left, p.row + in.row + top, width, height};
+  return placedIn(parent_->screenRect(), parent_->innerRect());
+}
+
+Rect Control::placedIn(Rect parentScreen, Rect parentInner) const {
+  if (onBorder) return {parentScreen.col + left, parentScreen.row + top, width, height};
+  return {parentScreen.col + parentInner.col + left, parentScreen.row + parentInner.row + top,
+          width, height};
 }
 
 bool Control::editKey(int, int, int) { return false; }
@@ -300,7 +298,9 @@ Rect Container::innerRect() const { return {0, 0, width, height}; }
 
 void Container::adopt(std::unique_ptr<Control> child) {
   child->parent_ = this;
+  child->form_ = form_;
   children_.push_back(std::move(child));
+  form()->indexStale_ = true;
 }
 
 void Container::removeChild(const Control* child) {
@@ -309,16 +309,81 @@ void Container::removeChild(const Control* child) {
   if (it == children_.end()) return;
   std::unique_ptr<Control> doomed = std::move(*it);
   children_.erase(it);
+  form()->indexStale_ = true;
 }
 
-void Container::drawChildren(Painter& p) const {
-  Painter inner = p.sub(innerRect());
-  for (const auto& c : children_) {
-    if (!c->visible) continue;
-    Painter cp = (c->onBorder ? p : inner).sub({c->left, c->top, c->width, c->height});
-    if (cp.clip().empty()) continue;
-    c->draw(cp);
+void Control::enlist(detail::ControlIndex& index) { index.all.push_back(this); }
+
+void Container::enlist(detail::ControlIndex& index) {
+  Control::enlist(index);
+  for (const auto& c : children_) c->enlist(index);
+}
+
+const detail::ControlIndex& Form::controls() const {
+  if (indexStale_) {
+    index_ = {};
+    for (const auto& c : children_) c->enlist(index_);
+    indexStale_ = false;
   }
+  return index_;
+}
+
+namespace {
+
+// Calls f(child, painter) for each child of `k` in drawing order, with the
+// painter the child draws with, or null when it is not drawn (hidden, or
+// clipped away by `p`, the painter of `k`).
+template <class F>
+void EachChild(const Container& k, const Painter& p, F&& f) {
+  Painter inner = p.sub(k.innerRect());
+  for (const auto& c : k.children()) {
+    if (!c->visible) {
+      f(*c, nullptr);
+      continue;
+    }
+    Painter cp = (c->onBorder ? p : inner).sub({c->left, c->top, c->width, c->height});
+    f(*c, cp.clip().empty() ? nullptr : &cp);
+  }
+}
+
+}  // namespace
+
+void Container::drawChildren(Painter& p) const {
+  EachChild(*this, p, [](const Control& c, Painter* cp) {
+    if (cp) c.draw(*cp);
+  });
+}
+
+void Control::drawnState(detail::DrawnState& s) const { s.add(caption); }
+
+void Control::survey(detail::Survey& s, const Painter* p) const {
+  Rect shown;
+  s.state.clear();
+  if (p) {
+    shown = p->clip();
+    // What every kind draws by: its place and size, colours, enabled (in
+    // its chain, as textColor() reads it) and focus (hasFocus()).
+    s.state.add(p->originCol(), p->originRow(), width, height, foreColor, backColor,
+                s.enabled && enabled, this == s.focus);
+    drawnState(s.state);
+  }
+  const std::uint64_t state = s.state.value();
+  if (shown == drawnRect_ && state == drawnState_) return;
+  s.damage = s.damage.unite(drawnRect_).unite(shown);
+  drawnRect_ = shown;
+  drawnState_ = state;
+}
+
+void Container::survey(detail::Survey& s, const Painter* p) const {
+  Control::survey(s, p);
+  if (!p) {
+    for (const auto& c : children_) c->survey(s, nullptr);
+    return;
+  }
+  const bool above = s.enabled;
+  s.enabled = above && enabled;
+  EachChild(*this, *p, [&s](const Control& c, Painter* cp) { c.survey(s, cp); });
+  s.enabled = above;
 }
 
 // ---- Canvas -----------------------------------------------------------------
@@ -329,6 +394,7 @@ constexpr int kCanvasMax = 256;
 
 void Canvas::putCell(int col, int row, std::uint8_t ch) {
   if (col < 0 || row < 0 || col >= kCanvasMax || row >= kCanvasMax) return;
+  ++version_;
   if (static_cast<int>(rows_.size()) <= row) rows_.resize(static_cast<std::size_t>(row) + 1);
   auto& line = rows_[static_cast<std::size_t>(row)];
   if (static_cast<int>(line.size()) <= col) line.resize(static_cast<std::size_t>(col) + 1);
@@ -366,6 +432,7 @@ void Canvas::tab(int col) {
 }
 
 void Canvas::cls() {
+  ++version_;
   rows_.clear();
   currentX = currentY = 0;
 }
@@ -404,6 +471,11 @@ void Label::draw(Painter& p) const {
       detail::DrawAccessKey(tp, col + key - start, row, text[static_cast<std::size_t>(key)], fg,
                             backColor);
   }
+}
+
+void Label::drawnState(detail::DrawnState& s) const {
+  Control::drawnState(s);
+  s.add(alignment, wordWrap, border);
 }
 
 std::unique_ptr<Control> Label::cloneDesign(Container* parent, std::string name) const {
@@ -458,6 +530,11 @@ void CommandButton::draw(Painter& p) const {
     return;
   }
   face(0, 0, width);
+}
+
+void CommandButton::drawnState(detail::DrawnState& s) const {
+  Control::drawnState(s);
+  s.add(pressed_, parent_ ? parent_->backColor : backColor);
 }
 
 bool CommandButton::editKey(int, int shift, int ch) {
@@ -551,6 +628,11 @@ void OptionButton::draw(Painter& p) const {
   DrawChoice(p, *this, textColor(), !enabledInChain(), '(', ')', value_ ? 7 : ' ', caption);
 }
 
+void OptionButton::drawnState(detail::DrawnState& s) const {
+  Control::drawnState(s);
+  s.add(value_);
+}
+
 bool OptionButton::editKey(int keyCode, int shift, int ch) {
   if (ch == ' ' && (shift & (shift::kCtrl | shift::kAlt)) == 0) {
     setValue(true);
@@ -598,6 +680,11 @@ void CheckBox::draw(Painter& p) const {
   DrawChoice(p, *this, textColor(), !enabledInChain(), '[', ']', value_ ? 'X' : ' ', caption);
 }
 
+void CheckBox::drawnState(detail::DrawnState& s) const {
+  Control::drawnState(s);
+  s.add(value_);
+}
+
 bool CheckBox::editKey(int, int shift, int ch) {
   if (ch == ' ' && (shift & (shift::kCtrl | shift::kAlt)) == 0) {
     setValue(value_ ? 0 : 1);
@@ -636,6 +723,10 @@ void PictureBox::draw(Painter& p) const {
   drawChildren(p);
 }
 
+void PictureBox::drawnState(detail::DrawnState& s) const {
+  s.add(border, canvasVersion());
+}
+
 std::unique_ptr<Control> PictureBox::cloneDesign(Container* parent, std::string name) const {
   auto c = std::unique_ptr<PictureBox>(new PictureBox(parent, std::move(name)));
   c->copyDesign(*this);
@@ -644,6 +735,11 @@ std::unique_ptr<Control> PictureBox::cloneDesign(Container* parent, std::string 
 }
 
 // ---- Timer ------------------------------------------------------------------------
+
+void Timer::enlist(detail::ControlIndex& index) {
+  Control::enlist(index);
+  index.timers.push_back(this);
+}
 
 std::unique_ptr<Control> Timer::cloneDesign(Container* parent, std::string name) const {
   auto c = std::unique_ptr<Timer>(new Timer(parent, std::move(name)));
@@ -716,6 +812,11 @@ void Form::draw(Painter& p) const {
   Painter inner = p.sub(innerRect());
   drawCanvas(inner);
   drawChildren(p);
+}
+
+void Form::drawnState(detail::DrawnState& s) const {
+  Control::drawnState(s);
+  s.add(border, controlBox, minButton, maxButton, windowState, hasMenuRow(), canvasVersion());
 }
 
 void Form::centre() {

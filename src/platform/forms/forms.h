@@ -41,14 +41,18 @@
 // - Disabled controls draw their text in gray (8) and ignore keys and mouse.
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/screen/cell_buffer.h"
@@ -71,6 +75,11 @@ using MouseHandler = std::function<void(int button, int shift, int col, int row)
 // The wheel: `steps` is -1 for a notch up (away from the user), 1 for one down.
 using WheelHandler = std::function<void(int& steps, int shift)>;
 
+class Control;
+class Timer;
+class ScrollBar;
+class ComboBox;
+
 namespace detail {
 // The editing state of a one-line text: the text, the caret and the other end
 // of the selection (the selection runs between anchor and caret).
@@ -79,6 +88,90 @@ struct EditState {
   int anchor = 0, caret = 0;
   int selStart() const { return anchor < caret ? anchor : caret; }
   int selLength() const { return anchor < caret ? caret - anchor : anchor - caret; }
+};
+
+// A form's controls as the toolkit walks them: every one in drawing order
+// (a container before what it holds), and apart the kinds it looks after
+// between events. Made afresh when controls come or go (Form::controls()).
+struct ControlIndex {
+  std::vector<Control*> all;
+  std::vector<Timer*> timers;
+  std::vector<ScrollBar*> scrollBars;
+  std::vector<ComboBox*> comboBoxes;
+};
+
+// What a drawing depends on besides its place, folded into 64 bits. The
+// toolkit keeps the screen from turn to turn and keeps this of each part's
+// last drawing: only the cells of what changed are drawn again, so a turn of
+// the loop costs what it changes (Control::drawnState, Control::survey).
+class DrawnState {
+ public:
+  // Adds numbers, enums, flags and texts (a text with its length). Two
+  // values of 32 bits or less in a row go into one word.
+  template <class... T>
+  void add(const T&... values) {
+    pairs(values...);
+  }
+  void add(const Rect& r) { add(r.col, r.row, r.width, r.height); }
+  void clear() { hash_ = 0; }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  template <class T>
+  static constexpr bool kSmall = (std::is_arithmetic_v<T> || std::is_enum_v<T>) && sizeof(T) <= 4;
+  // Each word times an odd factor (a bijection), into a rotation of what came
+  // before (a bijection too): a change of any one word always changes the
+  // value, and the multiplies do not wait for each other.
+  void word(std::uint64_t w) { hash_ = std::rotl(hash_, 23) ^ (w * 0x9E3779B97F4A7C15ull); }
+  void pairs() {}
+  template <class A, class... R>
+  void pairs(const A& a, const R&... rest) {
+    if constexpr (sizeof...(R) > 0) {
+      if constexpr (kSmall<A> && kSmall<std::tuple_element_t<0, std::tuple<R...>>>) {
+        pair(a, rest...);
+        return;
+      }
+    }
+    mix(a);
+    pairs(rest...);
+  }
+  template <class A, class B, class... R>
+  void pair(const A& a, const B& b, const R&... rest) {
+    word(std::uint64_t{static_cast<std::uint32_t>(a)} << 32 | static_cast<std::uint32_t>(b));
+    pairs(rest...);
+  }
+  template <class T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+  void mix(const T& value) {
+    word(static_cast<std::uint64_t>(value));
+  }
+  void mix(std::string_view text) {
+    const std::size_t n = text.size();
+    word(n);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      word(w);
+    }
+    if (i == n) return;
+    std::uint64_t tail = 0;
+    if (n >= 8) {
+      std::memcpy(&tail, text.data() + n - 8, 8);  // the last 8 bytes, overlapping
+    } else {
+      for (; i < n; ++i) tail = tail << 8 | static_cast<unsigned char>(text[i]);
+    }
+    word(tail);
+  }
+  std::uint64_t hash_ = 0;
+};
+
+// One survey of the forms before a frame is drawn: the cells to draw again.
+struct Survey {
+  DrawnState state;  // scratch, cleared for each part
+  Rect damage;
+  const Control* focus = nullptr;  // the toolkit's focus
+  bool enabled = true;             // every container above is enabled
 };
 }  // namespace detail
 
@@ -134,7 +227,7 @@ class Control {
   bool enabledInChain() const;
 
   Container* parent() const { return parent_; }
-  Form* form() const;
+  Form* form() const { return form_; }
   Toolkit& toolkit() const;
   // The control's rectangle on the screen (absolute cells).
   Rect screenRect() const;
@@ -142,12 +235,16 @@ class Control {
  protected:
   Control(Container* parent, std::string name);
   friend class Container;
+  friend class Form;
   friend class Toolkit;
   template <class T>
   friend class ControlArray;
 
   // Whether the control can hold the focus at all (labels and frames cannot).
   virtual bool focusable() const { return true; }
+  // Whether it puts cells on the screen (a timer does not): the pointer and
+  // the caret find what is drawn there.
+  virtual bool drawn() const { return true; }
   // Draws the control; `p` has its origin at the control's top left and clips
   // to the control and its container.
   virtual void draw(Painter& p) const = 0;
@@ -171,13 +268,31 @@ class Control {
   // A fresh control with the same design properties (no handlers, no children),
   // for ControlArray::load.
   virtual std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const = 0;
+  // Enters the control (and what it holds) in its form's index.
+  virtual void enlist(detail::ControlIndex& index);
+  // What draw() reads besides what every kind's drawing depends on (place,
+  // size, colours, enabled in its chain, focus: survey() adds those). The
+  // default adds the caption; a kind adds its own properties, and calls
+  // this when it draws the caption.
+  virtual void drawnState(detail::DrawnState& s) const;
+  // Notes in `s` the cells to draw again since the last frame: those of the
+  // control (and what it holds) when its place or drawn state changed. `p` is
+  // the painter it would be drawn with; null when it is not drawn.
+  virtual void survey(detail::Survey& s, const Painter* p) const;
+  // What the last survey found: the cells it drew into and its drawn state.
+  mutable Rect drawnRect_;
+  mutable std::uint64_t drawnState_ = 0;
   void copyDesign(const Control& from);
   // Text colour for the control's state: gray when not enabled in its chain.
   std::uint8_t textColor() const;
+  // The screen rectangle, given its container's (screenRect) and the
+  // container's inner area (innerRect).
+  Rect placedIn(Rect parentScreen, Rect parentInner) const;
 
   std::string name_;
   int index_ = -1;
   Container* parent_ = nullptr;
+  Form* form_ = nullptr;  // the form at the top of the parents, known when made
 };
 
 // A control that holds other controls: forms, frames and picture boxes.
@@ -209,6 +324,8 @@ class Container : public Control {
   // Destroys a child (a control array element unloaded at run time).
   void removeChild(const Control* child);
   void drawChildren(Painter& p) const;  // p: origin at the container's top left
+  void enlist(detail::ControlIndex& index) override;
+  void survey(detail::Survey& s, const Painter* p) const override;
   std::vector<std::unique_ptr<Control>> children_;
   friend class Toolkit;
   template <class T>
@@ -244,6 +361,8 @@ class Canvas {
   virtual std::uint8_t canvasBackColor() const = 0;
   // Draws the drawing; `p` has its origin at the canvas's top left.
   void drawCanvas(Painter& p) const;
+  // Counts the changes of the drawing (its drawn state).
+  std::uint64_t canvasVersion() const { return version_; }
 
  private:
   struct CanvasCell {
@@ -252,6 +371,7 @@ class Canvas {
   };
   void putCell(int col, int row, std::uint8_t ch);
   std::vector<std::vector<CanvasCell>> rows_;
+  std::uint64_t version_ = 0;
 };
 
 class Label : public Control {
@@ -268,6 +388,7 @@ class Label : public Control {
   friend class Container;
   bool focusable() const override { return false; }
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
@@ -311,6 +432,7 @@ class TextBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -353,6 +475,7 @@ class CommandButton : public Control {
   // Three rows or more: a box with the caption in its middle row. The focused
   // button shows its caption between the triangles 16 and 17.
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   Rect neededArea() const override { return {0, 0, width, height == 2 ? 1 : height}; }
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
@@ -388,6 +511,7 @@ class OptionButton : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
@@ -406,6 +530,7 @@ class CheckBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
@@ -425,6 +550,7 @@ class PictureBox : public Container, public Canvas {
   using Container::Container;
   friend class Container;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   std::uint8_t canvasForeColor() const override { return foreColor; }
   std::uint8_t canvasBackColor() const override { return backColor; }
@@ -457,6 +583,7 @@ class ListBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -466,6 +593,7 @@ class ListBox : public Control {
   Rect itemArea() const;
   void scrollToSelection();
   std::vector<std::string> items_;
+  std::uint64_t itemsVersion_ = 0;  // counts changes of items_ (drawn state)
   int listIndex_ = -1, topIndex_ = 0;
 };
 
@@ -504,9 +632,12 @@ class ComboBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   // Draws the open list over everything, below the box (above it when there
-  // is no room below).
-  void drawDropDown(CellBuffer& screen) const;
+  // is no room below), within `clip` (screen cells).
+  void drawDropDown(CellBuffer& screen, Rect clip) const;
+  // What the open list's drawing depends on besides its place.
+  void dropDownState(detail::DrawnState& s) const;
   // The open list's rectangle on the screen.
   Rect dropRect(const CellBuffer& screen) const;
   // A key while the list is open; true when the list took it.
@@ -523,8 +654,10 @@ class ComboBox : public Control {
  private:
   void textEdited(const std::string& before);
   void scrollToCaret();
+  void enlist(detail::ControlIndex& index) override;
   detail::EditState edit_;
   std::vector<std::string> items_;
+  std::uint64_t itemsVersion_ = 0;  // counts changes of items_ (drawn state)
   int listIndex_ = -1, scrollCol_ = 0, dropTop_ = 0, dropHighlight_ = -1;
   bool dropped_ = false;
 };
@@ -545,6 +678,7 @@ class ScrollBar : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -554,6 +688,7 @@ class ScrollBar : public Control {
   int trackLength() const;
   int thumbPos() const;  // 0-based within the track
   void step(int delta);  // moves by delta towards max (negative: towards min)
+  void enlist(detail::ControlIndex& index) override;
   int value_ = 0;
   bool dragging_ = false;
 };
@@ -571,8 +706,11 @@ class Timer : public Control {
   friend class Container;
   friend class Toolkit;
   bool focusable() const override { return false; }
+  bool drawn() const override { return false; }
   void draw(Painter&) const override {}
+  void survey(detail::Survey&, const Painter*) const override {}
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+  void enlist(detail::ControlIndex& index) override;
   // The toolkit's schedule: when it fires next (dropped whenever the toolkit
   // finds the timer stopped, set again when it runs).
   mutable std::optional<std::chrono::steady_clock::time_point> due_;
@@ -677,10 +815,19 @@ class Form : public Container, public Canvas {
   friend class Toolkit;
   friend class Control;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   std::unique_ptr<Control> cloneDesign(Container*, std::string) const override { return nullptr; }
   std::uint8_t canvasForeColor() const override { return foreColor; }
   std::uint8_t canvasBackColor() const override { return backColor; }
   bool hasMenuRow() const { return !menu.empty(); }
+  // The index of the form's controls, made again after a control came or went.
+  const detail::ControlIndex& controls() const;
+  friend class Container;  // tells the form when its controls change
+  mutable detail::ControlIndex index_;
+  mutable bool indexStale_ = true;
+  // The menu bar's last drawing (the toolkit draws it; see Control::survey).
+  mutable Rect drawnMenuRect_;
+  mutable std::uint64_t drawnMenuState_ = 0;
   Toolkit* toolkit_;
   bool loaded_ = false;
   bool modal_ = false;

@@ -127,15 +127,18 @@ Rect ListBox::itemArea() const {
 
 void ListBox::addItem(std::string item, std::optional<int> index) {
   AddItemTo(items_, listIndex_, std::move(item), sorted, index);
+  ++itemsVersion_;
 }
 
 void ListBox::removeItem(int index) {
   RemoveItemFrom(items_, listIndex_, index);
+  ++itemsVersion_;
   topIndex_ = TopFor(-1, topIndex_, itemArea().height, listCount());
 }
 
 void ListBox::clear() {
   items_.clear();
+  ++itemsVersion_;
   listIndex_ = -1;
   topIndex_ = 0;
 }
@@ -208,6 +211,10 @@ void ListBox::draw(Painter& p) const {
         bg);
 }
 
+void ListBox::drawnState(detail::DrawnState& s) const {
+  s.add(border, itemsVersion_, topIndex_, listIndex_);
+}
+
 std::optional<std::pair<int, int>> ListBox::caret() const {
   Rect a = itemArea();
   int r = listIndex_ >= 0 ? listIndex_ - topIndex_ : 0;
@@ -244,15 +251,18 @@ void ComboBox::setText(std::string text) {
 
 void ComboBox::addItem(std::string item, std::optional<int> index) {
   AddItemTo(items_, listIndex_, std::move(item), sorted, index);
+  ++itemsVersion_;
 }
 
 void ComboBox::removeItem(int index) {
   RemoveItemFrom(items_, listIndex_, index);
+  ++itemsVersion_;
   dropHighlight_ = std::min(dropHighlight_, listCount() - 1);
 }
 
 void ComboBox::clear() {
   items_.clear();
+  ++itemsVersion_;
   listIndex_ = -1;
   dropHighlight_ = -1;
   dropTop_ = 0;
@@ -327,6 +337,11 @@ void ComboBox::openDrop() {
 
 void ComboBox::closeDrop() { dropped_ = false; }
 
+void ComboBox::enlist(detail::ControlIndex& index) {
+  Control::enlist(index);
+  index.comboBoxes.push_back(this);
+}
+
 bool ComboBox::dropKey(int keyCode, int shift) {
   if (!dropped_) return false;
   bool alt = (shift & shift::kAlt) != 0;
@@ -372,13 +387,17 @@ Rect ComboBox::dropRect(const CellBuffer& screen) const {
   return r;
 }
 
-void ComboBox::drawDropDown(CellBuffer& screen) const {
+void ComboBox::drawDropDown(CellBuffer& screen, Rect clip) const {
   Rect r = dropRect(screen);
-  Painter p(screen, r, r.col, r.row);
+  Painter p(screen, r.intersect(clip), r.col, r.row);
   p.fill({0, 0, r.width, r.height}, ' ', foreColor, backColor);
   p.box({0, 0, r.width, r.height}, BoxStyle::kSingle, foreColor, backColor);
   DrawItems(p, {1, 1, r.width - 2, r.height - 2}, items_, dropTop_, dropHighlight_, foreColor,
             backColor, toolkit());
+}
+
+void ComboBox::dropDownState(detail::DrawnState& s) const {
+  s.add(foreColor, backColor, itemsVersion_, dropTop_, dropHighlight_);
 }
 
 bool ComboBox::dropMouse(MouseAction action, int button, int col, int row,
@@ -455,6 +474,10 @@ void ComboBox::draw(Painter& p) const {
   p.put(width - 1, 0, glyph::kArrowDown, bg, fg);
 }
 
+void ComboBox::drawnState(detail::DrawnState& s) const {
+  s.add(edit_.anchor, edit_.caret, scrollCol_, edit_.text);
+}
+
 std::optional<std::pair<int, int>> ComboBox::caret() const {
   int col = edit_.caret - scrollCol_;
   if (col < 0 || col >= width - 1) return std::nullopt;
@@ -482,6 +505,11 @@ void ScrollBar::setValue(int value) {
   if (v == value_) return;
   value_ = v;
   Fire(onChange);
+}
+
+void ScrollBar::enlist(detail::ControlIndex& index) {
+  Control::enlist(index);
+  index.scrollBars.push_back(this);
 }
 
 void ScrollBar::step(int delta) {
@@ -552,6 +580,10 @@ void ScrollBar::draw(Painter& p) const {
   p.fill({0, 0, width, height}, ' ', fg, backColor);
   detail::DrawScrollBar(p, 0, 0, horizontal() ? width : height, horizontal(), thumbPos(), fg,
                         backColor);
+}
+
+void ScrollBar::drawnState(detail::DrawnState& s) const {
+  s.add(min, max, value_);
 }
 
 std::optional<std::pair<int, int>> ScrollBar::caret() const {

@@ -324,6 +324,11 @@ void TextBox::draw(Painter& p) const {
   }
 }
 
+void TextBox::drawnState(detail::DrawnState& s) const {
+  s.add(multiLine, scrollBars, border, alignment, edit_.anchor, edit_.caret, scrollCol_,
+        scrollRow_, edit_.text);
+}
+
 std::optional<std::pair<int, int>> TextBox::caret() const {
   Layout l = layout();
   int row = LineOf(l.lines, edit_.caret);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -24,23 +26,6 @@ namespace {
 
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 constexpr std::uint8_t kMenuFg = kBlack, kMenuBg = kWhite;
-
-void Collect(const Container& c, std::vector<Control*>& out) {
-  for (const auto& child : c.children()) {
-    out.push_back(child.get());
-    if (auto* k = dynamic_cast<const Container*>(child.get())) Collect(*k, out);
-  }
-}
-
-template <class T>
-std::vector<T*> CollectOf(const Container& c) {
-  std::vector<Control*> all;
-  Collect(c, all);
-  std::vector<T*> out;
-  for (Control* x : all)
-    if (auto* t = dynamic_cast<T*>(x)) out.push_back(t);
-  return out;
-}
 
 bool IsLetterOrDigit(int code) {
   return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
@@ -107,6 +92,21 @@ struct Toolkit::Impl {
   // character (sent on its own by the headless backend) is dropped.
   bool swallowPress = false;
 
+  // The kept frame (see render()): what its parts drew last, and what the
+  // backend was last given.
+  detail::Survey survey;
+  Rect pendingDamage;            // where destroyed controls and forms stood
+  std::uint64_t desktopVersion = 0;  // counts the desktop's changes
+  bool firstFrame = true;
+  std::uint64_t drawnGlobals = 0;
+  std::vector<std::pair<const Form*, Rect>> drawnForms, shownForms;
+  Rect drawnStripsRect, drawnMenuListRect, drawnDropRect;
+  std::uint64_t drawnStripsState = 0, drawnMenuListState = 0, drawnDropState = 0;
+  bool presentDue = true;  // a resize: the terminal shows the frame afresh
+  CursorState shownCursor;
+  ViewNeeds shownNeeds;
+  int shownTermCols = -1, shownTermRows = -1;
+
   // ---- Forms ------------------------------------------------------------
   static bool formShown(const Form* f) {
     return f && f->loaded_ && f->visible && f->windowState != WindowState::kMinimized;
@@ -157,8 +157,7 @@ struct Toolkit::Impl {
     return true;
   }
   static std::vector<Control*> tabOrder(const Form& f) {
-    std::vector<Control*> all;
-    Collect(f, all);
+    std::vector<Control*> all = f.controls().all;
     std::stable_sort(all.begin(), all.end(),
                      [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
     return all;
@@ -260,6 +259,7 @@ struct Toolkit::Impl {
 
   // Forgets a control that is being destroyed.
   void forget(Control* c) {
+    pendingDamage = pendingDamage.unite(c->drawnRect_);
     if (focus == c) focus = nullptr;
     if (pending == c) pending = nullptr;
     if (capture == c) capture = nullptr;
@@ -275,6 +275,11 @@ struct Toolkit::Impl {
   void forgetForm(Form* f) {
     if (lastActive == f) lastActive = nullptr;  // a form being destroyed picks no successor
     leaveForm(f);
+    std::erase_if(drawnForms, [this, f](const auto& drawn) {
+      if (drawn.first != f) return false;
+      pendingDamage = pendingDamage.unite(drawn.second);
+      return true;
+    });
     std::erase(minimized, f);
     auto& z = tk.forms_;
     z.erase(std::remove(z.begin(), z.end(), f), z.end());
@@ -306,7 +311,10 @@ struct Toolkit::Impl {
       std::vector<Form*> loaded = tk.forms_;
       for (Form* f : loaded) {
         applyWindowState(f, tk.screenCols(), rows);
-        for (ScrollBar* s : CollectOf<ScrollBar>(*f)) s->setValue(s->value_);
+        if (f->controls().scrollBars.empty()) continue;
+        // A Change handler may add or remove controls: the bars as they were.
+        const std::vector<ScrollBar*> bars = f->controls().scrollBars;
+        for (ScrollBar* s : bars) s->setValue(s->value_);
       }
       // Hidden and closed forms pick theirs as they go (leaveForm).
       if (lastActive && showsStrip(lastActive)) raiseSuccessor(lastActive);
@@ -346,7 +354,7 @@ struct Toolkit::Impl {
         again = true;
       }
       for (Form* f : tk.forms_)
-        for (ComboBox* cb : CollectOf<ComboBox>(*f))
+        for (ComboBox* cb : f->controls().comboBoxes)
           if (cb->dropped_ && cb != focus) cb->closeDrop();
       if (menu != MenuState::kClosed && menuForm != activeForm()) closeMenu();
       if (!again) break;
@@ -354,32 +362,40 @@ struct Toolkit::Impl {
   }
 
   // ---- Timers --------------------------------------------------------------
+  // The timers of the loaded forms, front form last.
+  template <class F>
+  void eachTimer(F&& f) const {
+    for (Form* form : tk.forms_)
+      for (Timer* t : form->controls().timers) f(t);
+  }
   std::vector<Timer*> timers() const {
     std::vector<Timer*> out;
-    for (Form* f : tk.forms_)
-      for (Timer* t : CollectOf<Timer>(*f)) out.push_back(t);
+    eachTimer([&out](Timer* t) { out.push_back(t); });
     return out;
   }
   static void resetTimers(Form& f) {
-    for (Timer* t : CollectOf<Timer>(f)) t->due_.reset();
+    for (Timer* t : f.controls().timers) t->due_.reset();
   }
   void schedule() {
     auto now = tk.clock_.now();
-    for (Timer* t : timers()) {
+    eachTimer([now](Timer* t) {
       bool on = t->enabled && t->interval > 0;
       if (!on) {
         t->due_.reset();
-        continue;
+        return;
       }
       if (!t->due_ || t->scheduledInterval_ != t->interval) {
         t->due_ = now + std::chrono::milliseconds(t->interval);
         t->scheduledInterval_ = t->interval;
       }
-    }
+    });
   }
   void fireTimers() {
     schedule();
     auto now = tk.clock_.now();
+    bool due = false;
+    eachTimer([&](const Timer* t) { due = due || (t->due_ && *t->due_ <= now); });
+    if (!due) return;  // as the loop below would find, without its lists
     for (Timer* t : timers()) {
       // A handler may have stopped or destroyed the others: look again.
       auto all = timers();
@@ -395,8 +411,9 @@ struct Toolkit::Impl {
   std::optional<std::chrono::milliseconds> nextTimeout() {
     schedule();
     std::optional<Clock::Monotonic> next;
-    for (Timer* t : timers())
+    eachTimer([&next](const Timer* t) {
       if (t->due_ && (!next || *t->due_ < *next)) next = t->due_;
+    });
     if (!next) return std::nullopt;
     auto d = std::chrono::ceil<std::chrono::milliseconds>(*next - tk.clock_.now());
     return std::max(d, std::chrono::milliseconds(0));
@@ -420,11 +437,11 @@ struct Toolkit::Impl {
   std::uint8_t hiBg() const { return static_cast<std::uint8_t>(tk.colorSetting(16)); }
   std::uint8_t hiFg() const { return static_cast<std::uint8_t>(tk.colorSetting(17)); }
 
-  void drawMenuBar(const Form& f) {
+  void drawMenuBar(CellBuffer& out, const Form& f, Rect clip) {
     Rect r = f.screenRect();
     Rect in = f.innerRect();
     int row = menuRow(f);
-    Painter p(screen, {r.col + in.col, row, in.width, 1});
+    Painter p(out, Rect{r.col + in.col, row, in.width, 1}.intersect(clip));
     p.fill({r.col + in.col, row, in.width, 1}, ' ', kMenuFg, kMenuBg);
     for (const TitleSlot& s : titleSlots(f)) {
       const MenuTitle& t = f.menu.titles[static_cast<std::size_t>(s.title)];
@@ -464,11 +481,11 @@ struct Toolkit::Impl {
     }
     return box;
   }
-  void drawMenuList() {
+  void drawMenuList(CellBuffer& out, Rect clip) {
     const MenuTitle& t = menuForm->menu.titles[static_cast<std::size_t>(menuTitle)];
     std::vector<int> rowsOf;
     Rect box = listRect(&rowsOf);
-    Painter p(screen, box);
+    Painter p(out, box.intersect(clip));
     p.fill(box, ' ', kMenuFg, kMenuBg);
     p.box(box, BoxStyle::kSingle, kMenuFg, kMenuBg);
     for (std::size_t k = 0; k < t.items.size(); ++k) {
@@ -516,8 +533,8 @@ struct Toolkit::Impl {
     }
     return out;
   }
-  void drawStrip(const Form& f, Rect r) {
-    Painter p(screen, r);
+  void drawStrip(CellBuffer& out, const Form& f, Rect r, Rect clip) {
+    Painter p(out, r.intersect(clip));
     p.fill(r, ' ', f.foreColor, f.backColor);
     p.text(r.col, r.row, "[\x18] ", f.foreColor, f.backColor);
     p.text(r.col + 4, r.row, f.caption, f.foreColor, f.backColor);
@@ -543,11 +560,12 @@ struct Toolkit::Impl {
     if (!visibleRect(focus).contains(col, row) || !screen.bounds().contains(col, row)) return cur;
     // Hidden under a control drawn later in one of its containers.
     for (const Control* c = focus; c->parent(); c = c->parent()) {
-      const auto& kids = c->parent()->children();
+      const Container* k = c->parent();
+      const Rect ks = k->screenRect(), kin = k->innerRect();
+      const auto& kids = k->children();
       auto at = std::find_if(kids.begin(), kids.end(), [c](const auto& k) { return k.get() == c; });
       for (++at; at < kids.end(); ++at)
-        if ((*at)->visible && !dynamic_cast<const Timer*>(at->get()) &&
-            (*at)->screenRect().contains(col, row))
+        if ((*at)->visible && (*at)->drawn() && (*at)->placedIn(ks, kin).contains(col, row))
           return cur;
     }
     // Hidden under a form in front, or under a minimized form's strip.
@@ -562,28 +580,143 @@ struct Toolkit::Impl {
     cur.row = row;
     return cur;
   }
-  void render() {
+  // The frame is kept from turn to turn. A turn surveys what each part would
+  // draw (its place and detail::DrawnState: the forms and their controls, the
+  // menu bars, the strips, the open lists, the desktop and the colour
+  // settings), draws again only the cells where something changed, and
+  // presents only a frame that differs from the last one (or when asked).
+  void render(bool present = false) {
     trackMinimized();
-    screen = desktop;
+    const Rect damage = surveyFrame();
+    if (!damage.empty()) drawFrame(screen, damage);
+#ifndef NDEBUG
+    checkFrame();
+#endif
+    // Only a terminal smaller than the screen asks what must be seen.
+    const int termCols = tk.backend_.terminalCols(), termRows = tk.backend_.terminalRows();
+    const bool small = termCols < screen.cols() || termRows < screen.rows();
+    const CursorState cur = cursor();
+    const ViewNeeds n = small ? needs() : ViewNeeds{};
+    const bool same = damage.empty() && cur.visible == shownCursor.visible &&
+                      cur.col == shownCursor.col && cur.row == shownCursor.row &&
+                      n == shownNeeds && termCols == shownTermCols && termRows == shownTermRows;
+    if (same && !present && !presentDue) return;
+    presentDue = false;
+    shownCursor = cur;
+    shownNeeds = n;
+    shownTermCols = termCols;
+    shownTermRows = termRows;
+    tk.backend_.present(screen, cur, n);
+  }
+  // Draws the cells of `area` afresh into `out`: the desktop, then the forms
+  // front last, each with its menu bar, the strips, the open lists.
+  void drawFrame(CellBuffer& out, Rect area) {
+    for (int r = area.row; r < area.row + area.height; ++r)
+      std::copy_n(&desktop.at(area.col, r), area.width, &out.at(area.col, r));
     for (Form* f : tk.forms_) {
       if (!f->visible || f->windowState == WindowState::kMinimized) continue;
       Rect r = f->screenRect();
-      Painter p(screen, r, r.col, r.row);
+      Painter p(out, r.intersect(area), r.col, r.row);
       f->draw(p);
-      if (f->hasMenuRow()) drawMenuBar(*f);
+      if (f->hasMenuRow() && !menuBarRect(*f).intersect(area).empty()) drawMenuBar(out, *f, area);
     }
-    for (const auto& [f, r] : strips()) drawStrip(*f, r);
-    if (menu == MenuState::kDropped && menuForm) drawMenuList();
-    if (auto* cb = dynamic_cast<ComboBox*>(focus); cb && cb->dropped_) cb->drawDropDown(screen);
+    for (const auto& [f, r] : strips())
+      if (!r.intersect(area).empty()) drawStrip(out, *f, r, area);
+    if (menu == MenuState::kDropped && menuForm) drawMenuList(out, area);
+    if (ComboBox* cb = droppedCombo()) cb->drawDropDown(out, area);
     if (!tk.colorSetting(15))
-      for (int r = 0; r < screen.rows(); ++r)
-        for (int c = 0; c < screen.cols(); ++c)
-          if (screen.at(c, r).bg >= 8) screen.at(c, r).bg -= 8;
-    // Only a terminal smaller than the screen asks what must be seen.
-    const bool small = tk.backend_.terminalCols() < screen.cols() ||
-                       tk.backend_.terminalRows() < screen.rows();
-    tk.backend_.present(screen, cursor(), small ? needs() : ViewNeeds{});
+      for (int r = area.row; r < area.row + area.height; ++r)
+        for (int c = area.col; c < area.col + area.width; ++c)
+          if (out.at(c, r).bg >= 8) out.at(c, r).bg -= 8;
   }
+  // A part drawn apart from the controls, whose drawn state is in
+  // survey.state: its cells are drawn again when its place or state changed.
+  void surveyPart(Rect place, Rect& drawnRect, std::uint64_t& drawnState) {
+    if (place == drawnRect && survey.state.value() == drawnState) return;
+    survey.damage = survey.damage.unite(drawnRect).unite(place);
+    drawnRect = place;
+    drawnState = survey.state.value();
+  }
+  // The cells to draw again for the next frame.
+  Rect surveyFrame() {
+    const Rect all = screen.bounds();
+    survey.damage = pendingDamage;
+    survey.focus = focus;
+    survey.enabled = true;
+    pendingDamage = {};
+    survey.state.clear();
+    survey.state.add(tk.colorSetting(15), tk.colorSetting(16), tk.colorSetting(17), desktopVersion);
+    survey.state.add(all);
+    if (survey.state.value() != drawnGlobals || firstFrame) {
+      drawnGlobals = survey.state.value();
+      firstFrame = false;
+      survey.damage = all;
+    }
+    shownForms.clear();
+    for (Form* f : tk.forms_)
+      if (f->visible && f->windowState != WindowState::kMinimized)
+        shownForms.push_back({f, f->screenRect()});
+    if (shownForms != drawnForms) {
+      // A form came, went, moved or changed places: all of them again.
+      for (const auto& [f, r] : drawnForms) survey.damage = survey.damage.unite(r);
+      for (const auto& [f, r] : shownForms) survey.damage = survey.damage.unite(r);
+      drawnForms.swap(shownForms);
+    }
+    for (const auto& [f, r] : drawnForms) {
+      Painter p(screen, r, r.col, r.row);
+      f->survey(survey, &p);
+      survey.state.clear();
+      Rect bar;
+      if (f->hasMenuRow()) {
+        bar = menuBarRect(*f).intersect(all);
+        survey.state.add(menu != MenuState::kClosed && menuForm == f ? menuTitle : -1);
+        for (const MenuTitle& t : f->menu.titles) {
+          survey.state.add(t.visible, t.enabled, t.caption);
+        }
+      }
+      surveyPart(bar, f->drawnMenuRect_, f->drawnMenuState_);
+    }
+    survey.state.clear();
+    Rect stripCells;
+    for (const auto& [f, r] : strips()) {
+      stripCells = stripCells.unite(r);
+      survey.state.add(r);
+      survey.state.add(f->foreColor, f->backColor, f->caption);
+    }
+    surveyPart(stripCells, drawnStripsRect, drawnStripsState);
+    survey.state.clear();
+    Rect list;
+    if (menu == MenuState::kDropped && menuForm) {
+      list = listRect(nullptr).intersect(all);
+      survey.state.add(menuItem);
+      for (const MenuItem& i : menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items) {
+        survey.state.add(i.visible, i.separator, i.enabled, i.checked, i.shortcut, i.caption);
+      }
+    }
+    surveyPart(list, drawnMenuListRect, drawnMenuListState);
+    survey.state.clear();
+    Rect drop;
+    if (ComboBox* cb = droppedCombo()) {
+      drop = cb->dropRect(screen).intersect(all);
+      cb->dropDownState(survey.state);
+    }
+    surveyPart(drop, drawnDropRect, drawnDropState);
+    return survey.damage.intersect(all);
+  }
+#ifndef NDEBUG
+  // The kept frame must be the one a fresh drawing gives: a drawing that
+  // reads something its drawnState() leaves out would show stale cells.
+  void checkFrame() {
+    CellBuffer fresh(screen.cols(), screen.rows());
+    drawFrame(fresh, fresh.bounds());
+    for (int r = 0; r < screen.rows(); ++r)
+      for (int c = 0; c < screen.cols(); ++c)
+        if (!(fresh.at(c, r) == screen.at(c, r))) {
+          std::fprintf(stderr, "toolkit: the kept frame differs at column %d, row %d\n", c, r);
+          std::abort();
+        }
+  }
+#endif
   // Shown here and in every container up to the form.
   static bool shownInChain(const Control* c) {
     for (; c; c = c->parent())
@@ -605,10 +738,8 @@ struct Toolkit::Impl {
     for (Form* f : tk.forms_) {
       if (!formShown(f)) continue;
       if (f->hasMenuRow()) n.controls = n.controls.unite(menuBarRect(*f));
-      std::vector<Control*> all;
-      Collect(*f, all);
-      for (const Control* c : all)
-        if (!dynamic_cast<const Timer*>(c) && shownInChain(c))
+      for (const Control* c : f->controls().all)
+        if (c->drawn() && shownInChain(c))
           n.controls = n.controls.unite(neededRect(c));
     }
     // The strips are wanted too, but only where they fit with the controls: on
@@ -623,7 +754,7 @@ struct Toolkit::Impl {
     if (menu != MenuState::kClosed && menuForm) {
       n.focus = menuBarRect(*menuForm);
       if (menu == MenuState::kDropped) n.focus = n.focus.unite(listRect(nullptr));
-    } else if (auto* cb = dynamic_cast<ComboBox*>(focus); cb && cb->dropped_) {
+    } else if (ComboBox* cb = droppedCombo()) {
       n.focus = neededRect(cb).unite(cb->dropRect(screen));
     } else if (focus && focus->form() == activeForm() && shownInChain(focus)) {
       n.focus = neededRect(focus);
@@ -834,9 +965,12 @@ struct Toolkit::Impl {
     }
     return false;
   }
+  // The focus, when it is a combo box with its list open.
   ComboBox* droppedCombo() const {
-    auto* cb = dynamic_cast<ComboBox*>(focus);
-    return cb && cb->dropped_ ? cb : nullptr;
+    if (!focus) return nullptr;
+    for (ComboBox* cb : focus->form()->controls().comboBoxes)
+      if (cb == focus) return cb->dropped_ ? cb : nullptr;
+    return nullptr;
   }
   // Phases 1 to 3; true when one of them took the key.
   bool formPhases(Form& f, int code, int shift, int ch) {
@@ -952,7 +1086,7 @@ struct Toolkit::Impl {
     Rect whole = clip.intersect(kr);
     for (auto it = k.children().rbegin(); it != k.children().rend(); ++it) {
       Control* c = it->get();
-      if (!c->visible || dynamic_cast<Timer*>(c)) continue;
+      if (!c->visible || !c->drawn()) continue;
       Rect cr = c->screenRect().intersect(c->onBorder ? whole : inner);
       if (!cr.contains(col, row)) continue;
       if (auto* sub = dynamic_cast<Container*>(c)) return controlAt(*sub, col, row, cr);
@@ -1154,7 +1288,8 @@ struct Toolkit::Impl {
         mouseEvent(ev);
         break;
       case InputEvent::Kind::kResize:
-        break;  // the next turn draws afresh
+        presentDue = true;  // the terminal lost what it showed, or shows more or less of it
+        break;
       case InputEvent::Kind::kCall:
         if (ev.call) ev.call();
         break;
@@ -1253,6 +1388,7 @@ void Toolkit::setScreenRows(int rows) {
   impl_->rows = rows;
   impl_->screen.resize(screenCols(), rows);
   impl_->desktop.resize(screenCols(), rows, Cell{impl_->deskFill, impl_->deskFg, impl_->deskBg});
+  ++impl_->desktopVersion;
   for (int r = 0; r < std::min(rows, old.rows()); ++r)
     for (int c = 0; c < old.cols(); ++c) impl_->desktop.at(c, r) = old.at(c, r);
 }
@@ -1261,11 +1397,13 @@ bool Toolkit::colorDisplay() const { return backend_.hasColor(); }
 
 void Toolkit::clearScreen() {
   impl_->desktop.clear(Cell{impl_->deskFill, impl_->deskFg, impl_->deskBg});
+  ++impl_->desktopVersion;
 }
 
 void Toolkit::printAt(int row, int col, std::string_view text) {
   Painter p(impl_->desktop, impl_->desktop.bounds());
   p.text(col - 1, row - 1, text, impl_->deskFg, impl_->deskBg);
+  ++impl_->desktopVersion;
 }
 
 void Toolkit::setDesktop(std::uint8_t fillChar, std::uint8_t foreColor, std::uint8_t backColor) {
@@ -1314,7 +1452,7 @@ void Toolkit::doEvents() {
   }
 }
 
-void Toolkit::refresh() { impl_->render(); }
+void Toolkit::refresh() { impl_->render(true); }
 
 void Toolkit::quit() {
   quitting_ = true;
@@ -1382,6 +1520,7 @@ bool Control::hasFocus() const {
 
 Form::Form(Toolkit& toolkit, std::string name)
     : Container(nullptr, std::move(name)), toolkit_(&toolkit) {
+  form_ = this;
   visible = false;  // shown by show()
   toolkit.impl_->allForms.push_back(this);
 }

@@ -6,9 +6,12 @@
 // builds a fresh Toolkit on a headless backend and throws it away.
 //
 // One turn of the loop: settle (focus off hidden controls, Resize events),
-// draw every visible form into the screen buffer, present it (the backend
-// sends only what changed), wait for the next event or the next timer, and
-// dispatch it. With the buffer the backend gets what a user needs to see of
+// bring the screen buffer up to date, present it when it changed (the
+// backend sends only what changed), wait for the next event or the next
+// timer, and dispatch it. The buffer is kept from turn to turn: each turn
+// looks at what every shown control would draw (its place and the state its
+// drawing reads: Control::drawnState) and draws again only the cells of what
+// changed, so a turn costs what it changes. With the buffer the backend gets what a user needs to see of
 // it (ViewNeeds: the needed area of every shown control and the menu bars,
 // and the minimized forms' strips when the terminal can hold them too; the
 // active form; the focused control or the open list), from which a
