@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +63,18 @@ void DrawScrollBar(Painter& p, int col, int row, int length, bool horizontal, in
 
 // The thumb's place in a track of `track` cells for `value` between lo and hi.
 int ThumbPosition(int value, int lo, int hi, int track);
+
+// ---- The popup layer's lists (a menu title's items, a combo box's list) ----
+
+// Where an open list stands: `box` (below what opened it), moved left to
+// fit the screen, and above `openerRow` when the screen has no room below
+// and there is room above (a menu's lists always open below).
+Rect PlacePopup(Rect box, const CellBuffer& screen, std::optional<int> openerRow);
+// The list's frame: its cells cleared and a single box round them.
+void DrawPopupFrame(Painter& p, Rect box, std::uint8_t fg, std::uint8_t bg);
+// The colours of highlighted items and list selections (the toolkit's
+// colour settings 17 and 16): text, background.
+std::pair<std::uint8_t, std::uint8_t> HighlightColors(const Toolkit& tk);
 
 // Case-insensitive order of list items (ASCII letters without case).
 bool LessNoCase(std::string_view a, std::string_view b);

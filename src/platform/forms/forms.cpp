@@ -192,6 +192,23 @@ int ThumbPosition(int value, int lo, int hi, int track) {
   return std::clamp(pos, 0, track - 1);
 }
 
+Rect PlacePopup(Rect box, const CellBuffer& screen, std::optional<int> openerRow) {
+  if (openerRow && box.row + box.height > screen.rows() && *openerRow - box.height >= 0)
+    box.row = *openerRow - box.height;
+  if (box.col + box.width > screen.cols()) box.col = std::max(screen.cols() - box.width, 0);
+  return box;
+}
+
+void DrawPopupFrame(Painter& p, Rect box, std::uint8_t fg, std::uint8_t bg) {
+  p.fill(box, ' ', fg, bg);
+  p.box(box, BoxStyle::kSingle, fg, bg);
+}
+
+std::pair<std::uint8_t, std::uint8_t> HighlightColors(const Toolkit& tk) {
+  return {static_cast<std::uint8_t>(tk.colorSetting(17)),
+          static_cast<std::uint8_t>(tk.colorSetting(16))};
+}
+
 bool LessNoCase(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) <
@@ -265,6 +282,46 @@ Rect Control::placedIn(Rect parentScreen, Rect parentInner) const {
 }
 
 bool Control::editKey(int, int, int) { return false; }
+
+bool Control::accessKey(detail::FocusMoves&) { return false; }
+
+bool Control::enterKey(bool) { return false; }
+
+Control* Control::controlAt(int, int, Rect) { return this; }
+
+Control* Container::controlAt(int col, int row, Rect clip) {
+  const Rect kr = screenRect(), in = innerRect();
+  const Rect inner = clip.intersect({kr.col + in.col, kr.row + in.row, in.width, in.height});
+  const Rect whole = clip.intersect(kr);
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    Control* c = it->get();
+    if (!c->visible || !c->drawn()) continue;
+    const Rect cr = c->screenRect().intersect(c->onBorder ? whole : inner);
+    if (cr.contains(col, row)) return c->controlAt(col, row, cr);
+  }
+  return this;
+}
+
+std::pair<int, int> Container::mouseOrigin() const {
+  const Rect in = innerRect();
+  return {in.col, in.row};
+}
+
+Rect Control::visibleRect() const {
+  Rect r = screenRect();
+  for (const Control* k = this; k->parent_; k = k->parent_) {
+    const Container* p = k->parent_;
+    const Rect pr = p->screenRect();
+    const Rect in = k->onBorder ? Rect{0, 0, pr.width, pr.height} : p->innerRect();
+    r = r.intersect({pr.col + in.col, pr.row + in.row, in.width, in.height});
+  }
+  return r;
+}
+
+Rect Control::neededRect() const {
+  const Rect r = screenRect(), a = neededArea();
+  return visibleRect().intersect({r.col + a.col, r.row + a.row, a.width, a.height});
+}
 
 void Control::mouse(MouseAction action, int button, int, int col, int row) {
   if (action == MouseAction::kRelease && button == 1 && col >= 0 && row >= 0 && col < width &&
@@ -478,6 +535,11 @@ void Label::drawnState(detail::DrawnState& s) const {
   s.add(alignment, wordWrap, border);
 }
 
+bool Label::accessKey(detail::FocusMoves& focus) {
+  if (Control* next = focus.nextStop(this)) focus.moveTo(next);
+  return true;
+}
+
 std::unique_ptr<Control> Label::cloneDesign(Container* parent, std::string name) const {
   auto c = std::unique_ptr<Label>(new Label(parent, std::move(name)));
   c->copyDesign(*this);
@@ -537,6 +599,22 @@ void CommandButton::drawnState(detail::DrawnState& s) const {
   s.add(pressed_, parent_ ? parent_->backColor : backColor);
 }
 
+// Focused and clicked; clicked too when it can no longer take the focus
+// (a LostFocus handler hid it), but not when the focus went elsewhere.
+bool CommandButton::accessKey(detail::FocusMoves& focus) {
+  if (focus.moveTo(this) || !focus.canTake(this)) click();
+  return true;
+}
+
+// A button the user chose in the Tab order takes Enter; one outside it has
+// the focus only because it was clicked, and leaves Enter to the default
+// button when there is one.
+bool CommandButton::enterKey(bool defaultWaits) {
+  if (!tabStop && defaultWaits) return false;
+  click();
+  return true;
+}
+
 bool CommandButton::editKey(int, int shift, int ch) {
   if (ch == ' ' && (shift & (shift::kCtrl | shift::kAlt)) == 0) {
     click();
@@ -581,6 +659,13 @@ void Frame::draw(Painter& p) const {
   drawChildren(p);
 }
 
+bool Frame::accessKey(detail::FocusMoves& focus) {
+  Control* to = focus.firstStopIn(this);
+  if (!to) to = focus.nextStop(this);
+  if (to) focus.moveTo(to);
+  return true;
+}
+
 std::unique_ptr<Control> Frame::cloneDesign(Container* parent, std::string name) const {
   auto c = std::unique_ptr<Frame>(new Frame(parent, std::move(name)));
   c->copyDesign(*this);
@@ -601,27 +686,48 @@ void DrawChoice(Painter& p, const Control& c, std::uint8_t fg, bool disabled, ch
   detail::DrawCaption(p, 4, 0, caption, fg, c.backColor, disabled);
 }
 
-// The option buttons of a container that can be chosen, in tab order.
-std::vector<OptionButton*> Group(const Container& parent) {
-  std::vector<OptionButton*> out;
-  for (const auto& c : parent.children())
-    if (auto* o = dynamic_cast<OptionButton*>(c.get()); o && o->shownAndEnabled()) out.push_back(o);
-  std::stable_sort(out.begin(), out.end(), [](const OptionButton* a, const OptionButton* b) {
+// The buttons of a group that can be chosen, in tab order.
+std::vector<OptionButton*> Choosable(std::vector<OptionButton*> group) {
+  std::erase_if(group, [](const OptionButton* o) { return !o->shownAndEnabled(); });
+  std::stable_sort(group.begin(), group.end(), [](const OptionButton* a, const OptionButton* b) {
     return a->tabIndex < b->tabIndex;
   });
-  return out;
+  return group;
 }
 
 }  // namespace
+
+std::vector<OptionButton*> OptionButton::group() const {
+  std::vector<OptionButton*> out;
+  for (OptionButton* o : form_->controls().optionButtons)
+    if (o->parent_ == parent_) out.push_back(o);
+  return out;
+}
+
+void OptionButton::enlist(detail::ControlIndex& index) {
+  Control::enlist(index);
+  index.optionButtons.push_back(this);
+}
 
 void OptionButton::setValue(bool value) {
   if (value == value_) return;
   value_ = value;
   if (!value) return;
-  if (parent_)
-    for (const auto& c : parent_->children())
-      if (auto* o = dynamic_cast<OptionButton*>(c.get()); o && o != this) o->value_ = false;
+  for (OptionButton* o : group())
+    if (o != this) o->value_ = false;
   Fire(onClick);
+}
+
+bool OptionButton::tabStopInGroup() const {
+  if (value_) return true;
+  for (const OptionButton* o : group())
+    if (o != this && o->value_ && o->shownAndEnabled() && o->tabStop) return false;
+  return true;
+}
+
+bool OptionButton::accessKey(detail::FocusMoves& focus) {
+  if (focus.moveTo(this)) setValue(true);
+  return true;
 }
 
 void OptionButton::draw(Painter& p) const {
@@ -641,8 +747,8 @@ bool OptionButton::editKey(int keyCode, int shift, int ch) {
   int dir = 0;
   if (keyCode == key::kDown || keyCode == key::kRight) dir = 1;
   if (keyCode == key::kUp || keyCode == key::kLeft) dir = -1;
-  if (dir == 0 || !parent_ || (shift & (shift::kCtrl | shift::kAlt))) return false;
-  auto group = Group(*parent_);
+  if (dir == 0 || (shift & (shift::kCtrl | shift::kAlt))) return false;
+  auto group = Choosable(this->group());
   auto it = std::find(group.begin(), group.end(), this);
   if (it == group.end() || group.size() < 2) return true;
   int n = static_cast<int>(group.size());
@@ -683,6 +789,11 @@ void CheckBox::draw(Painter& p) const {
 void CheckBox::drawnState(detail::DrawnState& s) const {
   Control::drawnState(s);
   s.add(value_);
+}
+
+bool CheckBox::accessKey(detail::FocusMoves& focus) {
+  if (focus.moveTo(this)) setValue(value_ ? 0 : 1);
+  return true;
 }
 
 bool CheckBox::editKey(int, int shift, int ch) {

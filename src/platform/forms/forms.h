@@ -79,6 +79,7 @@ class Control;
 class Timer;
 class ScrollBar;
 class ComboBox;
+class OptionButton;
 
 namespace detail {
 // The editing state of a one-line text: the text, the caret and the other end
@@ -98,6 +99,7 @@ struct ControlIndex {
   std::vector<Timer*> timers;
   std::vector<ScrollBar*> scrollBars;
   std::vector<ComboBox*> comboBoxes;
+  std::vector<OptionButton*> optionButtons;
 };
 
 // What a drawing depends on besides its place, folded into 64 bits. The
@@ -172,6 +174,44 @@ struct Survey {
   Rect damage;
   const Control* focus = nullptr;  // the toolkit's focus
   bool enabled = true;             // every container above is enabled
+};
+
+// The toolkit's focus, as an access key moves it (Control::accessKey).
+class FocusMoves {
+ public:
+  // Moves the focus to `c` as setFocus() does; true when `c` has it then.
+  virtual bool moveTo(Control* c) = 0;
+  // Whether `c` can take the focus now.
+  virtual bool canTake(const Control* c) const = 0;
+  // The next tab stop of the form after `c`, if any.
+  virtual Control* nextStop(const Control* c) = 0;
+  // The first tab stop inside `k` in tab order, if any.
+  virtual Control* firstStopIn(const Container* k) = 0;
+
+ protected:
+  ~FocusMoves() = default;
+};
+
+// A list open over the forms: a menu title's items or a combo box's list.
+// The toolkit has one such layer: the open list is drawn over everything,
+// sees keys and the mouse before the forms, and is what a small terminal
+// must show of the focus (see toolkit.h).
+class Popup {
+ public:
+  // Where the list stands on the screen, and the cells of what opened it
+  // (the menu bar, the combo box) that must be seen with it.
+  virtual Rect popupRect(const CellBuffer& screen) const = 0;
+  virtual Rect openerRect() const = 0;
+  // Draws the list within `clip` (screen cells); folds what that reads.
+  virtual void drawPopup(CellBuffer& screen, Rect clip) const = 0;
+  virtual void popupState(DrawnState& s) const = 0;
+  // A key or a mouse event while the list is open; true when it took it.
+  virtual bool popupKey(int code, int shift, int ch) = 0;
+  virtual bool popupMouse(const InputEvent& ev, const CellBuffer& screen) = 0;
+  virtual void closePopup() = 0;
+
+ protected:
+  ~Popup() = default;
 };
 }  // namespace detail
 
@@ -279,6 +319,28 @@ class Control {
   // control (and what it holds) when its place or drawn state changed. `p` is
   // the painter it would be drawn with; null when it is not drawn.
   virtual void survey(detail::Survey& s, const Painter* p) const;
+  // What Alt and the access key of its caption do (see the conventions
+  // above), with the focus moved through `focus`; false for a kind that has
+  // none (text boxes, lists and pictures show no caption).
+  virtual bool accessKey(detail::FocusMoves& focus);
+  // Enter, before the form's default button (`defaultWaits`: the form has
+  // an enabled one); true when the control took it (see toolkit.h).
+  virtual bool enterKey(bool defaultWaits);
+  // Whether Tab stops here among the controls of its container (an option
+  // group is one stop: its selected button, when it has one).
+  virtual bool tabStopInGroup() const { return true; }
+  // A command button that gives the focus back after its Click.
+  virtual bool givesFocusBack() const { return false; }
+  // Whether a second quick press is a double click (a button takes it as
+  // one more press).
+  virtual bool takesDoubleClick() const { return true; }
+  // The control under a screen cell, within `clip` (what its containers
+  // show): this one, or one it holds.
+  virtual Control* controlAt(int col, int row, Rect clip);
+  // Where the cells handed to its mouse handlers count from, relative to it.
+  virtual std::pair<int, int> mouseOrigin() const { return {0, 0}; }
+  // The list it has open over the forms (a combo box's), if any.
+  virtual detail::Popup* openPopup() { return nullptr; }
   // What the last survey found: the cells it drew into and its drawn state.
   mutable Rect drawnRect_;
   mutable std::uint64_t drawnState_ = 0;
@@ -288,6 +350,10 @@ class Control {
   // The screen rectangle, given its container's (screenRect) and the
   // container's inner area (innerRect).
   Rect placedIn(Rect parentScreen, Rect parentInner) const;
+  // The part of screenRect() that its containers show, and of that the
+  // cells of neededArea().
+  Rect visibleRect() const;
+  Rect neededRect() const;
 
   std::string name_;
   int index_ = -1;
@@ -326,6 +392,8 @@ class Container : public Control {
   void drawChildren(Painter& p) const;  // p: origin at the container's top left
   void enlist(detail::ControlIndex& index) override;
   void survey(detail::Survey& s, const Painter* p) const override;
+  Control* controlAt(int col, int row, Rect clip) override;
+  std::pair<int, int> mouseOrigin() const override;
   std::vector<std::unique_ptr<Control>> children_;
   friend class Toolkit;
   template <class T>
@@ -389,6 +457,7 @@ class Label : public Control {
   bool focusable() const override { return false; }
   void draw(Painter& p) const override;
   void drawnState(detail::DrawnState& s) const override;
+  bool accessKey(detail::FocusMoves& focus) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
@@ -479,6 +548,10 @@ class CommandButton : public Control {
   Rect neededArea() const override { return {0, 0, width, height == 2 ? 1 : height}; }
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  bool accessKey(detail::FocusMoves& focus) override;
+  bool enterKey(bool defaultWaits) override;
+  bool givesFocusBack() const override { return !keepsFocus; }
+  bool takesDoubleClick() const override { return false; }
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   bool pressed_ = false;
 };
@@ -493,6 +566,7 @@ class Frame : public Container {
   friend class Container;
   bool focusable() const override { return false; }
   void draw(Painter& p) const override;
+  bool accessKey(detail::FocusMoves& focus) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
@@ -515,7 +589,12 @@ class OptionButton : public Control {
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
+  bool accessKey(detail::FocusMoves& focus) override;
+  bool tabStopInGroup() const override;
+  void enlist(detail::ControlIndex& index) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+  // The option buttons of the same container, in the order they were made.
+  std::vector<OptionButton*> group() const;
   bool value_ = false;
 };
 
@@ -534,6 +613,7 @@ class CheckBox : public Control {
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
+  bool accessKey(detail::FocusMoves& focus) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   int value_ = 0;
 };
@@ -604,7 +684,7 @@ class ListBox : public Control {
 // text, or while typing the first item that starts with it, else nothing:
 // closing it then keeps the text as typed. With the list closed, Up and Down
 // select the previous or next item. The text edits as a one-line text box does.
-class ComboBox : public Control {
+class ComboBox : public Control, private detail::Popup {
  public:
   bool sorted = false;
   const std::string& text() const { return edit_.text; }
@@ -633,19 +713,19 @@ class ComboBox : public Control {
   friend class Toolkit;
   void draw(Painter& p) const override;
   void drawnState(detail::DrawnState& s) const override;
-  // Draws the open list over everything, below the box (above it when there
-  // is no room below), within `clip` (screen cells).
-  void drawDropDown(CellBuffer& screen, Rect clip) const;
-  // What the open list's drawing depends on besides its place.
-  void dropDownState(detail::DrawnState& s) const;
-  // The open list's rectangle on the screen.
-  Rect dropRect(const CellBuffer& screen) const;
-  // A key while the list is open; true when the list took it.
-  bool dropKey(int keyCode, int shift);
-  // A mouse event on the open list (screen cells); true when inside it.
-  bool dropMouse(MouseAction action, int button, int col, int row, const CellBuffer& screen);
+  // The open list, over everything below the box (above it when there is no
+  // room below): the toolkit's popup layer draws it and hands it keys (Up
+  // and Down move, Enter picks, Esc closes) and the mouse (a press outside
+  // closes it).
+  detail::Popup* openPopup() override { return dropped_ ? this : nullptr; }
+  Rect popupRect(const CellBuffer& screen) const override;
+  Rect openerRect() const override { return neededRect(); }
+  void drawPopup(CellBuffer& screen, Rect clip) const override;
+  void popupState(detail::DrawnState& s) const override;
+  bool popupKey(int code, int shift, int ch) override;
+  bool popupMouse(const InputEvent& ev, const CellBuffer& screen) override;
+  void closePopup() override { dropped_ = false; }
   void openDrop();
-  void closeDrop();
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -822,7 +902,8 @@ class Form : public Container, public Canvas {
   bool hasMenuRow() const { return !menu.empty(); }
   // The index of the form's controls, made again after a control came or went.
   const detail::ControlIndex& controls() const;
-  friend class Container;  // tells the form when its controls change
+  friend class Container;     // tells the form when its controls change
+  friend class OptionButton;  // finds its group in the index
   mutable detail::ControlIndex index_;
   mutable bool indexStale_ = true;
   // The menu bar's last drawing (the toolkit draws it; see Control::survey).

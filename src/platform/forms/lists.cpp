@@ -91,8 +91,7 @@ std::optional<int> ListMove(int keyCode, int current, int count, int page) {
 // Draws rows of items from `top`, the selected one in the highlight colours.
 void DrawItems(Painter& p, Rect area, const std::vector<std::string>& items, int top, int selected,
                std::uint8_t fg, std::uint8_t bg, Toolkit& tk) {
-  auto hiBg = static_cast<std::uint8_t>(tk.colorSetting(16));
-  auto hiFg = static_cast<std::uint8_t>(tk.colorSetting(17));
+  const auto [hiFg, hiBg] = detail::HighlightColors(tk);
   for (int r = 0; r < area.height; ++r) {
     int i = top + r;
     if (i < 0 || i >= static_cast<int>(items.size())) break;
@@ -335,20 +334,17 @@ void ComboBox::openDrop() {
   dropTop_ = TopFor(dropHighlight_, 0, std::min(dropRows, listCount()), listCount());
 }
 
-void ComboBox::closeDrop() { dropped_ = false; }
-
 void ComboBox::enlist(detail::ControlIndex& index) {
   Control::enlist(index);
   index.comboBoxes.push_back(this);
 }
 
-bool ComboBox::dropKey(int keyCode, int shift) {
-  if (!dropped_) return false;
+bool ComboBox::popupKey(int keyCode, int shift, int) {
   bool alt = (shift & shift::kAlt) != 0;
   int rows = std::max(std::min(dropRows, listCount()), 1);
   auto pick = [this] {
     int h = dropHighlight_;
-    closeDrop();
+    closePopup();
     if (h >= 0 && h < listCount()) setListIndex(h);
   };
   if (keyCode == key::kF4 || (alt && (keyCode == key::kUp || keyCode == key::kDown))) {
@@ -360,7 +356,7 @@ bool ComboBox::dropKey(int keyCode, int shift) {
       pick();
       return true;
     case key::kEscape:
-      closeDrop();
+      closePopup();
       return true;
     case key::kTab:
       pick();
@@ -378,32 +374,33 @@ bool ComboBox::dropKey(int keyCode, int shift) {
   return false;
 }
 
-Rect ComboBox::dropRect(const CellBuffer& screen) const {
+Rect ComboBox::popupRect(const CellBuffer& screen) const {
   Rect me = screenRect();
   int rows = std::max(std::min(dropRows, listCount()), 1);
-  Rect r{me.col, me.row + 1, std::max(width, 4), rows + 2};
-  if (r.row + r.height > screen.rows() && me.row - r.height >= 0) r.row = me.row - r.height;
-  if (r.col + r.width > screen.cols()) r.col = std::max(screen.cols() - r.width, 0);
-  return r;
+  return detail::PlacePopup({me.col, me.row + 1, std::max(width, 4), rows + 2}, screen, me.row);
 }
 
-void ComboBox::drawDropDown(CellBuffer& screen, Rect clip) const {
-  Rect r = dropRect(screen);
+void ComboBox::drawPopup(CellBuffer& screen, Rect clip) const {
+  Rect r = popupRect(screen);
   Painter p(screen, r.intersect(clip), r.col, r.row);
-  p.fill({0, 0, r.width, r.height}, ' ', foreColor, backColor);
-  p.box({0, 0, r.width, r.height}, BoxStyle::kSingle, foreColor, backColor);
+  detail::DrawPopupFrame(p, {0, 0, r.width, r.height}, foreColor, backColor);
   DrawItems(p, {1, 1, r.width - 2, r.height - 2}, items_, dropTop_, dropHighlight_, foreColor,
             backColor, toolkit());
 }
 
-void ComboBox::dropDownState(detail::DrawnState& s) const {
+void ComboBox::popupState(detail::DrawnState& s) const {
   s.add(foreColor, backColor, itemsVersion_, dropTop_, dropHighlight_);
 }
 
-bool ComboBox::dropMouse(MouseAction action, int button, int col, int row,
-                         const CellBuffer& screen) {
-  Rect r = dropRect(screen);
-  if (!r.contains(col, row)) return false;
+bool ComboBox::popupMouse(const InputEvent& ev, const CellBuffer& screen) {
+  const MouseAction action = ev.mouse;
+  const int button = ev.button, col = ev.col, row = ev.row;
+  Rect r = popupRect(screen);
+  if (!r.contains(col, row)) {
+    // A press outside the list and the box closes the list; the press goes on.
+    if (action == MouseAction::kPress && !screenRect().contains(col, row)) closePopup();
+    return false;
+  }
   int rows = r.height - 2;
   if (action == MouseAction::kWheelUp || action == MouseAction::kWheelDown) {
     dropTop_ = TopFor(-1, dropTop_ + (action == MouseAction::kWheelUp ? -3 : 3), rows, listCount());
@@ -414,7 +411,7 @@ bool ComboBox::dropMouse(MouseAction action, int button, int col, int row,
   bool onItem = row > r.row && row < r.row + r.height - 1 && i >= 0 && i < listCount();
   if (onItem && (action == MouseAction::kPress || action == MouseAction::kMove)) dropHighlight_ = i;
   if (onItem && action == MouseAction::kRelease) {
-    closeDrop();
+    closePopup();
     setListIndex(i);
   }
   return true;
@@ -424,7 +421,7 @@ bool ComboBox::editKey(int keyCode, int shift, int ch) {
   bool alt = (shift & shift::kAlt) != 0;
   if (keyCode == key::kF4 || (alt && keyCode == key::kDown)) {
     if (dropped_)
-      closeDrop();
+      closePopup();
     else
       openDrop();
     return true;
@@ -450,7 +447,7 @@ void ComboBox::mouse(MouseAction action, int button, int shift, int col, int) {
   if (button != 1 || (action != MouseAction::kPress && action != MouseAction::kMove)) return;
   if (action == MouseAction::kPress && col >= width - 1) {
     if (dropped_)
-      closeDrop();
+      closePopup();
     else
       openDrop();
     return;

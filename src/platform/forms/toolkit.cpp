@@ -100,8 +100,8 @@ struct Toolkit::Impl {
   bool firstFrame = true;
   std::uint64_t drawnGlobals = 0;
   std::vector<std::pair<const Form*, Rect>> drawnForms, shownForms;
-  Rect drawnStripsRect, drawnMenuListRect, drawnDropRect;
-  std::uint64_t drawnStripsState = 0, drawnMenuListState = 0, drawnDropState = 0;
+  Rect drawnStripsRect, drawnPopupRect;
+  std::uint64_t drawnStripsState = 0, drawnPopupState = 0;
   bool presentDue = true;  // a resize: the terminal shows the frame afresh
   CursorState shownCursor;
   ViewNeeds shownNeeds;
@@ -146,15 +146,7 @@ struct Toolkit::Impl {
     return c && c->focusable() && c->shownAndEnabled() && formShown(c->form());
   }
   bool isTabStop(const Control* c) const {
-    if (!canFocus(c) || !c->tabStop) return false;
-    auto* o = dynamic_cast<const OptionButton*>(c);
-    if (!o || o->value_) return true;
-    // An option group is one stop: its selected button, when it has one.
-    for (const auto& s : c->parent()->children()) {
-      auto* other = dynamic_cast<const OptionButton*>(s.get());
-      if (other && other != o && other->value_ && canFocus(other) && other->tabStop) return false;
-    }
-    return true;
+    return canFocus(c) && c->tabStop && c->tabStopInGroup();
   }
   static std::vector<Control*> tabOrder(const Form& f) {
     std::vector<Control*> all = f.controls().all;
@@ -228,7 +220,7 @@ struct Toolkit::Impl {
         return;
       }
     }
-    if (auto* b = dynamic_cast<CommandButton*>(target); b && !b->keepsFocus) beforeButton = old;
+    if (target->givesFocusBack()) beforeButton = old;
     focus = target;
     tf->active_ = target;
     bringToFront(tf);
@@ -355,7 +347,7 @@ struct Toolkit::Impl {
       }
       for (Form* f : tk.forms_)
         for (ComboBox* cb : f->controls().comboBoxes)
-          if (cb->dropped_ && cb != focus) cb->closeDrop();
+          if (cb->dropped_ && cb != focus) cb->closePopup();
       if (menu != MenuState::kClosed && menuForm != activeForm()) closeMenu();
       if (!again) break;
     }
@@ -434,8 +426,8 @@ struct Toolkit::Impl {
     }
     return out;
   }
-  std::uint8_t hiBg() const { return static_cast<std::uint8_t>(tk.colorSetting(16)); }
-  std::uint8_t hiFg() const { return static_cast<std::uint8_t>(tk.colorSetting(17)); }
+  std::uint8_t hiBg() const { return detail::HighlightColors(tk).second; }
+  std::uint8_t hiFg() const { return detail::HighlightColors(tk).first; }
 
   void drawMenuBar(CellBuffer& out, const Form& f, Rect clip) {
     Rect r = f.screenRect();
@@ -473,7 +465,7 @@ struct Toolkit::Impl {
       if (s.title == menuTitle) col = s.col;
     // Frame, check mark column, caption, two blanks and the shortcut, a blank, frame.
     Rect box{col, menuRow(*menuForm) + 1, capW + (shortW ? shortW + 2 : 0) + 4, n + 2};
-    if (box.col + box.width > screen.cols()) box.col = std::max(screen.cols() - box.width, 0);
+    box = detail::PlacePopup(box, screen, std::nullopt);
     if (itemRows) {
       itemRows->clear();
       int row = box.row + 1;
@@ -486,8 +478,7 @@ struct Toolkit::Impl {
     std::vector<int> rowsOf;
     Rect box = listRect(&rowsOf);
     Painter p(out, box.intersect(clip));
-    p.fill(box, ' ', kMenuFg, kMenuBg);
-    p.box(box, BoxStyle::kSingle, kMenuFg, kMenuBg);
+    detail::DrawPopupFrame(p, box, kMenuFg, kMenuBg);
     for (std::size_t k = 0; k < t.items.size(); ++k) {
       const MenuItem& i = t.items[k];
       int row = rowsOf[k];
@@ -539,17 +530,6 @@ struct Toolkit::Impl {
     p.text(r.col, r.row, "[\x18] ", f.foreColor, f.backColor);
     p.text(r.col + 4, r.row, f.caption, f.foreColor, f.backColor);
   }
-  // The part of a control that shows on the screen (its containers clip it).
-  static Rect visibleRect(const Control* c) {
-    Rect r = c->screenRect();
-    for (const Control* k = c; k->parent(); k = k->parent()) {
-      const Container* p = k->parent();
-      Rect pr = p->screenRect();
-      Rect in = k->onBorder ? Rect{0, 0, pr.width, pr.height} : p->innerRect();
-      r = r.intersect({pr.col + in.col, pr.row + in.row, in.width, in.height});
-    }
-    return r;
-  }
   CursorState cursor() const {
     CursorState cur;
     if (menu != MenuState::kClosed || !focus || focus->form() != activeForm()) return cur;
@@ -557,7 +537,7 @@ struct Toolkit::Impl {
     if (!at) return cur;
     Rect r = focus->screenRect();
     int col = r.col + at->first, row = r.row + at->second;
-    if (!visibleRect(focus).contains(col, row) || !screen.bounds().contains(col, row)) return cur;
+    if (!focus->visibleRect().contains(col, row) || !screen.bounds().contains(col, row)) return cur;
     // Hidden under a control drawn later in one of its containers.
     for (const Control* c = focus; c->parent(); c = c->parent()) {
       const Container* k = c->parent();
@@ -622,8 +602,7 @@ struct Toolkit::Impl {
     }
     for (const auto& [f, r] : strips())
       if (!r.intersect(area).empty()) drawStrip(out, *f, r, area);
-    if (menu == MenuState::kDropped && menuForm) drawMenuList(out, area);
-    if (ComboBox* cb = droppedCombo()) cb->drawDropDown(out, area);
+    if (detail::Popup* p = popup()) p->drawPopup(out, area);
     if (!tk.colorSetting(15))
       for (int r = area.row; r < area.row + area.height; ++r)
         for (int c = area.col; c < area.col + area.width; ++c)
@@ -686,21 +665,11 @@ struct Toolkit::Impl {
     surveyPart(stripCells, drawnStripsRect, drawnStripsState);
     survey.state.clear();
     Rect list;
-    if (menu == MenuState::kDropped && menuForm) {
-      list = listRect(nullptr).intersect(all);
-      survey.state.add(menuItem);
-      for (const MenuItem& i : menuForm->menu.titles[static_cast<std::size_t>(menuTitle)].items) {
-        survey.state.add(i.visible, i.separator, i.enabled, i.checked, i.shortcut, i.caption);
-      }
+    if (detail::Popup* p = popup()) {
+      list = p->popupRect(screen).intersect(all);
+      p->popupState(survey.state);
     }
-    surveyPart(list, drawnMenuListRect, drawnMenuListState);
-    survey.state.clear();
-    Rect drop;
-    if (ComboBox* cb = droppedCombo()) {
-      drop = cb->dropRect(screen).intersect(all);
-      cb->dropDownState(survey.state);
-    }
-    surveyPart(drop, drawnDropRect, drawnDropState);
+    surveyPart(list, drawnPopupRect, drawnPopupState);
     return survey.damage.intersect(all);
   }
 #ifndef NDEBUG
@@ -723,24 +692,19 @@ struct Toolkit::Impl {
       if (!c->visible) return false;
     return true;
   }
-  // The cells of a control a user needs to see, where they show on the screen.
-  static Rect neededRect(const Control* c) {
-    const Rect r = c->screenRect(), a = c->neededArea();
-    return visibleRect(c).intersect({r.col + a.col, r.row + a.row, a.width, a.height});
-  }
   Rect menuBarRect(const Form& f) const {
     const Rect r = f.screenRect(), in = f.innerRect();
     return {r.col + in.col, menuRow(f), in.width, 1};
   }
   // What a user needs to see, for a terminal smaller than the screen.
-  ViewNeeds needs() const {
+  ViewNeeds needs() {
     ViewNeeds n;
     for (Form* f : tk.forms_) {
       if (!formShown(f)) continue;
       if (f->hasMenuRow()) n.controls = n.controls.unite(menuBarRect(*f));
       for (const Control* c : f->controls().all)
         if (c->drawn() && shownInChain(c))
-          n.controls = n.controls.unite(neededRect(c));
+          n.controls = n.controls.unite(c->neededRect());
     }
     // The strips are wanted too, but only where they fit with the controls: on
     // a terminal one row short of a full-screen form, its buttons' faces
@@ -751,13 +715,10 @@ struct Toolkit::Impl {
         withStrips.height <= tk.backend_.terminalRows())
       n.controls = withStrips;
     if (Form* a = activeForm()) n.active = a->screenRect();  // never a minimized one
-    if (menu != MenuState::kClosed && menuForm) {
-      n.focus = menuBarRect(*menuForm);
-      if (menu == MenuState::kDropped) n.focus = n.focus.unite(listRect(nullptr));
-    } else if (ComboBox* cb = droppedCombo()) {
-      n.focus = neededRect(cb).unite(cb->dropRect(screen));
+    if (detail::Popup* p = popup()) {
+      n.focus = p->openerRect().unite(p->popupRect(screen));
     } else if (focus && focus->form() == activeForm() && shownInChain(focus)) {
-      n.focus = neededRect(focus);
+      n.focus = focus->neededRect();
     }
     const Rect bounds = screen.bounds();
     n.controls = n.controls.intersect(bounds);
@@ -796,10 +757,10 @@ struct Toolkit::Impl {
     }
     return -1;
   }
-  // An open combo list closes when the menu opens: the two would stand over
-  // each other, and the menu takes every key meanwhile.
+  // An open combo list closes when the menu opens: the popup layer holds one
+  // list, and the menu takes every key meanwhile.
   void closeComboList() {
-    if (ComboBox* cb = droppedCombo()) cb->closeDrop();
+    if (detail::Popup* p = focus ? focus->openPopup() : nullptr) p->closePopup();
   }
   void dropTitle(Form* f, int title) {
     closeComboList();
@@ -930,57 +891,71 @@ struct Toolkit::Impl {
     return ev.mouse == MouseAction::kRelease || ev.mouse == MouseAction::kMove;
   }
 
+  // The open menu in the popup layer: its drawn list is the dropped title's
+  // (none while only the bar is open), and it takes every key.
+  struct MenuLayer final : detail::Popup {
+    explicit MenuLayer(Impl& i) : im(i) {}
+    Impl& im;
+    bool dropped() const { return im.menu == MenuState::kDropped; }
+    Rect popupRect(const CellBuffer&) const override {
+      return dropped() ? im.listRect(nullptr) : Rect{};
+    }
+    Rect openerRect() const override { return im.menuBarRect(*im.menuForm); }
+    void drawPopup(CellBuffer& out, Rect clip) const override {
+      if (dropped()) im.drawMenuList(out, clip);
+    }
+    void popupState(detail::DrawnState& s) const override {
+      if (!dropped()) return;
+      s.add(im.menuItem);
+      for (const MenuItem& i : im.menuForm->menu.titles[static_cast<std::size_t>(im.menuTitle)].items)
+        s.add(i.visible, i.separator, i.enabled, i.checked, i.shortcut, i.caption);
+    }
+    bool popupKey(int code, int shift, int ch) override {
+      im.menuKey(code, shift, ch);
+      return true;
+    }
+    bool popupMouse(const InputEvent& ev, const CellBuffer&) override { return im.menuMouse(ev); }
+    void closePopup() override { im.closeMenu(); }
+  } menuLayer{*this};
+  // The list open over the forms, if any: the menu, else the focus's.
+  detail::Popup* popup() {
+    if (menu != MenuState::kClosed && menuForm) return &menuLayer;
+    return focus ? focus->openPopup() : nullptr;
+  }
+
   // ---- Keys -------------------------------------------------------------------
   bool accessKey(Form& f, int code) {
     for (Control* c : tabOrder(f)) {
       if (!c->shownAndEnabled() || AccessKeyOf(c->caption) != code) continue;
-      if (auto* b = dynamic_cast<CommandButton*>(c)) {
-        moveFocus(b);
-        if (focus == b || !canFocus(b)) b->click();
-      } else if (auto* o = dynamic_cast<OptionButton*>(c)) {
-        moveFocus(o);
-        if (focus == o) o->setValue(true);
-      } else if (auto* x = dynamic_cast<CheckBox*>(c)) {
-        moveFocus(x);
-        if (focus == x) x->setValue(x->value_ ? 0 : 1);
-      } else if (dynamic_cast<Label*>(c)) {
-        if (Control* n = nextTabStop(f, c, false)) moveFocus(n);
-      } else if (auto* fr = dynamic_cast<Frame*>(c)) {
-        Control* inside = nullptr;
-        for (Control* k : tabOrder(f)) {
-          bool within = false;
-          for (const Container* p = k->parent(); p; p = p->parent())
-            if (p == fr) within = true;
-          if (within && isTabStop(k)) {
-            inside = k;
-            break;
-          }
-        }
-        if (!inside) inside = nextTabStop(f, c, false);
-        if (inside) moveFocus(inside);
-      } else {
-        continue;  // text boxes and pictures show no caption
-      }
-      return true;
+      if (c->accessKey(focusMoves)) return true;
     }
     return false;
   }
-  // The focus, when it is a combo box with its list open.
-  ComboBox* droppedCombo() const {
-    if (!focus) return nullptr;
-    for (ComboBox* cb : focus->form()->controls().comboBoxes)
-      if (cb == focus) return cb->dropped_ ? cb : nullptr;
-    return nullptr;
-  }
+  // The access keys' way to the focus.
+  struct AccessFocus final : detail::FocusMoves {
+    explicit AccessFocus(Impl& i) : im(i) {}
+    Impl& im;
+    bool moveTo(Control* c) override {
+      im.moveFocus(c);
+      return im.focus == c;
+    }
+    bool canTake(const Control* c) const override { return im.canFocus(c); }
+    Control* nextStop(const Control* c) override { return im.nextTabStop(*c->form(), c, false); }
+    Control* firstStopIn(const Container* k) override {
+      for (Control* c : tabOrder(*k->form())) {
+        bool within = false;
+        for (const Container* p = c->parent(); p; p = p->parent())
+          if (p == k) within = true;
+        if (within && im.isTabStop(c)) return c;
+      }
+      return nullptr;
+    }
+  } focusMoves{*this};
   // Phases 1 to 3; true when one of them took the key.
   bool formPhases(Form& f, int code, int shift, int ch) {
     bool alt = (shift & shift::kAlt) != 0, ctrl = (shift & shift::kCtrl) != 0;
     Control* here = focus && focus->form() == &f ? focus : nullptr;
-    if (menu != MenuState::kClosed) {
-      menuKey(code, shift, ch);
-      return true;
-    }
-    if (ComboBox* cb = droppedCombo(); cb && cb->dropKey(code, shift)) return true;
+    if (detail::Popup* p = popup(); p && p->popupKey(code, shift, ch)) return true;
     bool plain = !alt && !ctrl && (shift & shift::kShift) == 0;
     if ((code == key::kAlt && ch == 0 && !ctrl) || (code == key::kF10 && plain)) {
       if (f.hasMenuRow()) {
@@ -1001,21 +976,10 @@ struct Toolkit::Impl {
     }
     if (ctrl && !alt && code >= 'A' && code <= 'Z' && runShortcut(&f, code)) return true;
     if (code == key::kEnter && !alt && !ctrl) {
-      // A focused button in the Tab order is the one the user chose (a
-      // dialog's Cancel, a box's answer). One outside it has the focus only
-      // because it was clicked: Enter must not click it again, it goes to
-      // the default button.
-      auto* b = dynamic_cast<CommandButton*>(here);
-      if (b && b->tabStop) {
-        b->click();
-        return true;
-      }
-      if (f.defaultButton && f.defaultButton->enabledInChain()) {
+      const bool defaultWaits = f.defaultButton && f.defaultButton->enabledInChain();
+      if (here && here->enterKey(defaultWaits)) return true;
+      if (defaultWaits) {
         f.defaultButton->click();
-        return true;
-      }
-      if (b) {
-        b->click();
         return true;
       }
     }
@@ -1079,36 +1043,17 @@ struct Toolkit::Impl {
       if (formShown(*it) && (*it)->screenRect().contains(col, row)) return *it;
     return nullptr;
   }
-  static Control* controlAt(Container& k, int col, int row, Rect clip) {
-    Rect kr = k.screenRect();
-    Rect in = k.innerRect();
-    Rect inner = clip.intersect({kr.col + in.col, kr.row + in.row, in.width, in.height});
-    Rect whole = clip.intersect(kr);
-    for (auto it = k.children().rbegin(); it != k.children().rend(); ++it) {
-      Control* c = it->get();
-      if (!c->visible || !c->drawn()) continue;
-      Rect cr = c->screenRect().intersect(c->onBorder ? whole : inner);
-      if (!cr.contains(col, row)) continue;
-      if (auto* sub = dynamic_cast<Container*>(c)) return controlAt(*sub, col, row, cr);
-      return c;
-    }
-    return &k;
-  }
   // The handler's cell: relative to the inner area of a container.
   static std::pair<int, int> handlerCell(const Control* c, int col, int row) {
-    Rect r = c->screenRect();
-    int x = col - r.col, y = row - r.row;
-    if (auto* k = dynamic_cast<const Container*>(c)) {
-      x -= k->innerRect().col;
-      y -= k->innerRect().row;
-    }
-    return {x, y};
+    const Rect r = c->screenRect();
+    const auto [x0, y0] = c->mouseOrigin();
+    return {col - r.col - x0, row - r.row - y0};
   }
   // Whether a press on `c` moves the focus to it. A press on a form's own
   // cells (between its controls) leaves the focus where it is, so that
   // typing goes on into the field the user was in.
   bool clickFocuses(Control* c) const {
-    return c->focusable() && canFocus(c) && dynamic_cast<Form*>(c) == nullptr;
+    return c->focusable() && canFocus(c) && c->parent();  // a form has no container
   }
   // Whether a press is the second of a double click: the same button on the
   // same cell soon after a first press.
@@ -1133,11 +1078,7 @@ struct Toolkit::Impl {
   }
   void mouseEvent(const InputEvent& ev) {
     MouseAction a = ev.mouse;
-    if (menu != MenuState::kClosed && menuForm && menuMouse(ev)) return;
-    if (ComboBox* cb = droppedCombo()) {
-      if (cb->dropMouse(a, ev.button, ev.col, ev.row, screen)) return;
-      if (a == MouseAction::kPress && !cb->screenRect().contains(ev.col, ev.row)) cb->closeDrop();
-    }
+    if (detail::Popup* p = popup(); p && p->popupMouse(ev, screen)) return;
     if (a == MouseAction::kMove || a == MouseAction::kRelease) {
       if (drag != Drag::kNone && dragForm) {
         // A form stays whole on the screen: dragged past an edge it would be
@@ -1189,7 +1130,7 @@ struct Toolkit::Impl {
     }
     if (a == MouseAction::kWheelUp || a == MouseAction::kWheelDown) {
       if (f->windowState == WindowState::kMinimized) return;
-      Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
+      Control* c = f->controlAt(ev.col, ev.row, screen.bounds());
       if (c->enabledInChain()) {
         int steps = a == MouseAction::kWheelUp ? -1 : 1;
         Fire(c->onMouseWheel, steps, ev.shift);
@@ -1208,7 +1149,7 @@ struct Toolkit::Impl {
       restorePress = true;
       return;
     }
-    Control* hit = controlAt(*f, ev.col, ev.row, screen.bounds());
+    Control* hit = f->controlAt(ev.col, ev.row, screen.bounds());
     if (f != activeForm() && ev.button == 1) {
       // The form comes to the front; the focus goes to the control clicked, or
       // back to the one the form had.
@@ -1248,7 +1189,7 @@ struct Toolkit::Impl {
       return;
     }
     // Looked up again: the focus handlers may have changed the form.
-    Control* c = controlAt(*f, ev.col, ev.row, screen.bounds());
+    Control* c = f->controlAt(ev.col, ev.row, screen.bounds());
     if (!c->enabledInChain()) return;
     bool dbl = secondPress(ev, now);
     notePress(ev, now, dbl);
@@ -1258,8 +1199,7 @@ struct Toolkit::Impl {
     }
     capture = c;
     Rect r = c->screenRect();
-    bool buttonLike = dynamic_cast<CommandButton*>(c) != nullptr;
-    if (dbl && !buttonLike) {
+    if (dbl && c->takesDoubleClick()) {
       captureDouble = true;
       c->doubleClick(ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
       return;
