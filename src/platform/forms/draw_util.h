@@ -43,6 +43,16 @@ std::vector<std::string> WrapLine(std::string_view line, int width);
 // The column where a text of `len` cells starts in `width` cells.
 int AlignedColumn(Alignment a, int len, int width);
 
+// The caption without its "&" markers; `key` (when given) gets the index of
+// the access key letter in it, or -1.
+std::string StripCaption(std::string_view caption, int* key);
+
+// Whether a key code is a letter or a digit, as access keys and menu
+// letters are (AccessKeyOf gives them upper-cased).
+inline bool IsAccessKeyCode(int code) {
+  return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+}
+
 // The colour an access key letter is drawn in, readable on `bg`.
 std::uint8_t AccessKeyColor(std::uint8_t fg, std::uint8_t bg);
 
@@ -63,6 +73,11 @@ void DrawScrollBar(Painter& p, int col, int row, int length, bool horizontal, in
 
 // The thumb's place in a track of `track` cells for `value` between lo and hi.
 int ThumbPosition(int value, int lo, int hi, int track);
+
+// A choice: "(•) Caption" or "[X] Caption", `open` and `close` round the
+// `mark`, over the whole of `c`.
+void DrawChoice(Painter& p, const Control& c, std::uint8_t fg, bool disabled, char open, char close,
+                std::uint8_t mark, const std::string& caption);
 
 // ---- The popup layer's lists (a menu title's items, a combo box's list) ----
 

@@ -41,20 +41,17 @@
 // - Disabled controls draw their text in gray (8) and ignore keys and mouse.
 #pragma once
 
-#include <bit>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
+#include "platform/forms/popup.h"
 #include "platform/screen/cell_buffer.h"
 #include "platform/screen/input_event.h"
 
@@ -102,117 +99,9 @@ struct ControlIndex {
   std::vector<OptionButton*> optionButtons;
 };
 
-// What a drawing depends on besides its place, folded into 64 bits. The
-// toolkit keeps the screen from turn to turn and keeps this of each part's
-// last drawing: only the cells of what changed are drawn again, so a turn of
-// the loop costs what it changes (Control::drawnState, Control::survey).
-class DrawnState {
- public:
-  // Adds numbers, enums, flags and texts (a text with its length). Two
-  // values of 32 bits or less in a row go into one word.
-  template <class... T>
-  void add(const T&... values) {
-    pairs(values...);
-  }
-  void add(const Rect& r) { add(r.col, r.row, r.width, r.height); }
-  void clear() { hash_ = 0; }
-  std::uint64_t value() const { return hash_; }
-
- private:
-  template <class T>
-  static constexpr bool kSmall = (std::is_arithmetic_v<T> || std::is_enum_v<T>) && sizeof(T) <= 4;
-  // Each word times an odd factor (a bijection), into a rotation of what came
-  // before (a bijection too): a change of any one word always changes the
-  // value, and the multiplies do not wait for each other.
-  void word(std::uint64_t w) { hash_ = std::rotl(hash_, 23) ^ (w * 0x9E3779B97F4A7C15ull); }
-  void pairs() {}
-  template <class A, class... R>
-  void pairs(const A& a, const R&... rest) {
-    if constexpr (sizeof...(R) > 0) {
-      if constexpr (kSmall<A> && kSmall<std::tuple_element_t<0, std::tuple<R...>>>) {
-        pair(a, rest...);
-        return;
-      }
-    }
-    mix(a);
-    pairs(rest...);
-  }
-  template <class A, class B, class... R>
-  void pair(const A& a, const B& b, const R&... rest) {
-    word(std::uint64_t{static_cast<std::uint32_t>(a)} << 32 | static_cast<std::uint32_t>(b));
-    pairs(rest...);
-  }
-  template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-  void mix(const T& value) {
-    word(static_cast<std::uint64_t>(value));
-  }
-  void mix(std::string_view text) {
-    const std::size_t n = text.size();
-    word(n);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + i, 8);
-      word(w);
-    }
-    if (i == n) return;
-    std::uint64_t tail = 0;
-    if (n >= 8) {
-      std::memcpy(&tail, text.data() + n - 8, 8);  // the last 8 bytes, overlapping
-    } else {
-      for (; i < n; ++i) tail = tail << 8 | static_cast<unsigned char>(text[i]);
-    }
-    word(tail);
-  }
-  std::uint64_t hash_ = 0;
-};
-
-// One survey of the forms before a frame is drawn: the cells to draw again.
-struct Survey {
-  DrawnState state;  // scratch, cleared for each part
-  Rect damage;
-  const Control* focus = nullptr;  // the toolkit's focus
-  bool enabled = true;             // every container above is enabled
-};
-
-// The toolkit's focus, as an access key moves it (Control::accessKey).
-class FocusMoves {
- public:
-  // Moves the focus to `c` as setFocus() does; true when `c` has it then.
-  virtual bool moveTo(Control* c) = 0;
-  // Whether `c` can take the focus now.
-  virtual bool canTake(const Control* c) const = 0;
-  // The next tab stop of the form after `c`, if any.
-  virtual Control* nextStop(const Control* c) = 0;
-  // The first tab stop inside `k` in tab order, if any.
-  virtual Control* firstStopIn(const Container* k) = 0;
-
- protected:
-  ~FocusMoves() = default;
-};
-
-// A list open over the forms: a menu title's items or a combo box's list.
-// The toolkit has one such layer: the open list is drawn over everything,
-// sees keys and the mouse before the forms, and is what a small terminal
-// must show of the focus (see toolkit.h).
-class Popup {
- public:
-  // Where the list stands on the screen, and the cells of what opened it
-  // (the menu bar, the combo box) that must be seen with it.
-  virtual Rect popupRect(const CellBuffer& screen) const = 0;
-  virtual Rect openerRect() const = 0;
-  // Draws the list within `clip` (screen cells); folds what that reads.
-  virtual void drawPopup(CellBuffer& screen, Rect clip) const = 0;
-  virtual void popupState(DrawnState& s) const = 0;
-  // A key or a mouse event while the list is open; true when it took it.
-  virtual bool popupKey(int code, int shift, int ch) = 0;
-  virtual bool popupMouse(const InputEvent& ev, const CellBuffer& screen) = 0;
-  virtual void closePopup() = 0;
-
- protected:
-  ~Popup() = default;
-};
+class DrawnState;   // what a drawing depends on (drawn_state.h)
+struct Survey;      // one survey of the kept frame (drawn_state.h)
+class FocusMoves;   // the focus as access keys move it (focus_moves.h)
 }  // namespace detail
 
 class Control {

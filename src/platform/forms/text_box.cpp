@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
+#include "platform/forms/drawn_state.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/text_edit.h"
 #include "platform/forms/toolkit.h"

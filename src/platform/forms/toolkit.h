@@ -11,8 +11,9 @@
 // timer, and dispatch it. The buffer is kept from turn to turn: each turn
 // looks at what every shown control would draw (its place and the state its
 // drawing reads: Control::drawnState) and draws again only the cells of what
-// changed, so a turn costs what it changes. With the buffer the backend gets what a user needs to see of
-// it (ViewNeeds: the needed area of every shown control and the menu bars,
+// changed, so a turn costs what it changes. With the buffer the backend
+// gets what a user needs to see of it (ViewNeeds: the needed area of every
+// shown control and the menu bars,
 // and the minimized forms' strips when the terminal can hold them too; the
 // active form; the focused control or the open list), from which a
 // terminal smaller than the screen picks the part it shows (viewport.h);
@@ -154,8 +155,16 @@ class Toolkit {
   // Runs one of the toolkit's own boxes modally with the focus on `first`,
   // then unloads it and gives the focus back without focus events.
   void runBox(Form& box, Control* first);
-  // ... implementation state (forms, focus, menus, timers, mouse, screen buffer)
+  // The implementation: one part per concern, each in an internal header of
+  // forms/ of the same name; toolkit_impl.h puts them together with the loop.
   struct Impl;
+  struct Order;    // the forms in z-order, modal forms, window states (order.h)
+  struct Focus;    // the focus and the tab order (focus.h)
+  struct Menus;    // the open menu (menus.h)
+  struct Keys;     // a key's phases (keys.h)
+  struct Mouse;    // presses, captures, drags (mouse.h)
+  struct Timers;   // timers.h
+  struct Display;  // the screen buffer, the desktop, the kept frame (display.h)
   std::unique_ptr<Impl> impl_;
   Backend& backend_;
   Clock& clock_;

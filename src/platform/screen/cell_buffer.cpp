@@ -39,7 +39,8 @@ int Painter::text(int col, int row, std::string_view cp437, std::uint8_t fg, std
     const int to = std::min(clip_.col + clip_.width - c0, n);
     const auto f = static_cast<std::uint8_t>(fg & 15), b = static_cast<std::uint8_t>(bg & 15);
     for (int i = from; i < to; ++i)
-      buffer_->at(c0 + i, r) = Cell{static_cast<std::uint8_t>(cp437[static_cast<std::size_t>(i)]), f, b};
+      buffer_->at(c0 + i, r) =
+          Cell{static_cast<std::uint8_t>(cp437[static_cast<std::size_t>(i)]), f, b};
   }
   return col + n;
 }

@@ -81,7 +81,10 @@ class Painter {
   // (The small calls are inline: the toolkit makes a painter per control and
   // turn, and puts most characters one by one.)
   Painter(CellBuffer& buffer, Rect clip, int originCol = 0, int originRow = 0)
-      : buffer_(&buffer), clip_(clip.intersect(buffer.bounds())), originCol_(originCol), originRow_(originRow) {}
+      : buffer_(&buffer),
+        clip_(clip.intersect(buffer.bounds())),
+        originCol_(originCol),
+        originRow_(originRow) {}
   // A painter for a child area: origin moves to `area` (relative to this
   // painter's origin) and the clip shrinks to the area.
   Painter sub(Rect area) const {
@@ -95,14 +98,16 @@ class Painter {
   // The same origin and clip, less the parts outside `area` (relative).
   Painter clipped(Rect area) const {
     Painter p = *this;
-    p.clip_ = clip_.intersect({originCol_ + area.col, originRow_ + area.row, area.width, area.height});
+    p.clip_ =
+        clip_.intersect({originCol_ + area.col, originRow_ + area.row, area.width, area.height});
     return p;
   }
 
   void put(int col, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
     const int c = originCol_ + col, r = originRow_ + row;
     if (!clip_.contains(c, r)) return;
-    buffer_->at(c, r) = Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+    buffer_->at(c, r) =
+        Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
   }
   // One cell per byte, left to right, clipped; returns the column after the text.
   int text(int col, int row, std::string_view cp437, std::uint8_t fg, std::uint8_t bg);
