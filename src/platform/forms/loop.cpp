@@ -1,8 +1,6 @@
 // The event loop: settling, dispatching, the turn of the loop, modal loops
 // and the toolkit's calls that run them.
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 
 #include "platform/errors/errors.h"
 #include "platform/forms/draw_util.h"
@@ -126,12 +124,8 @@ void Toolkit::Impl::guarded(F&& step) {
   try {
     step();
     return;
-  } catch (const RuntimeError& e) {
-    code = e.code();
-  } catch (const std::bad_alloc&) {
-    code = kErrOutOfMemory;
-  } catch (const std::exception&) {
-    code = kErrUnprintable;
+  } catch (...) {
+    code = CurrentErrorCode();
   }
   focus.inLostFocus = false;
   focus.pending = nullptr;

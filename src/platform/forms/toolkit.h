@@ -35,9 +35,10 @@
 //      focus, the rest of the key's phases are skipped except KeyUp, which
 //      goes to the control that has the focus then. KeyUp comes for every
 //      key stroke but those an open menu took.
-// An error (RuntimeError or any std::exception) that escapes a handler is
-// shown in the error box ("Error   ", the error's text and number) and the
-// loop goes on; a handler that must react to its errors traps them itself.
+// An error (any exception) that escapes a handler is shown in the error box
+// ("Error   ", the error's text and number, the code by CurrentErrorCode in
+// platform/errors) and the loop goes on; a handler that must react to its
+// errors traps them itself.
 // Modal forms, message boxes and the input box run nested loops (timers
 // fire in them too); input to other forms is refused with a beep while one
 // runs. A focus move between forms fires LostFocus and GotFocus like any
