@@ -1,8 +1,7 @@
 // What drawing costs: CPU time and the bytes sent to the terminal.
 //
 // The terminal is xterm-256color of 80 x 25 whose output goes to an
-// in-memory file, so the bytes can be counted (ncurses writes with write()
-// on the descriptor, which a FILE cookie would not see).
+// in-memory file, so the bytes can be counted (counted_terminal.h).
 //
 // - PresentFullFrame: every cell changes (two frames in turn).
 // - PresentOneCell: one cell changes, as when a character is typed.
@@ -14,75 +13,21 @@
 //   and of one typed character, precomputed, written with one write() each.
 #include <benchmark/benchmark.h>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "counted_terminal.h"
 #include "platform/forms/toolkit.h"
 #include "platform/screen/cell_buffer.h"
-#include "platform/terminal/terminal.h"
 
 namespace {
 
 using quorvex::CellBuffer;
 using quorvex::Painter;
-using quorvex::TerminalBackend;
-
-// A terminal whose output is counted.
-class CountedTerminal {
- public:
-  CountedTerminal() {
-    out_ = memfd_create("terminal", MFD_CLOEXEC);
-    if (out_ < 0 || pipe(in_) != 0) std::abort();
-    TerminalBackend::Endpoints e;
-    e.inFd = in_[0];
-    e.outFd = out_;
-    e.term = "xterm-256color";
-    e.cols = 80;
-    e.rows = 25;
-    backend_ = std::make_unique<TerminalBackend>(e);
-  }
-  ~CountedTerminal() {
-    backend_.reset();
-    close(out_);
-    close(in_[0]);
-    close(in_[1]);
-  }
-  TerminalBackend& backend() { return *backend_; }
-  int outFd() const { return out_; }
-  int inFd() const { return in_[1]; }
-  // Bytes written since the last call; the file is emptied.
-  long long take() {
-    const long long n = lseek(out_, 0, SEEK_CUR);
-    if (ftruncate(out_, 0) != 0) std::abort();
-    lseek(out_, 0, SEEK_SET);
-    return n;
-  }
-  // Counts now and then, outside the timing, so that the file stays small.
-  void sometimes(benchmark::State& state, long long& bytes) {
-    if (++turns_ % 256 != 0) return;
-    state.PauseTiming();
-    bytes += take();
-    state.ResumeTiming();
-  }
-  // The bytes written since the last take(), emptied.
-  std::string takeBytes() {
-    const long long n = lseek(out_, 0, SEEK_CUR);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    if (pread(out_, s.data(), s.size(), 0) != n) std::abort();
-    take();
-    return s;
-  }
-
- private:
-  int out_ = -1;
-  long long turns_ = 0;
-  int in_[2] = {-1, -1};
-  std::unique_ptr<TerminalBackend> backend_;
-};
+using quorvex::bench::CountedTerminal;
 
 // A busy screen: a shaded desktop, a double box and lines of text.
 CellBuffer BusyScreen(int variant) {
@@ -200,9 +145,7 @@ struct FormBench {
   }
   // Types `bytes` as the terminal would send them, and lets the toolkit handle them.
   void type(std::string_view bytes) {
-    if (write(t.inFd(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
+    t.type(bytes);
     tk.doEvents();
   }
   CountedTerminal t;

@@ -25,15 +25,19 @@
 // '/' is never typed, so no file name reaches outside it. The folder is
 // removed at the end unless the run failed or --keep asks to keep it.
 //
-// --dump FILE writes, for each seed, the screen after its last step and every
-// row of its book at the end, so that two builds can be compared on the same
-// seeds (the same FILE twice means the same behaviour).
+// --dump FILE writes what the run left for a user to see, seed by seed: each
+// program run's final screen (glyphs, then colours as hex fore/back pairs),
+// a digest of the screen and cursor before every step, the book's rows and
+// the files printed into the folder. Two builds that behave alike write the
+// same file for the same seeds, so a change meant to keep the behaviour is
+// checked with a diff.
 #include <pthread.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -84,7 +88,7 @@ struct Settings {
   int hangSeconds = 60;
   bool quiet = false;
   bool keep = false;
-  std::string dump;  // --dump FILE, absolute; empty: none
+  std::string dump;  // the file for --dump; empty: none
 };
 
 // Where the run is, for the failure reports of the crash and hang handlers.
@@ -347,36 +351,98 @@ std::string CheckScreen(const ui::Toolkit& tk) {
   return "";
 }
 
-// ---- The dump ---------------------------------------------------------------
+// ---- What --dump writes ------------------------------------------------------
 
-// Every row of the book's table People, in row order, its columns joined by '|'.
-std::vector<std::string> BookRows(const fs::path& file) {
-  std::vector<std::string> lines;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    std::string error;
-    for (const auto& row : Query(db, "SELECT * FROM People ORDER BY rowid", error)) {
-      std::string line;
-      for (const std::string& column : row) line += "|" + column;
-      lines.push_back(line + "|");
-    }
-    if (!error.empty()) lines.push_back("error: " + error);
-  } else {
-    lines.push_back("the book cannot be opened");
-  }
-  sqlite3_close(db);
-  return lines;
+// FNV-1a over bytes, folded into `h`.
+std::uint64_t Fold(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
 }
 
-void WriteDump(const std::string& file, std::uint32_t seed, const std::vector<std::string>& screen,
-               const std::vector<std::string>& book) {
-  std::FILE* out = std::fopen(file.c_str(), "a");
-  if (!out) Fail("cannot write " + file);
-  std::fprintf(out, "seed %u\nscreen:\n", seed);
-  for (const std::string& row : screen) std::fprintf(out, "|%s|\n", row.c_str());
-  std::fprintf(out, "book:\n");
-  for (const std::string& row : book) std::fprintf(out, "%s\n", row.c_str());
-  std::fclose(out);
+// The screen as a person sees it, cursor included, folded into `h`.
+std::uint64_t FoldScreen(std::uint64_t h, const HeadlessBackend& b) {
+  const CellBuffer& s = b.screen();
+  for (int r = 0; r < s.rows(); ++r)
+    for (int c = 0; c < s.cols(); ++c) {
+      const Cell& cell = s.at(c, r);
+      const unsigned char bytes[] = {cell.ch, cell.fg, cell.bg, cell.accessKey};
+      h = Fold(h, bytes, sizeof bytes);
+    }
+  const CursorState cur = b.cursor();
+  const int at[] = {cur.visible ? 1 : 0, cur.col, cur.row, b.bells()};
+  return Fold(h, at, sizeof at);
+}
+
+// Bytes outside printable ASCII (and the backslash) as \xNN.
+std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+void DumpScreen(std::FILE* out, const HeadlessBackend& b) {
+  for (const std::string& row : b.screenText()) std::fprintf(out, "|%s|\n", row.c_str());
+  const CellBuffer& s = b.screen();
+  static const char kHex[] = "0123456789abcdef";
+  for (int r = 0; r < s.rows(); ++r) {
+    std::string colours;
+    for (int c = 0; c < s.cols(); ++c) {
+      colours += kHex[s.at(c, r).fg & 15];
+      colours += kHex[s.at(c, r).bg & 15];
+    }
+    std::fprintf(out, "%s\n", colours.c_str());
+  }
+  const CursorState cur = b.cursor();
+  std::fprintf(out, "cursor %s at %d,%d; bells %d\n", cur.visible ? "shown" : "hidden", cur.col,
+               cur.row, b.bells());
+}
+
+// The book's rows in rowid order, and every other file of the folder (the
+// printed output by content, the book's copies by name).
+void DumpFolder(std::FILE* out, const fs::path& dir) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((dir / kAccountFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    std::string error;
+    const auto rows = Query(db, "SELECT rowid, * FROM People ORDER BY rowid", error);
+    std::fprintf(out, "book: %zu rows%s\n", rows.size(), error.empty() ? "" : error.c_str());
+    for (const auto& row : rows) {
+      std::string line;
+      for (const std::string& col : row) line += (line.empty() ? "" : "|") + Escaped(col);
+      std::fprintf(out, "%s\n", line.c_str());
+    }
+  }
+  sqlite3_close(db);
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    const std::string name = f.filename().string();
+    if (name.rfind(kAccountFileName, 0) == 0 || name == "QUORVEX.HLP") {
+      std::fprintf(out, "file %s\n", Escaped(name).c_str());
+      continue;
+    }
+    std::FILE* in = std::fopen(f.c_str(), "rb");
+    std::string bytes;
+    if (in) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, n);
+      std::fclose(in);
+    }
+    std::fprintf(out, "file %s, %zu bytes:\n%s\n", Escaped(name).c_str(), bytes.size(),
+                 Escaped(bytes).c_str());
+  }
 }
 
 // ---- One seed ---------------------------------------------------------------
@@ -386,7 +452,8 @@ struct Tally {
   std::uint64_t sessions = 0;
 };
 
-void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& tally) {
+void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& tally,
+             std::FILE* dump) {
   gSeed = seed;
   gStep = 0;
   fs::create_directories(dir);
@@ -408,7 +475,8 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
   int cols = 80, rows = 25;
   static const char* const kTails[] = {"", "", "", "25", "43", "50", "24", "x"};
   std::uint64_t step = 0;
-  std::vector<std::string> lastScreen;  // after the last step, for --dump
+  std::uint64_t digest = 14695981039346656037ull;
+  if (dump) std::fprintf(dump, "seed %u\n", seed);
   while (step < s.events) {
     ++tally.sessions;
     auto script = std::make_unique<HeadlessBackend>(clock, cols, rows);
@@ -425,10 +493,8 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
       if (step % s.checkEvery == 0 || step >= s.events)
         if (std::string problem = CheckBook(dir / kAccountFileName); !problem.empty())
           Fail(problem);
-      if (step >= s.events) {
-        if (lastScreen.empty()) lastScreen = script->screenText();
-        return;  // input ends: every loop closes
-      }
+      if (dump) digest = FoldScreen(digest, *script);
+      if (step >= s.events) return;  // input ends: every loop closes
       for (auto it = tk.forms().rbegin(); it != tk.forms().rend(); ++it)
         if ((*it)->visible) {
           ++tally.frontForms[(*it)->name()];
@@ -451,14 +517,23 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
       Fail(std::string("an exception left the program: ") + e.what());
     }
     gScreen = nullptr;
-    // A program that ended with the last step was never asked for another.
-    if (step >= s.events && lastScreen.empty()) lastScreen = script->screenText();
+    if (dump) {
+      std::fprintf(dump, "run %llu ended at step %llu, status %d, terminal %d x %d:\n",
+                   static_cast<unsigned long long>(tally.sessions),
+                   static_cast<unsigned long long>(step), status, script->terminalCols(),
+                   script->terminalRows());
+      DumpScreen(dump, *script);
+    }
     if (status != 0 && step < s.events) Fail("the program ended with status " + std::to_string(status));
     cols = script->terminalCols();
     rows = script->terminalRows();
     if (std::string problem = CheckBook(dir / kAccountFileName); !problem.empty()) Fail(problem);
   }
-  if (!s.dump.empty()) WriteDump(s.dump, seed, lastScreen, BookRows(dir / kAccountFileName));
+  if (dump) {
+    std::fprintf(dump, "screens before each step: digest %016llx\n",
+                 static_cast<unsigned long long>(digest));
+    DumpFolder(dump, dir);
+  }
 }
 
 bool ReadNumber(const char* text, std::uint64_t& out) {
@@ -483,7 +558,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--keep") {
       s.keep = true;
     } else if (arg == "--dump" && i + 1 < argc) {
-      s.dump = fs::absolute(argv[++i]).string();
+      s.dump = argv[++i];
     } else if (hasValue && arg == "--seed" && v <= UINT32_MAX) {
       s.seed = static_cast<std::uint32_t>(v), ++i;
     } else if (hasValue && arg == "--seeds" && v >= 1 && v <= UINT32_MAX) {
@@ -502,6 +577,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::FILE* dump = nullptr;
+  if (!s.dump.empty()) {
+    // Opened before the run moves into its folder, so a relative name means here.
+    dump = std::fopen(s.dump.c_str(), "w");
+    if (!dump) {
+      std::perror(("soak: cannot write " + s.dump).c_str());
+      return 1;
+    }
+  }
   InstallCrashReports();
   StartWatchdog(s.hangSeconds);
   std::string base = (fs::temp_directory_path() / "quorvex-soak-XXXXXX").string();
@@ -511,14 +595,6 @@ int main(int argc, char** argv) {
   }
   const fs::path root = base;
   gRoot = base;
-  if (!s.dump.empty()) {
-    std::FILE* out = std::fopen(s.dump.c_str(), "w");
-    if (!out) {
-      std::perror(("soak: cannot write " + s.dump).c_str());
-      return 1;
-    }
-    std::fclose(out);
-  }
 
   Tally tally;
   const auto start = std::chrono::steady_clock::now();
@@ -527,7 +603,11 @@ int main(int argc, char** argv) {
     const std::uint32_t seed = s.seed + k;
     if (!s.quiet) std::fprintf(stderr, "soak: seed %u, %llu steps\n", seed,
                                static_cast<unsigned long long>(s.events));
-    RunSeed(s, seed, root / ("seed-" + std::to_string(seed)), tally);
+    RunSeed(s, seed, root / ("seed-" + std::to_string(seed)), tally, dump);
+  }
+  if (dump && std::fclose(dump) != 0) {
+    std::perror(("soak: cannot write " + s.dump).c_str());
+    return 1;
   }
   gRunning = false;
   const double seconds =

@@ -1,7 +1,5 @@
 #include "dialogs/error_box.h"
 
-#include <exception>
-#include <new>
 #include <string>
 
 #include "platform/errors/errors.h"
@@ -13,18 +11,6 @@ void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator,
   std::string text = ErrorBoxMessage(code, std::string(separator));
   if (!note.empty()) text.append("\n\r").append(note);
   ui::MessageBox(toolkit, text, ui::kMbOk, std::string(kErrorBoxTitle));
-}
-
-int CurrentErrorCode() {
-  try {
-    throw;
-  } catch (const RuntimeError& e) {
-    return e.code();
-  } catch (const std::bad_alloc&) {
-    return kErrOutOfMemory;
-  } catch (...) {
-    return kErrUnprintable;
-  }
 }
 
 }  // namespace quorvex

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/errors/errors.h"  // CurrentErrorCode, which every trap uses
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {
@@ -17,14 +18,9 @@ void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator,
 // The usual separator: eight blanks.
 inline constexpr std::string_view kErrorSeparator = "        ";
 
-// The error code of the exception being handled; call it only inside a catch
-// block. A RuntimeError gives its code, lack of memory 7 "Out of memory",
-// anything else 255 "Unprintable error".
-int CurrentErrorCode();
-
 // The usual trap of an event handler: runs `body`; an error it raises is
-// shown with the error box (kErrorSeparator) and the handler is left, so
-// that no error escapes into the event loop.
+// shown with the error box (kErrorSeparator, the code by CurrentErrorCode)
+// and the handler is left, so that no error escapes into the event loop.
 //   button.onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
 template <class F>
 void Trapped(ui::Toolkit& toolkit, F&& body) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "platform/errors/errors.h"
@@ -55,20 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A code without a text of its own shows the text of 255.
         ErrorBoxCase{1234, "        ", "Unprintable error        Error #  1234"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
-
-TEST(CurrentErrorCodeTest, MapsTheExceptionBeingHandled) {
-  auto codeOf = [](auto thrower) {
-    try {
-      thrower();
-    } catch (...) {
-      return CurrentErrorCode();
-    }
-    return -1;
-  };
-  EXPECT_EQ(codeOf([] { throw RuntimeError(kErrDatabaseNeedsRepair); }), 88);
-  EXPECT_EQ(codeOf([] { throw std::bad_alloc(); }), 7);
-  EXPECT_EQ(codeOf([] { throw std::logic_error("x"); }), 255);
-}
 
 TEST(TrappedTest, AnErrorOfTheHandlerIsShownInTheErrorBoxAndGoesNoFurther) {
   ManualClock clock;

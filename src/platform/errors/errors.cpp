@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace quorvex {
 
@@ -62,6 +63,18 @@ std::string ErrorBoxMessage(int code, const std::string& separator) {
 
 RuntimeError::RuntimeError(int code, std::string detail)
     : std::runtime_error(ErrorText(code)), code_(code), detail_(std::move(detail)) {}
+
+int CurrentErrorCode() {
+  try {
+    throw;
+  } catch (const RuntimeError& e) {
+    return e.code();
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfMemory;
+  } catch (...) {
+    return kErrUnprintable;
+  }
+}
 
 int ErrorCodeFromErrno(int err) {
   switch (err) {

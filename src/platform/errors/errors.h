@@ -74,6 +74,12 @@ class RuntimeError : public std::runtime_error {
   std::string detail_;
 };
 
+// The error code of the exception being handled; call it only inside a
+// catch block. A RuntimeError gives its code, lack of memory 7 "Out of
+// memory", anything else 255 "Unprintable error". Every error trap and the
+// forms' event loop map what they caught through this one rule.
+int CurrentErrorCode();
+
 // Maps an errno value from a failed file or device call onto the platform
 // code that names it (ENOSPC -> 61, EACCES -> 70, ENOENT -> 53, ...).
 int ErrorCodeFromErrno(int err);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,16 @@ std::vector<std::string> WrapLine(std::string_view line, int width);
 // The column where a text of `len` cells starts in `width` cells.
 int AlignedColumn(Alignment a, int len, int width);
 
+// The caption without its "&" markers; `key` (when given) gets the index of
+// the access key letter in it, or -1.
+std::string StripCaption(std::string_view caption, int* key);
+
+// Whether a key code is a letter or a digit, as access keys and menu
+// letters are (AccessKeyOf gives them upper-cased).
+inline bool IsAccessKeyCode(int code) {
+  return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+}
+
 // The colour an access key letter is drawn in, readable on `bg`.
 std::uint8_t AccessKeyColor(std::uint8_t fg, std::uint8_t bg);
 
@@ -61,6 +73,23 @@ void DrawScrollBar(Painter& p, int col, int row, int length, bool horizontal, in
 
 // The thumb's place in a track of `track` cells for `value` between lo and hi.
 int ThumbPosition(int value, int lo, int hi, int track);
+
+// A choice: "(•) Caption" or "[X] Caption", `open` and `close` round the
+// `mark`, over the whole of `c`.
+void DrawChoice(Painter& p, const Control& c, std::uint8_t fg, bool disabled, char open, char close,
+                std::uint8_t mark, const std::string& caption);
+
+// ---- The popup layer's lists (a menu title's items, a combo box's list) ----
+
+// Where an open list stands: `box` (below what opened it), moved left to
+// fit the screen, and above `openerRow` when the screen has no room below
+// and there is room above (a menu's lists always open below).
+Rect PlacePopup(Rect box, const CellBuffer& screen, std::optional<int> openerRow);
+// The list's frame: its cells cleared and a single box round them.
+void DrawPopupFrame(Painter& p, Rect box, std::uint8_t fg, std::uint8_t bg);
+// The colours of highlighted items and list selections (the toolkit's
+// colour settings 17 and 16): text, background.
+std::pair<std::uint8_t, std::uint8_t> HighlightColors(const Toolkit& tk);
 
 // Case-insensitive order of list items (ASCII letters without case).
 bool LessNoCase(std::string_view a, std::string_view b);

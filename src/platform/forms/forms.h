@@ -51,6 +51,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/forms/popup.h"
 #include "platform/screen/cell_buffer.h"
 #include "platform/screen/input_event.h"
 
@@ -71,6 +72,12 @@ using MouseHandler = std::function<void(int button, int shift, int col, int row)
 // The wheel: `steps` is -1 for a notch up (away from the user), 1 for one down.
 using WheelHandler = std::function<void(int& steps, int shift)>;
 
+class Control;
+class Timer;
+class ScrollBar;
+class ComboBox;
+class OptionButton;
+
 namespace detail {
 // The editing state of a one-line text: the text, the caret and the other end
 // of the selection (the selection runs between anchor and caret).
@@ -80,6 +87,21 @@ struct EditState {
   int selStart() const { return anchor < caret ? anchor : caret; }
   int selLength() const { return anchor < caret ? caret - anchor : anchor - caret; }
 };
+
+// A form's controls as the toolkit walks them: every one in drawing order
+// (a container before what it holds), and apart the kinds it looks after
+// between events. Made afresh when controls come or go (Form::controls()).
+struct ControlIndex {
+  std::vector<Control*> all;
+  std::vector<Timer*> timers;
+  std::vector<ScrollBar*> scrollBars;
+  std::vector<ComboBox*> comboBoxes;
+  std::vector<OptionButton*> optionButtons;
+};
+
+class DrawnState;   // what a drawing depends on (drawn_state.h)
+struct Survey;      // one survey of the kept frame (drawn_state.h)
+class FocusMoves;   // the focus as access keys move it (focus_moves.h)
 }  // namespace detail
 
 class Control {
@@ -134,7 +156,7 @@ class Control {
   bool enabledInChain() const;
 
   Container* parent() const { return parent_; }
-  Form* form() const;
+  Form* form() const { return form_; }
   Toolkit& toolkit() const;
   // The control's rectangle on the screen (absolute cells).
   Rect screenRect() const;
@@ -142,12 +164,16 @@ class Control {
  protected:
   Control(Container* parent, std::string name);
   friend class Container;
+  friend class Form;
   friend class Toolkit;
   template <class T>
   friend class ControlArray;
 
   // Whether the control can hold the focus at all (labels and frames cannot).
   virtual bool focusable() const { return true; }
+  // Whether it puts cells on the screen (a timer does not): the pointer and
+  // the caret find what is drawn there.
+  virtual bool drawn() const { return true; }
   // Draws the control; `p` has its origin at the control's top left and clips
   // to the control and its container.
   virtual void draw(Painter& p) const = 0;
@@ -171,13 +197,57 @@ class Control {
   // A fresh control with the same design properties (no handlers, no children),
   // for ControlArray::load.
   virtual std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const = 0;
+  // Enters the control (and what it holds) in its form's index.
+  virtual void enlist(detail::ControlIndex& index);
+  // What draw() reads besides what every kind's drawing depends on (place,
+  // size, colours, enabled in its chain, focus: survey() adds those). The
+  // default adds the caption; a kind adds its own properties, and calls
+  // this when it draws the caption.
+  virtual void drawnState(detail::DrawnState& s) const;
+  // Notes in `s` the cells to draw again since the last frame: those of the
+  // control (and what it holds) when its place or drawn state changed. `p` is
+  // the painter it would be drawn with; null when it is not drawn.
+  virtual void survey(detail::Survey& s, const Painter* p) const;
+  // What Alt and the access key of its caption do (see the conventions
+  // above), with the focus moved through `focus`; false for a kind that has
+  // none (text boxes, lists and pictures show no caption).
+  virtual bool accessKey(detail::FocusMoves& focus);
+  // Enter, before the form's default button (`defaultWaits`: the form has
+  // an enabled one); true when the control took it (see toolkit.h).
+  virtual bool enterKey(bool defaultWaits);
+  // Whether Tab stops here among the controls of its container (an option
+  // group is one stop: its selected button, when it has one).
+  virtual bool tabStopInGroup() const { return true; }
+  // A command button that gives the focus back after its Click.
+  virtual bool givesFocusBack() const { return false; }
+  // Whether a second quick press is a double click (a button takes it as
+  // one more press).
+  virtual bool takesDoubleClick() const { return true; }
+  // The control under a screen cell, within `clip` (what its containers
+  // show): this one, or one it holds.
+  virtual Control* controlAt(int col, int row, Rect clip);
+  // Where the cells handed to its mouse handlers count from, relative to it.
+  virtual std::pair<int, int> mouseOrigin() const { return {0, 0}; }
+  // The list it has open over the forms (a combo box's), if any.
+  virtual detail::Popup* openPopup() { return nullptr; }
+  // What the last survey found: the cells it drew into and its drawn state.
+  mutable Rect drawnRect_;
+  mutable std::uint64_t drawnState_ = 0;
   void copyDesign(const Control& from);
   // Text colour for the control's state: gray when not enabled in its chain.
   std::uint8_t textColor() const;
+  // The screen rectangle, given its container's (screenRect) and the
+  // container's inner area (innerRect).
+  Rect placedIn(Rect parentScreen, Rect parentInner) const;
+  // The part of screenRect() that its containers show, and of that the
+  // cells of neededArea().
+  Rect visibleRect() const;
+  Rect neededRect() const;
 
   std::string name_;
   int index_ = -1;
   Container* parent_ = nullptr;
+  Form* form_ = nullptr;  // the form at the top of the parents, known when made
 };
 
 // A control that holds other controls: forms, frames and picture boxes.
@@ -209,6 +279,10 @@ class Container : public Control {
   // Destroys a child (a control array element unloaded at run time).
   void removeChild(const Control* child);
   void drawChildren(Painter& p) const;  // p: origin at the container's top left
+  void enlist(detail::ControlIndex& index) override;
+  void survey(detail::Survey& s, const Painter* p) const override;
+  Control* controlAt(int col, int row, Rect clip) override;
+  std::pair<int, int> mouseOrigin() const override;
   std::vector<std::unique_ptr<Control>> children_;
   friend class Toolkit;
   template <class T>
@@ -244,6 +318,8 @@ class Canvas {
   virtual std::uint8_t canvasBackColor() const = 0;
   // Draws the drawing; `p` has its origin at the canvas's top left.
   void drawCanvas(Painter& p) const;
+  // Counts the changes of the drawing (its drawn state).
+  std::uint64_t canvasVersion() const { return version_; }
 
  private:
   struct CanvasCell {
@@ -252,6 +328,7 @@ class Canvas {
   };
   void putCell(int col, int row, std::uint8_t ch);
   std::vector<std::vector<CanvasCell>> rows_;
+  std::uint64_t version_ = 0;
 };
 
 class Label : public Control {
@@ -268,6 +345,8 @@ class Label : public Control {
   friend class Container;
   bool focusable() const override { return false; }
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
+  bool accessKey(detail::FocusMoves& focus) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
@@ -311,6 +390,7 @@ class TextBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -353,9 +433,14 @@ class CommandButton : public Control {
   // Three rows or more: a box with the caption in its middle row. The focused
   // button shows its caption between the triangles 16 and 17.
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   Rect neededArea() const override { return {0, 0, width, height == 2 ? 1 : height}; }
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  bool accessKey(detail::FocusMoves& focus) override;
+  bool enterKey(bool defaultWaits) override;
+  bool givesFocusBack() const override { return !keepsFocus; }
+  bool takesDoubleClick() const override { return false; }
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   bool pressed_ = false;
 };
@@ -370,6 +455,7 @@ class Frame : public Container {
   friend class Container;
   bool focusable() const override { return false; }
   void draw(Painter& p) const override;
+  bool accessKey(detail::FocusMoves& focus) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 };
 
@@ -388,10 +474,16 @@ class OptionButton : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
+  bool accessKey(detail::FocusMoves& focus) override;
+  bool tabStopInGroup() const override;
+  void enlist(detail::ControlIndex& index) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+  // The option buttons of the same container, in the order they were made.
+  std::vector<OptionButton*> group() const;
   bool value_ = false;
 };
 
@@ -406,9 +498,11 @@ class CheckBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override { return std::pair{1, 0}; }
+  bool accessKey(detail::FocusMoves& focus) override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   int value_ = 0;
 };
@@ -425,6 +519,7 @@ class PictureBox : public Container, public Canvas {
   using Container::Container;
   friend class Container;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
   std::uint8_t canvasForeColor() const override { return foreColor; }
   std::uint8_t canvasBackColor() const override { return backColor; }
@@ -457,6 +552,7 @@ class ListBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -466,6 +562,7 @@ class ListBox : public Control {
   Rect itemArea() const;
   void scrollToSelection();
   std::vector<std::string> items_;
+  std::uint64_t itemsVersion_ = 0;  // counts changes of items_ (drawn state)
   int listIndex_ = -1, topIndex_ = 0;
 };
 
@@ -476,7 +573,7 @@ class ListBox : public Control {
 // text, or while typing the first item that starts with it, else nothing:
 // closing it then keeps the text as typed. With the list closed, Up and Down
 // select the previous or next item. The text edits as a one-line text box does.
-class ComboBox : public Control {
+class ComboBox : public Control, private detail::Popup {
  public:
   bool sorted = false;
   const std::string& text() const { return edit_.text; }
@@ -504,17 +601,20 @@ class ComboBox : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
-  // Draws the open list over everything, below the box (above it when there
-  // is no room below).
-  void drawDropDown(CellBuffer& screen) const;
-  // The open list's rectangle on the screen.
-  Rect dropRect(const CellBuffer& screen) const;
-  // A key while the list is open; true when the list took it.
-  bool dropKey(int keyCode, int shift);
-  // A mouse event on the open list (screen cells); true when inside it.
-  bool dropMouse(MouseAction action, int button, int col, int row, const CellBuffer& screen);
+  void drawnState(detail::DrawnState& s) const override;
+  // The open list, over everything below the box (above it when there is no
+  // room below): the toolkit's popup layer draws it and hands it keys (Up
+  // and Down move, Enter picks, Esc closes) and the mouse (a press outside
+  // closes it).
+  detail::Popup* openPopup() override { return dropped_ ? this : nullptr; }
+  Rect popupRect(const CellBuffer& screen) const override;
+  Rect openerRect() const override { return neededRect(); }
+  void drawPopup(CellBuffer& screen, Rect clip) const override;
+  void popupState(detail::DrawnState& s) const override;
+  bool popupKey(int code, int shift, int ch) override;
+  bool popupMouse(const InputEvent& ev, const CellBuffer& screen) override;
+  void closePopup() override { dropped_ = false; }
   void openDrop();
-  void closeDrop();
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -523,8 +623,10 @@ class ComboBox : public Control {
  private:
   void textEdited(const std::string& before);
   void scrollToCaret();
+  void enlist(detail::ControlIndex& index) override;
   detail::EditState edit_;
   std::vector<std::string> items_;
+  std::uint64_t itemsVersion_ = 0;  // counts changes of items_ (drawn state)
   int listIndex_ = -1, scrollCol_ = 0, dropTop_ = 0, dropHighlight_ = -1;
   bool dropped_ = false;
 };
@@ -545,6 +647,7 @@ class ScrollBar : public Control {
   friend class Container;
   friend class Toolkit;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
   std::optional<std::pair<int, int>> caret() const override;
@@ -554,6 +657,7 @@ class ScrollBar : public Control {
   int trackLength() const;
   int thumbPos() const;  // 0-based within the track
   void step(int delta);  // moves by delta towards max (negative: towards min)
+  void enlist(detail::ControlIndex& index) override;
   int value_ = 0;
   bool dragging_ = false;
 };
@@ -571,8 +675,11 @@ class Timer : public Control {
   friend class Container;
   friend class Toolkit;
   bool focusable() const override { return false; }
+  bool drawn() const override { return false; }
   void draw(Painter&) const override {}
+  void survey(detail::Survey&, const Painter*) const override {}
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
+  void enlist(detail::ControlIndex& index) override;
   // The toolkit's schedule: when it fires next (dropped whenever the toolkit
   // finds the timer stopped, set again when it runs).
   mutable std::optional<std::chrono::steady_clock::time_point> due_;
@@ -677,10 +784,20 @@ class Form : public Container, public Canvas {
   friend class Toolkit;
   friend class Control;
   void draw(Painter& p) const override;
+  void drawnState(detail::DrawnState& s) const override;
   std::unique_ptr<Control> cloneDesign(Container*, std::string) const override { return nullptr; }
   std::uint8_t canvasForeColor() const override { return foreColor; }
   std::uint8_t canvasBackColor() const override { return backColor; }
   bool hasMenuRow() const { return !menu.empty(); }
+  // The index of the form's controls, made again after a control came or went.
+  const detail::ControlIndex& controls() const;
+  friend class Container;     // tells the form when its controls change
+  friend class OptionButton;  // finds its group in the index
+  mutable detail::ControlIndex index_;
+  mutable bool indexStale_ = true;
+  // The menu bar's last drawing (the toolkit draws it; see Control::survey).
+  mutable Rect drawnMenuRect_;
+  mutable std::uint64_t drawnMenuState_ = 0;
   Toolkit* toolkit_;
   bool loaded_ = false;
   bool modal_ = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
+#include "platform/forms/drawn_state.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/text_edit.h"
 #include "platform/forms/toolkit.h"
@@ -322,6 +323,11 @@ void TextBox::draw(Painter& p) const {
                                                 std::max(longest, 1), l.hbarRect.width - 2),
                           fg, bg);
   }
+}
+
+void TextBox::drawnState(detail::DrawnState& s) const {
+  s.add(multiLine, scrollBars, border, alignment, edit_.anchor, edit_.caret, scrollCol_,
+        scrollRow_, edit_.text);
 }
 
 std::optional<std::pair<int, int>> TextBox::caret() const {

@@ -6,10 +6,14 @@
 // builds a fresh Toolkit on a headless backend and throws it away.
 //
 // One turn of the loop: settle (focus off hidden controls, Resize events),
-// draw every visible form into the screen buffer, present it (the backend
-// sends only what changed), wait for the next event or the next timer, and
-// dispatch it. With the buffer the backend gets what a user needs to see of
-// it (ViewNeeds: the needed area of every shown control and the menu bars,
+// bring the screen buffer up to date, present it when it changed (the
+// backend sends only what changed), wait for the next event or the next
+// timer, and dispatch it. The buffer is kept from turn to turn: each turn
+// looks at what every shown control would draw (its place and the state its
+// drawing reads: Control::drawnState) and draws again only the cells of what
+// changed, so a turn costs what it changes. With the buffer the backend
+// gets what a user needs to see of it (ViewNeeds: the needed area of every
+// shown control and the menu bars,
 // and the minimized forms' strips when the terminal can hold them too; the
 // active form; the focused control or the open list), from which a
 // terminal smaller than the screen picks the part it shows (viewport.h);
@@ -31,9 +35,10 @@
 //      focus, the rest of the key's phases are skipped except KeyUp, which
 //      goes to the control that has the focus then. KeyUp comes for every
 //      key stroke but those an open menu took.
-// An error (RuntimeError or any std::exception) that escapes a handler is
-// shown in the error box ("Error   ", the error's text and number) and the
-// loop goes on; a handler that must react to its errors traps them itself.
+// An error (any exception) that escapes a handler is shown in the error box
+// ("Error   ", the error's text and number, the code by CurrentErrorCode in
+// platform/errors) and the loop goes on; a handler that must react to its
+// errors traps them itself.
 // Modal forms, message boxes and the input box run nested loops (timers
 // fire in them too); input to other forms is refused with a beep while one
 // runs. A focus move between forms fires LostFocus and GotFocus like any
@@ -151,8 +156,16 @@ class Toolkit {
   // Runs one of the toolkit's own boxes modally with the focus on `first`,
   // then unloads it and gives the focus back without focus events.
   void runBox(Form& box, Control* first);
-  // ... implementation state (forms, focus, menus, timers, mouse, screen buffer)
+  // The implementation: one part per concern, each in an internal header of
+  // forms/ of the same name; toolkit_impl.h puts them together with the loop.
   struct Impl;
+  struct Order;    // the forms in z-order, modal forms, window states (order.h)
+  struct Focus;    // the focus and the tab order (focus.h)
+  struct Menus;    // the open menu (menus.h)
+  struct Keys;     // a key's phases (keys.h)
+  struct Mouse;    // presses, captures, drags (mouse.h)
+  struct Timers;   // timers.h
+  struct Display;  // the screen buffer, the desktop, the kept frame (display.h)
   std::unique_ptr<Impl> impl_;
   Backend& backend_;
   Clock& clock_;

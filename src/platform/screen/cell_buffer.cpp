@@ -4,13 +4,6 @@
 
 namespace quorvex {
 
-Rect Rect::intersect(const Rect& o) const {
-  int c0 = std::max(col, o.col), r0 = std::max(row, o.row);
-  int c1 = std::min(col + width, o.col + o.width), r1 = std::min(row + height, o.row + o.height);
-  if (c1 <= c0 || r1 <= r0) return {c0, r0, 0, 0};
-  return {c0, r0, c1 - c0, r1 - r0};
-}
-
 Rect Rect::unite(const Rect& o) const {
   if (o.empty()) return *this;
   if (empty()) return o;
@@ -36,39 +29,31 @@ std::string CellBuffer::rowBytes(int row) const {
   return s;
 }
 
-Painter::Painter(CellBuffer& buffer, Rect clip, int originCol, int originRow)
-    : buffer_(&buffer), clip_(clip.intersect(buffer.bounds())), originCol_(originCol), originRow_(originRow) {}
-
-Painter Painter::sub(Rect area) const {
-  Rect abs{originCol_ + area.col, originRow_ + area.row, area.width, area.height};
-  Painter p = *this;
-  p.clip_ = clip_.intersect(abs);
-  p.originCol_ = abs.col;
-  p.originRow_ = abs.row;
-  return p;
-}
-
-Painter Painter::clipped(Rect area) const {
-  Rect abs{originCol_ + area.col, originRow_ + area.row, area.width, area.height};
-  Painter p = *this;
-  p.clip_ = clip_.intersect(abs);
-  return p;
-}
-
-void Painter::put(int col, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
-  int c = originCol_ + col, r = originRow_ + row;
-  if (!clip_.contains(c, r)) return;
-  buffer_->at(c, r) = Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
-}
-
+// Both clip once and write whole runs: the toolkit draws every form on every
+// turn of its loop, so these are the inner loops of a key stroke.
 int Painter::text(int col, int row, std::string_view cp437, std::uint8_t fg, std::uint8_t bg) {
-  for (unsigned char b : cp437) put(col++, row, b, fg, bg);
-  return col;
+  const int n = static_cast<int>(cp437.size());
+  const int r = originRow_ + row, c0 = originCol_ + col;
+  if (r >= clip_.row && r < clip_.row + clip_.height) {
+    const int from = std::max(clip_.col - c0, 0);
+    const int to = std::min(clip_.col + clip_.width - c0, n);
+    const auto f = static_cast<std::uint8_t>(fg & 15), b = static_cast<std::uint8_t>(bg & 15);
+    for (int i = from; i < to; ++i)
+      buffer_->at(c0 + i, r) =
+          Cell{static_cast<std::uint8_t>(cp437[static_cast<std::size_t>(i)]), f, b};
+  }
+  return col + n;
 }
 
 void Painter::fill(Rect area, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
-  for (int r = area.row; r < area.row + area.height; ++r)
-    for (int c = area.col; c < area.col + area.width; ++c) put(c, r, ch, fg, bg);
+  const Rect a =
+      clip_.intersect({originCol_ + area.col, originRow_ + area.row, area.width, area.height});
+  if (a.empty()) return;
+  const Cell cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+  for (int r = a.row; r < a.row + a.height; ++r) {
+    Cell* first = &buffer_->at(a.col, r);
+    std::fill(first, first + a.width, cell);
+  }
 }
 
 void Painter::box(Rect a, BoxStyle style, std::uint8_t fg, std::uint8_t bg) {

@@ -39,7 +39,13 @@ struct Rect {
   int col = 0, row = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
   bool contains(int c, int r) const { return c >= col && c < col + width && r >= row && r < row + height; }
-  Rect intersect(const Rect& o) const;
+  Rect intersect(const Rect& o) const {
+    const int c0 = col > o.col ? col : o.col, r0 = row > o.row ? row : o.row;
+    const int c1 = col + width < o.col + o.width ? col + width : o.col + o.width;
+    const int r1 = row + height < o.row + o.height ? row + height : o.row + o.height;
+    if (c1 <= c0 || r1 <= r0) return {c0, r0, 0, 0};
+    return {c0, r0, c1 - c0, r1 - r0};
+  }
   // The smallest rectangle holding both; an empty one adds nothing.
   Rect unite(const Rect& o) const;
   bool operator==(const Rect&) const = default;
@@ -72,14 +78,37 @@ class CellBuffer {
 // drawing calls are relative to `origin` (the container's inner top left).
 class Painter {
  public:
-  Painter(CellBuffer& buffer, Rect clip, int originCol = 0, int originRow = 0);
+  // (The small calls are inline: the toolkit makes a painter per control and
+  // turn, and puts most characters one by one.)
+  Painter(CellBuffer& buffer, Rect clip, int originCol = 0, int originRow = 0)
+      : buffer_(&buffer),
+        clip_(clip.intersect(buffer.bounds())),
+        originCol_(originCol),
+        originRow_(originRow) {}
   // A painter for a child area: origin moves to `area` (relative to this
   // painter's origin) and the clip shrinks to the area.
-  Painter sub(Rect area) const;
+  Painter sub(Rect area) const {
+    const Rect abs{originCol_ + area.col, originRow_ + area.row, area.width, area.height};
+    Painter p = *this;
+    p.clip_ = clip_.intersect(abs);
+    p.originCol_ = abs.col;
+    p.originRow_ = abs.row;
+    return p;
+  }
   // The same origin and clip, less the parts outside `area` (relative).
-  Painter clipped(Rect area) const;
+  Painter clipped(Rect area) const {
+    Painter p = *this;
+    p.clip_ =
+        clip_.intersect({originCol_ + area.col, originRow_ + area.row, area.width, area.height});
+    return p;
+  }
 
-  void put(int col, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg);
+  void put(int col, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
+    const int c = originCol_ + col, r = originRow_ + row;
+    if (!clip_.contains(c, r)) return;
+    buffer_->at(c, r) =
+        Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+  }
   // One cell per byte, left to right, clipped; returns the column after the text.
   int text(int col, int row, std::string_view cp437, std::uint8_t fg, std::uint8_t bg);
   void fill(Rect area, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg);

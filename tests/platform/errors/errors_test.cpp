@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 namespace quorvex {
 namespace {
 
@@ -25,6 +28,27 @@ TEST(RuntimeError, CarriesCodeAndText) {
   EXPECT_EQ(e.code(), 68);
   EXPECT_STREQ(e.what(), "Device unavailable");
   EXPECT_EQ(e.detail(), "lp not found");
+}
+
+// The one mapping of caught exceptions to codes, that every trap and the
+// event loop use.
+TEST(CurrentErrorCode, MapsTheExceptionBeingHandled) {
+  struct InUse : RuntimeError {
+    InUse() : RuntimeError(kErrPermissionDenied, "held") {}
+  };
+  auto codeOf = [](auto thrower) {
+    try {
+      thrower();
+    } catch (...) {
+      return CurrentErrorCode();
+    }
+    return -1;
+  };
+  EXPECT_EQ(codeOf([] { throw RuntimeError(kErrDatabaseNeedsRepair); }), 88);
+  EXPECT_EQ(codeOf([] { throw InUse(); }), 70);
+  EXPECT_EQ(codeOf([] { throw std::bad_alloc(); }), 7);
+  EXPECT_EQ(codeOf([] { throw std::logic_error("x"); }), 255);
+  EXPECT_EQ(codeOf([] { throw 42; }), 255);
 }
 
 TEST(ErrorCodeFromErrno, FileSystemFailures) {

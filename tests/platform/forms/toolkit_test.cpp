@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
 #include "headless_fixture.h"
 #include "platform/errors/errors.h"
 
@@ -1150,26 +1156,48 @@ TEST_F(HeadlessTest, TheCursorStandsAtTheCaretOfTheFocusedBox) {
 namespace quorvex::ui {
 namespace {
 
-TEST_F(HeadlessTest, AnErrorNoHandlerTrappedIsShownAndTheLoopGoesOn) {
+// Any exception a handler lets out is shown in the error box with its code,
+// and the loop goes on: the next click works again.
+struct EscapingError {
+  const char* name;
+  std::function<void()> raise;
+  const char* message;
+};
+void PrintTo(const EscapingError& e, std::ostream* os) { *os << e.name; }
+
+const EscapingError kEscapingErrors[] = {
+    {"RuntimeError", [] { throw RuntimeError(kErrFileNotFound, "QUORVEX.HLP"); },
+     "File not found        Error #  53"},
+    {"OutOfMemory", [] { throw std::bad_alloc(); }, "Out of memory        Error #  7"},
+    {"StandardException", [] { throw std::logic_error("x"); },
+     "Unprintable error        Error #  255"},
+    {"AnythingElse", [] { throw 42; }, "Unprintable error        Error #  255"},
+};
+
+class EscapingErrorTest : public HeadlessTest, public ::testing::WithParamInterface<EscapingError> {};
+
+TEST_P(EscapingErrorTest, IsShownAndTheLoopGoesOn) {
   Form f(tk, "F");
   makeForm(f);
   auto& b = f.add<CommandButton>("B", 0, 0, 1, 10);
   int clicks = 0;
   b.onClick = [&] {
-    if (++clicks == 1) throw RuntimeError(kErrFileNotFound, "QUORVEX.HLP");
+    if (++clicks == 1) GetParam().raise();
   };
   f.show();
+  bool shown = false;
   screen.key(key::kEnter, 0, '\r')
-      .call([&] {
-        EXPECT_TRUE(screen.shows("File not found        Error #  53"));
-        EXPECT_TRUE(screen.shows(" Error    "));
-      })
+      .call([&] { shown = screen.shows(GetParam().message) && screen.shows(" Error    "); })
       .key(key::kEnter, 0, '\r')   // closes the error box
       .key(key::kEnter, 0, '\r');  // the button works again
   tk.run();
+  EXPECT_TRUE(shown);
   EXPECT_EQ(clicks, 2);
   EXPECT_TRUE(b.hasFocus());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EscapingErrorTest, ::testing::ValuesIn(kEscapingErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvex::ui
