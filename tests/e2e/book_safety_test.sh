@@ -94,9 +94,15 @@ keys Enter
 # ---- Lock files of another user ----------------------------------------------
 # As root the other user is root and the starts run as nobody; else the lock
 # file is our own without the permission, which we meet as another user would.
+# nobody runs a copy in the work folder, with the help file beside it: the
+# build may lie in a private folder that nobody cannot read.
+mkdir "$WORK/for-nobody"
+cp "$REAL_BIN" "$WORK/for-nobody/"
+cp "$(dirname "$REAL_BIN")/QUORVEX.HLP" "$WORK/for-nobody/"
+chmod -R a+rX "$WORK/for-nobody"
 NOBODY="$WORK/as-nobody"
 printf '#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups %q "$@"\n' \
-  "$REAL_BIN" > "$NOBODY"
+  "$WORK/for-nobody/$(basename "$REAL_BIN")" > "$NOBODY"
 chmod +x "$NOBODY"
 OTHER="$WORK/other"
 mkdir "$OTHER"
