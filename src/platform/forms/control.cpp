@@ -206,9 +206,13 @@ void Control::survey(detail::Survey& s, const Painter* p) const {
 }
 
 void Container::survey(detail::Survey& s, const Painter* p) const {
+  const bool wasDrawn = !drawnRect_.empty();
   Control::survey(s, p);
   if (!p) {
-    for (const auto& c : children_) c->survey(s, nullptr);
+    // What it holds was drawn last time only if it was (a child draws only
+    // within its container's cells).
+    if (wasDrawn)
+      for (const auto& c : children_) c->survey(s, nullptr);
     return;
   }
   const bool above = s.enabled;

@@ -106,6 +106,14 @@ const Change kChanges[] = {
     {"FocusOnTheButton", [](Scene& s) { s.ok->setFocus(); }},
     {"FrameHidden", [](Scene& s) { s.frame->visible = false; }},
     {"FrameDisabled", [](Scene& s) { s.frame->enabled = false; }},
+    {"FrameChangedWhileHidden",
+     [](Scene& s) {
+       s.frame->visible = false;
+       s.tk.refresh();
+       s.check->setValue(1);
+       s.cash->caption = "Money";
+       s.frame->visible = true;
+     }},
     {"FormDisabled", [](Scene& s) { s.main.enabled = false; }},
     {"CheckBoxChecked", [](Scene& s) { s.check->setValue(1); }},
     {"OtherOptionChosen", [](Scene& s) { s.card->setValue(true); }},
