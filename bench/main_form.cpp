@@ -5,14 +5,14 @@
 // to an in-memory file: counted_terminal.h) over a book of one account, with
 // a clock that stands still, so no timer fires while it is timed.
 //
-// - MainFormTypeCharacter: "x" typed at the end of the creditor's name: the
-//   byte read from the terminal, decoded, dispatched to the form's real
-//   handlers, the screen drawn and presented (Toolkit::doEvents).
-// - FloorTypeCharacter: plain ncurses makes the same change: reads the byte,
-//   puts the cells that changed (precomputed) and the cursor, refreshes.
-// - MainFormIdleTurn: doEvents with nothing to do. Every doEvents starts
-//   with such a turn, since code run before it may have changed any
-//   control: MainFormTypeCharacter is this turn and the key's own.
+// - MainFormTypeCharacter: "x" typed at the end of the creditor's name, and
+//   rubbed out again, key after key in the program's own loop: each byte
+//   read from the terminal, decoded, dispatched to the form's real handlers,
+//   the screen brought up to date and presented (a turn of Toolkit::run).
+// - FloorTypeCharacter: plain ncurses makes the same changes: reads each
+//   byte, puts the cells that changed (precomputed) and the cursor, refreshes.
+// - MainFormIdleTurn: doEvents with nothing to do: it still looks at every
+//   control, since code run before it may have changed any.
 // - FloorIdleTurn: a program that knows nothing changed only looks for
 //   input (poll).
 // - MainFormFullRedraw: the main form moves by a column and back, so the
@@ -255,53 +255,58 @@ std::vector<Change> Changes(PlainCurses& c, const CellBuffer& from, const CellBu
   return out;
 }
 
+// The program's own loop (Toolkit::run) types "x" and rubs it out in turn,
+// each key sent from the name's KeyUp, after the form's own handler: an
+// iteration is one turn of the loop for one key, as the program takes keys
+// while a user types.
 void MainFormTypeCharacter(benchmark::State& state) {
   TerminalProgram p;
-  const ui::TextBox& name = *p.program->vemo.CusName;
+  ui::TextBox& name = *p.program->vemo.CusName;
+  const ui::KeyHandler formsKeyUp = name.onKeyUp;
+  bool typed = false;  // the last key sent was "x"
   long long bytes = 0;
-  for (auto _ : state) {
-    p.t.type("x");
-    p.tk.doEvents();
-    state.PauseTiming();
-    bytes += p.t.take();
-    p.t.type("\x7f");  // and rubbed out again, untimed, so the text stays as it was
-    p.tk.doEvents();
-    p.t.take();
-    state.ResumeTiming();
-  }
-  if (name.text().substr(0, kName.size() + 1) != std::string(kName) + " ") std::abort();
+  name.onKeyUp = [&](int& code, int shift) {
+    if (formsKeyUp) formsKeyUp(code, shift);
+    if (!state.KeepRunning()) return p.tk.quit();
+    p.t.sometimes(state, bytes);
+    typed = !typed;
+    p.t.type(typed ? "x" : "\x7f");
+  };
+  typed = true;
+  p.t.type("x");
+  p.tk.run();
+  bytes += p.t.take();
+  if (name.text().substr(0, kName.size()) != kName) std::abort();  // the keys did not arrive
   state.counters["bytes_per_key"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(MainFormTypeCharacter)->Unit(benchmark::kMicrosecond);
 
+// The same keys in turn: each read, its cells put and refreshed.
 void FloorTypeCharacter(benchmark::State& state) {
   const Frames& f = TheFrames();
   PlainCurses c;
   const std::vector<cchar_t> before = c.rows(f.before);
-  const std::vector<Change> typed = Changes(c, f.before, f.after);
-  const std::vector<Change> rubbed = Changes(c, f.after, f.before);
+  const std::vector<Change> changes[2] = {Changes(c, f.before, f.after),
+                                          Changes(c, f.after, f.before)};
+  const CursorState cursors[2] = {f.cursorAfter, f.cursorBefore};
   c.frame(before, f.cursorBefore);
   c.files.take();
   long long bytes = 0;
+  int i = 1;
   char ch;
   for (auto _ : state) {
-    c.files.type("x");
+    i ^= 1;
+    c.files.type(i == 0 ? "x" : "\x7f");
     if (read(c.files.inReadFd(), &ch, 1) != 1) std::abort();
-    for (const Change& k : typed) mvwadd_wch(stdscr, k.row, k.col, &k.cell);
-    c.place(f.cursorAfter);
-    state.PauseTiming();
-    bytes += c.files.take();
-    c.files.type("\x7f");
-    if (read(c.files.inReadFd(), &ch, 1) != 1) std::abort();
-    for (const Change& k : rubbed) mvwadd_wch(stdscr, k.row, k.col, &k.cell);
-    c.place(f.cursorBefore);
-    c.files.take();
-    state.ResumeTiming();
+    for (const Change& k : changes[i]) mvwadd_wch(stdscr, k.row, k.col, &k.cell);
+    c.place(cursors[i]);
+    c.files.sometimes(state, bytes);
   }
+  bytes += c.files.take();
   state.counters["bytes_per_key"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
-  state.counters["cells"] = benchmark::Counter(static_cast<double>(typed.size()));
+  state.counters["cells"] = benchmark::Counter(static_cast<double>(changes[0].size()));
 }
 BENCHMARK(FloorTypeCharacter)->Unit(benchmark::kMicrosecond);
 
