@@ -17,6 +17,20 @@ started() {
   wait_for "Records:  1"
 }
 
+# A copy started in DIR is refused as the book is held by WHO, ends with
+# status 1 and leaves BOOK with the md5 SUM it had.
+refused_in() {
+  local dir=$1 who=$2 book=$3 sum=$4 status
+  start 25 "$dir"
+  wait_for "Permission denied        Error #  70"
+  wait_for "QUORVEX.MDB is in use by $who."
+  keys Enter
+  status=$(wait_status)
+  [[ "$status" == 1 ]] || fail "the copy in $dir ended with status $status"
+  wait_for "quorvex: QUORVEX.MDB: in use by $who (error 70)"
+  [[ "$(md5sum < "$book")" == "$sum" ]] || fail "the copy in $dir changed the book"
+}
+
 restored() {
   grep -q -- " icanon" "$WORK/$SESSION.stty" || fail "terminal left without icanon ($1)"
   grep -q -- " echo" "$WORK/$SESSION.stty" || fail "terminal left without echo ($1)"
@@ -31,15 +45,8 @@ started
 first=$SESSION
 holder=$(program_pid "$REAL_BIN")
 sum=$(md5sum < "$BOOK/QUORVEX.MDB")
-start 25 "$BOOK"
-wait_for "Permission denied        Error #  70"
-wait_for "QUORVEX.MDB is in use by process $holder."
-keys Enter
-status=$(wait_status)
-[[ "$status" == 1 ]] || fail "the second copy ended with status $status"
-wait_for "quorvex: QUORVEX.MDB: in use by process $holder (error 70)"
+refused_in "$BOOK" "process $holder" "$BOOK/QUORVEX.MDB" "$sum"
 restored "second copy"
-[[ "$(md5sum < "$BOOK/QUORVEX.MDB")" == "$sum" ]] || fail "the second copy changed the book"
 SESSION=$first
 keys Escape
 wait_for "Exit program"
@@ -64,14 +71,7 @@ for name in "S:process $holder" "F:process $holder" "H:another program"; do
   dir="$WORK/${name%%:*}"
   who=${name#*:}
   files=$(ls -A "$dir")
-  start 25 "$dir"
-  wait_for "Permission denied        Error #  70"
-  wait_for "QUORVEX.MDB is in use by $who."
-  keys Enter
-  status=$(wait_status)
-  [[ "$status" == 1 ]] || fail "the copy in $dir ended with status $status"
-  wait_for "quorvex: QUORVEX.MDB: in use by $who (error 70)"
-  [[ "$(md5sum < "$A/QUORVEX.MDB")" == "$sum" ]] || fail "the copy in $dir changed the book"
+  refused_in "$dir" "$who" "$A/QUORVEX.MDB" "$sum"
   [[ "$(ls -A "$dir")" == "$files" ]] || fail "the copy in $dir left $(ls -A "$dir")"
 done
 # The first copy keeps the book for itself; the reports read it by any name.
