@@ -52,7 +52,9 @@ void EmergencyRestore() {
   if (!g_emergencyArmed) return;
   g_emergencyArmed = 0;
   if (g_emergencyOutFd >= 0) WriteAll(g_emergencyOutFd, g_emergencyLeave, g_emergencyLeaveLength);
-  if (g_emergencyTermiosValid) ::tcsetattr(g_emergencyInFd, TCSAFLUSH, &g_emergencyTermios);
+  // As the backend's own restore: only the output is waited for, and what
+  // was typed meanwhile stays for the shell.
+  if (g_emergencyTermiosValid) ::tcsetattr(g_emergencyInFd, TCSADRAIN, &g_emergencyTermios);
 }
 
 extern "C" void OnResizeSignal(int) { Wake('W'); }

@@ -4,7 +4,8 @@
 // Signal handlers only write a byte to the wake pipe, or (a second
 // termination signal, a crash) put the terminal back themselves with write()
 // and tcsetattr(), both async-signal-safe, from what ArmEmergencyRestore
-// prepared.
+// prepared. Like the backend's own restore, they give the terminal its modes
+// back without discarding what the user typed meanwhile.
 #pragma once
 
 #include <string_view>
