@@ -1,5 +1,5 @@
 // The canvas of forms and picture boxes: printed text kept between redraws.
-#include "platform/forms/forms.h"
+#include "platform/forms/canvas.h"
 
 #include <algorithm>
 

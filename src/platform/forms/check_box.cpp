@@ -1,8 +1,9 @@
 // The check box.
+#include "platform/forms/check_box.h"
+
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
 #include "platform/forms/focus_moves.h"
-#include "platform/forms/forms.h"
 
 namespace quorvex::ui {
 

@@ -1,19 +1,20 @@
 // The combo box: a one-line text with a list that drops down.
+#include "platform/forms/combo_box.h"
+
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/list_items.h"
 #include "platform/forms/text_edit.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex::ui {
 
-using detail::Fire;
 using detail::AddItemTo;
 using detail::CheckIndex;
 using detail::DrawItems;
+using detail::Fire;
 using detail::ListMove;
 using detail::RemoveItemFrom;
 using detail::TopFor;

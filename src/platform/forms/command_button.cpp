@@ -1,8 +1,9 @@
 // The command button.
+#include "platform/forms/command_button.h"
+
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
 #include "platform/forms/focus_moves.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex::ui {

@@ -1,13 +1,14 @@
 // What every control and container does: place and clipping, the enabled
 // and shown chains, hit tests, the design copied, drawing the children, the
 // survey of the kept frame; and the calls that reach the toolkit's focus.
+#include "platform/forms/control.h"
+
+#include <algorithm>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
 #include "platform/forms/focus_moves.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/toolkit_impl.h"
-#include <algorithm>
 
 namespace quorvex::ui {
 
@@ -157,7 +158,6 @@ void Container::enlist(detail::ControlIndex& index) {
   Control::enlist(index);
   for (const auto& c : children_) c->enlist(index);
 }
-
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The text helpers of draw_util.h: layout, captions and access keys, scroll
-// bar glyphs, the popup lists' frame and colours; and the text measurement
-// and access key calls of forms.h.
+// bar glyphs, the popup lists' frame and colours.
 #include "platform/forms/draw_util.h"
 
 #include <algorithm>
@@ -224,30 +223,5 @@ bool LessNoCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace detail
-
-// ---- Text measurement and access keys ---------------------------------------
-
-TextSize MeasureText(std::string_view text) {
-  TextSize size;
-  for (const std::string& line : detail::SplitLines(text)) {
-    int w = 0;
-    for (char c : line) w = c == '\t' ? (w / 8 + 1) * 8 : w + 1;
-    size.width = std::max(size.width, w);
-    ++size.height;
-  }
-  return size;
-}
-
-std::string StripAccessKey(std::string_view caption) {
-  return detail::StripCaption(caption, nullptr);
-}
-
-char AccessKeyOf(std::string_view caption) {
-  int key = -1;
-  std::string text = detail::StripCaption(caption, &key);
-  if (key < 0) return 0;
-  return static_cast<char>(
-      std::toupper(static_cast<unsigned char>(text[static_cast<std::size_t>(key)])));
-}
 
 }  // namespace quorvex::ui

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms/forms.h"
+#include "platform/forms/control.h"
 
 namespace quorvex::ui::detail {
 

@@ -1,10 +1,11 @@
 // The form: its lifecycle on the toolkit (load, show, hide, unload), its
 // drawing and inner area, and the index of its controls.
+#include "platform/forms/form.h"
+
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/toolkit_impl.h"
 
 namespace quorvex::ui {

@@ -1,7 +1,8 @@
 // The frame: a box with a caption, holding controls.
+#include "platform/forms/frame.h"
+
 #include "platform/forms/draw_util.h"
 #include "platform/forms/focus_moves.h"
-#include "platform/forms/forms.h"
 
 namespace quorvex::ui {
 

@@ -1,19 +1,20 @@
 // The list box.
+#include "platform/forms/list_box.h"
+
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/list_items.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex::ui {
 
-using detail::Fire;
 using detail::AddItemTo;
 using detail::CheckIndex;
 using detail::DrawItems;
 using detail::FindByLetter;
+using detail::Fire;
 using detail::ListMove;
 using detail::RemoveItemFrom;
 using detail::TopFor;

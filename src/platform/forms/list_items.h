@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/forms.h"
+#include "platform/forms/control.h"
 
 namespace quorvex::ui::detail {
 

@@ -1,7 +1,8 @@
 // The menus' lookups by name.
-#include "platform/forms/forms.h"
+#include "platform/forms/menu_bar.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace quorvex::ui {
 

@@ -1,10 +1,12 @@
 // The option button: one choice among those of its container.
+#include "platform/forms/option_button.h"
+
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
 #include "platform/forms/focus_moves.h"
-#include "platform/forms/forms.h"
+#include "platform/forms/form.h"
 
 namespace quorvex::ui {
 

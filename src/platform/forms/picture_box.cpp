@@ -1,6 +1,7 @@
 // The picture box: a container with a canvas.
+#include "platform/forms/picture_box.h"
+
 #include "platform/forms/drawn_state.h"
-#include "platform/forms/forms.h"
 
 namespace quorvex::ui {
 
@@ -19,9 +20,7 @@ void PictureBox::draw(Painter& p) const {
   drawChildren(p);
 }
 
-void PictureBox::drawnState(detail::DrawnState& s) const {
-  s.add(border, canvasVersion());
-}
+void PictureBox::drawnState(detail::DrawnState& s) const { s.add(border, canvasVersion()); }
 
 std::unique_ptr<Control> PictureBox::cloneDesign(Container* parent, std::string name) const {
   auto c = std::unique_ptr<PictureBox>(new PictureBox(parent, std::move(name)));

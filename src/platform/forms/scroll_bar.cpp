@@ -1,11 +1,12 @@
 // The scroll bar.
+#include "platform/forms/scroll_bar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
-#include "platform/forms/forms.h"
 
 namespace quorvex::ui {
 
@@ -97,9 +98,7 @@ void ScrollBar::draw(Painter& p) const {
                         backColor);
 }
 
-void ScrollBar::drawnState(detail::DrawnState& s) const {
-  s.add(min, max, value_);
-}
+void ScrollBar::drawnState(detail::DrawnState& s) const { s.add(min, max, value_); }
 
 std::optional<std::pair<int, int>> ScrollBar::caret() const {
   if (trackLength() == 0) return std::nullopt;

@@ -1,9 +1,10 @@
 // The text box: one line or many, with selection, scrolling and scroll bars.
+#include "platform/forms/text_box.h"
+
 #include <algorithm>
 
 #include "platform/forms/draw_util.h"
 #include "platform/forms/drawn_state.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/text_edit.h"
 #include "platform/forms/toolkit.h"
 
@@ -326,8 +327,8 @@ void TextBox::draw(Painter& p) const {
 }
 
 void TextBox::drawnState(detail::DrawnState& s) const {
-  s.add(multiLine, scrollBars, border, alignment, edit_.anchor, edit_.caret, scrollCol_,
-        scrollRow_, edit_.text);
+  s.add(multiLine, scrollBars, border, alignment, edit_.anchor, edit_.caret, scrollCol_, scrollRow_,
+        edit_.text);
 }
 
 std::optional<std::pair<int, int>> TextBox::caret() const {

@@ -3,7 +3,11 @@
 
 #include <string_view>
 
-#include "platform/forms/forms.h"
+#include "platform/forms/edit_state.h"
+
+namespace quorvex::ui {
+class Toolkit;
+}
 
 namespace quorvex::ui::detail {
 

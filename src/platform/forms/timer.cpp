@@ -1,5 +1,5 @@
 // The timer's design; the toolkit runs it (timers.h).
-#include "platform/forms/forms.h"
+#include "platform/forms/timer.h"
 
 namespace quorvex::ui {
 

@@ -1,3 +1,5 @@
+// The terminal backend: set-up, restore and input. What it sends is in
+// terminal_output.cpp, its process-wide signal handling in terminal_signals.cpp.
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -8,19 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <exception>
 #include <stdexcept>
-#include <type_traits>
 
 #include "common/cp437.h"
 #include "platform/screen/viewport.h"
+#include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminfo.h"
 
 // Last, and without its function-like macros (refresh(), clear(), timeout()).
@@ -34,146 +34,6 @@ namespace {
 // Mouse reports with drags, in SGR form, and bracketed paste; and their undoing.
 constexpr std::string_view kModesOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h";
 constexpr std::string_view kModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-
-// ---- Process-wide state for signal handlers -------------------------------
-// Signal handlers only write a byte to the wake pipe, or (a second
-// termination signal, a crash) put the terminal back with write() and
-// tcsetattr(), both async-signal-safe, from what was prepared here.
-int g_wake[2] = {-1, -1};
-volatile sig_atomic_t g_termSignal = 0;
-volatile sig_atomic_t g_emergencyArmed = 0;
-int g_emergencyInFd = -1, g_emergencyOutFd = -1;
-termios g_emergencyTermios{};
-bool g_emergencyTermiosValid = false;
-char g_emergencyLeave[256];
-std::size_t g_emergencyLeaveLength = 0;
-
-TerminalBackend* g_live = nullptr;  // for std::terminate and atexit
-// The program runs under job control (SIGTSTP was not ignored when the
-// handlers were installed): Ctrl+Z may stop it.
-bool g_jobControl = false;
-std::terminate_handler g_previousTerminate = nullptr;
-bool g_exitHandlersInstalled = false;
-
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-// Signals that end a program by default: they end ours as a termination
-// does, with the terminal put back. SIGTERM, SIGHUP and SIGINT always; the
-// others only when nobody (a profiler, a debugger's helper) has taken them.
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kOtherEndingSignals[] = {SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
-struct sigaction g_previousFatal[std::size(kFatalSignals)];
-
-void WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, data, length);
-    if (n > 0) {
-      data += n;
-      length -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) <= 0) return;  // a terminal that takes nothing: give up
-    } else {
-      return;  // the terminal is gone; nothing to report to
-    }
-  }
-}
-
-void Wake(char reason) {
-  const int saved = errno;
-  if (g_wake[1] >= 0) {
-    const ssize_t n = ::write(g_wake[1], &reason, 1);
-    (void)n;  // a full pipe already holds a wake-up
-  }
-  errno = saved;
-}
-
-void EmergencyRestore() {
-  if (!g_emergencyArmed) return;
-  g_emergencyArmed = 0;
-  if (g_emergencyOutFd >= 0) WriteAll(g_emergencyOutFd, g_emergencyLeave, g_emergencyLeaveLength);
-  if (g_emergencyTermiosValid) ::tcsetattr(g_emergencyInFd, TCSAFLUSH, &g_emergencyTermios);
-}
-
-extern "C" void OnResizeSignal(int) { Wake('W'); }
-
-// Continued after a stop: whoever had the terminal meanwhile may have
-// changed its modes and its picture.
-extern "C" void OnContinueSignal(int) { Wake('C'); }
-
-// Asked to stop (kill -TSTP): the loop puts the terminal back first.
-extern "C" void OnSuspendSignal(int) { Wake('Z'); }
-
-extern "C" void OnTerminationSignal(int sig) {
-  if (g_termSignal == 0) {
-    g_termSignal = sig;
-    Wake('Q');
-    return;
-  }
-  // The program did not end after the first one.
-  EmergencyRestore();
-  ::_exit(128 + sig);
-}
-
-extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
-  EmergencyRestore();
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    if (kFatalSignals[i] == sig) ::sigaction(sig, &g_previousFatal[i], nullptr);
-  }
-  // A real fault happens again when the handler returns, now with its old
-  // handling (a core dump, a sanitizer's report); a sent signal is re-sent.
-  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT) ::raise(sig);
-}
-
-void EnsureWakePipe() {
-  if (g_wake[0] >= 0) return;
-  if (::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
-}
-
-void InstallHandler(int sig, void (*handler)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  ::sigaction(sig, &sa, nullptr);
-}
-
-void RestoreLive() {
-  if (g_live != nullptr) g_live->restore();
-}
-
-[[noreturn]] void OnTerminate() {
-  RestoreLive();
-  if (g_previousTerminate != nullptr) g_previousTerminate();
-  std::abort();
-}
-
-std::string Base64(std::string_view data) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(data[i]) << 16 |
-                       static_cast<unsigned char>(data[i + 1]) << 8 |
-                       static_cast<unsigned char>(data[i + 2]);
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += kDigits[(v >> 6) & 63];
-    out += kDigits[v & 63];
-  }
-  if (i < data.size()) {
-    unsigned v = static_cast<unsigned char>(data[i]) << 16;
-    if (i + 1 < data.size()) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += i + 1 < data.size() ? kDigits[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 // A terminfo string capability, empty when the terminal has none.
 std::string_view Capability(const char* name) {
@@ -244,8 +104,7 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
   // ncursesw draws the glyphs in the locale's character set: it must be
   // UTF-8. Only the character type is set, so that numbers are still read
   // and written the C way.
-  if (std::setlocale(LC_CTYPE, "") == nullptr ||
-      std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+  if (std::setlocale(LC_CTYPE, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
   }
 
@@ -255,12 +114,8 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
   outputIsTerminal_ = ::isatty(outFd_) != 0;
   termiosSaved_ = ::tcgetattr(inFd_, &savedTermios_) == 0;
 
-  EnsureWakePipe();
-  // Ours before newterm: ncurses leaves alone a signal that has a handler.
-  struct sigaction current {};
-  if (::sigaction(SIGWINCH, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-    InstallHandler(SIGWINCH, OnResizeSignal);
-  }
+  detail::EnsureWakePipe();
+  detail::InstallResizeHandlerIfFree();
 
   outFile_ = ::fdopen(::fcntl(outFd_, F_DUPFD_CLOEXEC, 0), "w");
   inFile_ = ::fdopen(::fcntl(inFd_, F_DUPFD_CLOEXEC, 0), "r");
@@ -316,8 +171,9 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
   const char* noColor = std::getenv("NO_COLOR");
   if ((noColor == nullptr || *noColor == '\0') && ::has_colors() && ::start_color() == OK) {
     ::use_default_colors();
-    mode_ = COLORS >= 16 ? ColorMode::kColor16
-                         : COLORS >= 8 ? ColorMode::kColor8 : ColorMode::kMonochrome;
+    mode_ = COLORS >= 16  ? ColorMode::kColor16
+            : COLORS >= 8 ? ColorMode::kColor8
+                          : ColorMode::kMonochrome;
   }
 
   // A glyph the locale cannot draw in one cell would shift the row.
@@ -327,20 +183,12 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
   }
 
   // What a signal handler writes when it must put the terminal back alone.
-  g_emergencyArmed = 0;
   std::string leave(kModesOff);
   leave += Capability("sgr0");
   leave += Capability("cnorm");
   leave += Capability("rmcup");
-  g_emergencyLeaveLength = std::min(leave.size(), sizeof g_emergencyLeave);
-  std::memcpy(g_emergencyLeave, leave.data(), g_emergencyLeaveLength);
-  g_emergencyInFd = inFd_;
-  g_emergencyOutFd = outFd_;
-  g_emergencyTermios = savedTermios_;
-  g_emergencyTermiosValid = termiosSaved_;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_emergencyArmed = 1;
-  g_live = this;
+  detail::ArmEmergencyRestore(*this, inFd_, outFd_, termiosSaved_ ? &savedTermios_ : nullptr,
+                              leave);
 
   writeOut(kModesOn);
 }
@@ -357,10 +205,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::restore() {
   if (restored_) return;
   restored_ = true;
-  if (g_live == this) {
-    g_emergencyArmed = 0;
-    g_live = nullptr;
-  }
+  detail::ForgetLive(*this);
   ::set_term(screen_);
   writeOut(kModesOff);
   ::endwin();  // leaves the alternate screen and shows the cursor
@@ -369,219 +214,7 @@ void TerminalBackend::restore() {
   if (termiosSaved_) ::tcsetattr(inFd_, TCSADRAIN, &savedTermios_);
 }
 
-void TerminalBackend::installExitHandlers() {
-  if (g_exitHandlersInstalled) return;
-  g_exitHandlersInstalled = true;
-  EnsureWakePipe();
-  for (int sig : kTerminationSignals) InstallHandler(sig, OnTerminationSignal);
-  for (int sig : kOtherEndingSignals) {
-    struct sigaction current {};
-    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-      InstallHandler(sig, OnTerminationSignal);
-  }
-  InstallHandler(SIGWINCH, OnResizeSignal);
-  InstallHandler(SIGCONT, OnContinueSignal);
-  // A shell without job control starts its programs with SIGTSTP ignored:
-  // nobody could continue a stopped one there. Ours before newterm, whose
-  // own handler would leave the mouse reports on.
-  struct sigaction tstp {};
-  if (::sigaction(SIGTSTP, nullptr, &tstp) == 0 && tstp.sa_handler != SIG_IGN) {
-    InstallHandler(SIGTSTP, OnSuspendSignal);
-    g_jobControl = true;
-  }
-  InstallHandler(SIGPIPE, SIG_IGN);
-  // A file size limit reached must fail the write (the store reports it as
-  // a full disk), not kill the program with the terminal left in its modes.
-  InstallHandler(SIGXFSZ, SIG_IGN);
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction sa {};
-    sa.sa_sigaction = OnFatalSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_SIGINFO;
-    ::sigaction(kFatalSignals[i], &sa, &g_previousFatal[i]);
-  }
-  g_previousTerminate = std::set_terminate(OnTerminate);
-  std::atexit(RestoreLive);
-}
-
-void TerminalBackend::writeOut(std::string_view bytes) { WriteAll(outFd_, bytes.data(), bytes.size()); }
-
-// ---- Output -----------------------------------------------------------------
-
-int TerminalBackend::terminalCols() const {
-  if (restored_) return 0;
-  ::set_term(screen_);
-  return COLS;
-}
-
-int TerminalBackend::terminalRows() const {
-  if (restored_) return 0;
-  ::set_term(screen_);
-  return LINES;
-}
-
-short TerminalBackend::pairFor(int fg, int bg) {
-  short& pair = pairs_[fg & 15][bg & 15];
-  if (pair == 0) {
-    // Pairs are made as colours are first used; a terminal with too few
-    // pairs shows the rest in its own colours.
-    if (nextPair_ >= COLOR_PAIRS || ::init_pair(nextPair_, static_cast<short>(fg),
-                                                static_cast<short>(bg)) != OK) {
-      return 0;
-    }
-    pair = nextPair_++;
-  }
-  return pair;
-}
-
-const TerminalBackend::Look& TerminalBackend::lookOf(const Cell& cell) {
-  const bool marked = cell.accessKey != 0;
-  Look& look = looks_[marked ? 1 : 0][cell.fg & 15][cell.bg & 15];
-  if (!look.ready) {
-    const CellStyle style = StyleOf(cell.fg, cell.bg, mode_, marked, canUnderline_);
-    attr_t attrs = A_NORMAL;
-    if (style.bold) attrs |= A_BOLD;
-    if (style.reverse) attrs |= A_REVERSE;
-    if (style.dim) attrs |= A_DIM;
-    if (style.underline) attrs |= A_UNDERLINE;
-    look.attrs = static_cast<unsigned>(attrs);
-    look.pair = mode_ == ColorMode::kMonochrome ? 0 : pairFor(style.fg, style.bg);
-    look.blank = style.blank;
-    look.ready = true;
-  }
-  return look;
-}
-
-std::string TerminalBackend::noticeText(int needCols, int needRows) const {
-  const std::string need = std::to_string(needCols) + " x " + std::to_string(needRows);
-  // The longest that fits; the shortest is cut as a last resort.
-  const std::string forms[] = {
-      " Quorvex needs a terminal of " + need + "; this one is " + std::to_string(COLS) + " x " +
-          std::to_string(LINES) + ".",
-      " Quorvex needs a terminal of " + need + ".",
-      " Quorvex needs " + need,
-  };
-  const auto room = static_cast<std::size_t>(std::max(COLS, 0));
-  std::string line = forms[2].substr(0, room);
-  for (const std::string& form : forms) {
-    if (form.size() <= room) {
-      line = form;
-      break;
-    }
-  }
-  line.resize(room, ' ');
-  return line;
-}
-
-void TerminalBackend::drawNotice(const std::string& line) {
-  ::wattr_set(stdscr, A_REVERSE, 0, nullptr);
-  ::mvwaddnstr(stdscr, LINES - 1, 0, line.c_str(), COLS);
-  ::wattr_set(stdscr, A_NORMAL, 0, nullptr);
-}
-
-void TerminalBackend::present(const CellBuffer& screen, CursorState cursor,
-                              const ViewNeeds& needs) {
-  if (restored_) return;
-  ::set_term(screen_);
-  const int cols = screen.cols(), rows = screen.rows();
-  const int termCols = COLS, termRows = LINES;
-  const Viewport view = ChooseViewport(cols, rows, termCols, termRows, needs, cursor, view_);
-  const std::string notice =
-      view.notice && termRows > 0 ? noticeText(needs.controls.width, needs.controls.height) : "";
-  const bool all = redrawAll_ || !view_ || view != *view_ || cols != shown_.cols() ||
-                   rows != shown_.rows() || notice != notice_;
-  view_ = view;
-  notice_ = notice;
-  // The terminal cell of the screen's top left (outside the terminal when
-  // the view does not start there).
-  originCol_ = view.termCol - view.shown.col;
-  originRow_ = view.termRow - view.shown.row;
-  if (all) {
-    ::werase(stdscr);
-    shown_.resize(cols, rows);
-    redrawAll_ = false;
-    if (!notice.empty()) drawNotice(notice);
-  }
-  static_assert(std::has_unique_object_representations_v<Cell>, "rows compare as bytes");
-  const Rect& part = view.shown;
-  for (int r = part.row; r < part.row + part.height; ++r) {
-    const Cell* row = &screen.at(part.col, r);
-    Cell* was = &shown_.at(part.col, r);
-    if (!all && std::memcmp(row, was, sizeof(Cell) * static_cast<std::size_t>(part.width)) == 0) {
-      continue;
-    }
-    for (int c = 0; c < part.width; ++c) {
-      const Cell& cell = row[c];
-      if (!all && was[c] == cell) continue;
-      was[c] = cell;
-      const Look& look = lookOf(cell);
-      const wchar_t text[2] = {look.blank ? L' ' : glyphs_[cell.ch], L'\0'};
-      cchar_t cc;
-      ::setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
-      ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + part.col + c, &cc);
-    }
-  }
-
-  const bool showCursor = cursor.visible && part.contains(cursor.col, cursor.row);
-  if (showCursor) {
-    ::wmove(stdscr, originRow_ + cursor.row, originCol_ + cursor.col);
-  } else if (termRows > 0 && termCols > 0) {
-    ::wmove(stdscr, termRows - 1, termCols - 1);  // out of the way, should it stay visible
-  }
-  ::wnoutrefresh(stdscr);
-  if (cursorVisibility_ != (showCursor ? 1 : 0)) {
-    cursorVisibility_ = showCursor ? 1 : 0;
-    ::curs_set(cursorVisibility_);
-  }
-  ::doupdate();
-}
-
-std::string TerminalBackend::shownRow(int row) const {
-  std::string out;
-  if (restored_) return out;
-  ::set_term(screen_);
-  if (row < 0 || row >= LINES) return out;
-  int y, x;
-  getyx(curscr, y, x);
-  for (int c = 0; c < COLS; ++c) {
-    cchar_t cc;
-    if (::mvwin_wch(curscr, row, c, &cc) != OK) break;
-    wchar_t text[CCHARW_MAX + 1] = {};
-    attr_t attrs;
-    short pair;
-    if (::getcchar(&cc, text, &attrs, &pair, nullptr) == ERR) continue;
-    for (wchar_t* p = text; *p != L'\0'; ++p) AppendUtf8(out, static_cast<char32_t>(*p));
-  }
-  ::wmove(curscr, y, x);  // curscr's cursor is where ncurses thinks the terminal's is
-  return out;
-}
-
-TerminalBackend::ShownLook TerminalBackend::shownLook(int col, int row) const {
-  ShownLook look;
-  if (restored_) return look;
-  ::set_term(screen_);
-  int y, x;
-  getyx(curscr, y, x);
-  cchar_t cc;
-  if (::mvwin_wch(curscr, row, col, &cc) == OK) {
-    look.underline = (cc.attr & A_UNDERLINE) != 0;
-    look.reverse = (cc.attr & A_REVERSE) != 0;
-    look.bold = (cc.attr & A_BOLD) != 0;
-  }
-  ::wmove(curscr, y, x);
-  return look;
-}
-
-void TerminalBackend::bell() {
-  if (restored_) return;
-  ::set_term(screen_);
-  ::beep();
-}
-
-void TerminalBackend::setClipboard(std::string_view cp437) {
-  if (restored_) return;
-  writeOut("\x1b]52;c;" + Base64(Cp437ToUtf8Text(cp437)) + "\x07");
-}
+void TerminalBackend::installExitHandlers() { detail::InstallExitHandlers(); }
 
 // ---- Input ------------------------------------------------------------------
 
@@ -593,7 +226,7 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
   // Even a wait of no time looks at the terminal once.
   bool looked = false;
   for (;;) {
-    if (g_termSignal != 0) EndForSignal();
+    if (detail::TerminationSignal() != 0) EndForSignal();
     if (restored_) closed_ = true;
     if (closed_) return WaitResult::kClosed;
     if (eventsBeforeSuspend_ == 0) {
@@ -624,17 +257,18 @@ Backend::WaitResult TerminalBackend::wait(std::optional<std::chrono::millisecond
     if (deadline && now >= *deadline && looked) return WaitResult::kTimeout;
 
     int waitMs = deadline ? ClampMs(*deadline - now) : -1;
-    if (decoder_.pending()) waitMs = waitMs < 0 ? ClampMs(escapeDue - now)
-                                                : std::min(waitMs, ClampMs(escapeDue - now));
-    pollfd fds[2] = {{inFd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-    const int ready = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, waitMs);
+    if (decoder_.pending())
+      waitMs = waitMs < 0 ? ClampMs(escapeDue - now) : std::min(waitMs, ClampMs(escapeDue - now));
+    const int wakeFd = detail::WakeFd();
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, waitMs);
     looked = true;
     if (ready < 0) {
       if (errno != EINTR && errno != EAGAIN) closed_ = true;
       continue;
     }
     if (ready == 0) continue;
-    if (g_wake[0] >= 0 && (fds[1].revents & POLLIN)) handleWake();
+    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) handleWake();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) readInput();
   }
 }
@@ -643,7 +277,7 @@ void TerminalBackend::EndForSignal() {
   // Here, in the wait for the user, no handler is half way through a write;
   // returning would let the one that waits (a question in a modal loop) go
   // on with the answer "no" and print, store or delete on the way out.
-  const int sig = g_termSignal;
+  const int sig = detail::TerminationSignal();
   restore();
   ::_exit(128 + sig);
 }
@@ -663,8 +297,7 @@ void TerminalBackend::readInput() {
 
 void TerminalBackend::queueDecoded() {
   for (auto& e : decoded_) {
-    if (e.kind == InputEvent::Kind::kKey && e.key == 'Z' && e.shift == shift::kCtrl &&
-        !e.pasted) {
+    if (e.kind == InputEvent::Kind::kKey && e.key == 'Z' && e.shift == shift::kCtrl && !e.pasted) {
       // The suspend key of every terminal program; never a key of the forms.
       // What was typed after it waits for the program to be continued.
       if (eventsBeforeSuspend_ < 0) eventsBeforeSuspend_ = static_cast<int>(queue_.size());
@@ -692,7 +325,7 @@ void TerminalBackend::queueDecoded() {
 void TerminalBackend::suspend() {
   eventsBeforeSuspend_ = -1;
   if (restored_) return;
-  if (!g_jobControl) {
+  if (!detail::JobControl()) {
     bell();  // no shell to come back to
     return;
   }
@@ -701,8 +334,9 @@ void TerminalBackend::suspend() {
   ::endwin();
   if (termiosSaved_) ::tcsetattr(inFd_, TCSADRAIN, &savedTermios_);
   // While stopped the terminal is the shell's: nothing of ours to put back.
-  g_emergencyArmed = 0;
-  struct sigaction stop {}, ours {};
+  detail::PauseEmergencyRestore();
+  struct sigaction stop {
+  }, ours{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   ::sigaction(SIGTSTP, &stop, &ours);
@@ -711,7 +345,7 @@ void TerminalBackend::suspend() {
   ::kill(0, SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
   // Continued (or never stopped, in a job nobody can continue).
-  g_emergencyArmed = 1;
+  detail::ResumeEmergencyRestore();
   ::reset_prog_mode();  // the raw modes, as set up; the next refresh resumes the screen
   writeOut(kModesOn);
   cursorVisibility_ = -1;
@@ -725,7 +359,7 @@ void TerminalBackend::handleWake() {
   char reasons[64];
   bool resized = false, continued = false;
   ssize_t n;
-  while ((n = ::read(g_wake[0], reasons, sizeof reasons)) > 0) {
+  while ((n = ::read(detail::WakeFd(), reasons, sizeof reasons)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (reasons[i] == 'W') resized = true;
       if (reasons[i] == 'C') continued = true;

@@ -53,6 +53,8 @@
 // its usual course). It ignores SIGPIPE and SIGXFSZ, so that a closed pipe
 // or a file size limit shows up as a write error instead of killing the
 // program.
+// Every way out gives the terminal its modes back without discarding what
+// the user typed meanwhile: that is the shell's.
 #pragma once
 
 #include <chrono>

@@ -12,8 +12,13 @@
 
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/terminal.h"
 
@@ -74,6 +79,16 @@ class ExitHandlers : public ::testing::Test {
     EXPECT_NE(out.find("\x1b[?1049l", on), std::string::npos) << "alternate screen left";
   }
 
+  // In the child: `line` typed at the terminal, and arrived there, but not
+  // read by the program.
+  void Type(std::string_view line) {
+    if (write(master_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      std::_Exit(90);
+    }
+    pollfd arrived{slave_, POLLIN, 0};
+    if (poll(&arrived, 1, 2000) != 1) std::_Exit(91);
+  }
+
   int master_ = -1, slave_ = -1;
   termios before_{};
 };
@@ -121,8 +136,8 @@ TEST_F(ExitHandlers, SecondTerminationSignalWhenTheProgramDoesNotReact) {
 
 TEST_F(ExitHandlers, TerminationSignalEndsTheProgramInTheNextWait) {
   // The wait never returns: a handler waiting for an answer must not go on.
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                  SIGPROF}) {
+  for (int sig :
+       {SIGTERM, SIGHUP, SIGINT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
     EXPECT_EXIT(
         {
           auto t = Start();
@@ -160,6 +175,66 @@ TEST_F(ExitHandlers, Crash) {
       ::testing::KilledBySignal(SIGILL), "");
   ExpectRestored();
 }
+
+// A line typed while the program ends is the shell's, whichever way the
+// program ends: it was never read, and putting the terminal back keeps it.
+struct Ending {
+  const char* name;
+  std::function<bool(int)> status;
+  void (*end)(std::unique_ptr<TerminalBackend>& t);  // never returns
+};
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+const Ending kEndings[] = {
+    {"Exit", ::testing::ExitedWithCode(3),
+     [](std::unique_ptr<TerminalBackend>& t) {
+       static TerminalBackend* kept = t.release();  // only the exit handler restores
+       (void)kept;
+       std::exit(3);
+     }},
+    {"UncaughtException", ::testing::KilledBySignal(SIGABRT),
+     [](std::unique_ptr<TerminalBackend>&) { std::terminate(); }},
+    {"TerminationSignal", ::testing::ExitedWithCode(128 + SIGTERM),
+     [](std::unique_ptr<TerminalBackend>& t) {
+       raise(SIGTERM);
+       InputEvent e;
+       t->wait(std::nullopt, e);
+       std::_Exit(1);
+     }},
+    {"SecondTerminationSignal", ::testing::ExitedWithCode(128 + SIGTERM),
+     [](std::unique_ptr<TerminalBackend>&) {
+       raise(SIGTERM);
+       raise(SIGTERM);
+       std::_Exit(1);
+     }},
+    {"Crash", ::testing::KilledBySignal(SIGILL),
+     [](std::unique_ptr<TerminalBackend>&) {
+       raise(SIGILL);
+       std::_Exit(1);
+     }},
+};
+
+class KeysTypedAsItEnds : public ExitHandlers, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(KeysTypedAsItEnds, ReachTheShell) {
+  const Ending& ending = GetParam();
+  EXPECT_EXIT(
+      {
+        auto t = Start();
+        Type("echo next\n");
+        ending.end(t);
+      },
+      ending.status, "");
+  ExpectRestored();
+  pollfd typed{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&typed, 1, 2000), 1) << "the typed line was thrown away";
+  char buf[64];
+  const ssize_t n = read(slave_, buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "echo next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, KeysTypedAsItEnds, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvex
