@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -104,15 +105,17 @@ CommandLine NeedsValue(int code) {
   return UsageError("option " + Quoted(code) + " needs " + MissingValue(code));
 }
 
-// One of this program's own options, as a separate argument: never taken
+// One of this program's own options as getopt_long would read it (a long
+// one by any beginning of its name), as a separate argument: never taken
 // for the value of the option before it ("--payoff --as-of DAY" lacks the
 // name), since that is a value left out far more often than one meant.
 bool IsOwnOption(std::string_view arg) {
   if (arg == "-h" || arg == "-o" || arg == "-V") return true;
   if (!arg.starts_with("--")) return false;
   const std::string_view name = arg.substr(2, arg.find('=') - 2);
-  return std::any_of(std::begin(kLongOptions), std::begin(kLongOptions) + kOptionCount,
-                     [&](const option& o) { return name == o.name; });
+  return !name.empty() &&
+         std::any_of(std::begin(kLongOptions), std::begin(kLongOptions) + kOptionCount,
+                     [&](const option& o) { return std::string_view(o.name).starts_with(name); });
 }
 
 // The message of what getopt_long refused ('?'), the argument it stood in

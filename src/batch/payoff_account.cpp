@@ -88,6 +88,43 @@ std::string NearestLines(std::vector<Near>& near) {
   return lines;
 }
 
+// The accounts whose creditor name equals `name`, in creditor order, found
+// through the index: for each number of leading blanks a stored name may
+// have, the run of names equal to the name with that many blanks before it.
+std::vector<AccountRecord> AccountsNamed(RecordStore& table, std::string_view name) {
+  const std::string trimmed = TrimBlanks(name);
+  const std::size_t width = ColumnInfo(C::CusName).width;
+  std::vector<AccountRecord> found;
+  AccountRecord record;
+  for (std::size_t blanks = 0; blanks + trimmed.size() <= width; ++blanks) {
+    const std::string key = std::string(blanks, ' ') + trimmed;
+    for (table.seekGreaterOrEqual(key); table.hasCurrentRecord(); table.moveNext()) {
+      table.retrieve(record.bytes());
+      if (RecordStore::compareKeys(record.get(C::CusName), key) != 0) break;
+      found.push_back(record);
+    }
+    // Blanks alone are one key, however many.
+    if (trimmed.empty()) break;
+  }
+  // In creditor order: the runs by their names, each in its own order.
+  std::stable_sort(found.begin(), found.end(), [](const AccountRecord& a, const AccountRecord& b) {
+    return RecordStore::compareKeys(a.get(C::CusName), b.get(C::CusName)) < 0;
+  });
+  return found;
+}
+
+// The creditor names nearest to `name`, one a line, when nothing matched.
+std::string NearestNames(RecordStore& table, std::string_view name) {
+  const std::string typedKey = RecordStore::sortKey(TrimBlanks(name)).substr(0, kMeasuredLength);
+  std::vector<Near> near;
+  ForEachAccount(table, std::string_view(), [&](const AccountRecord& record, int place) {
+    std::string trimmed = TrimBlanks(record.get(C::CusName));
+    if (trimmed.empty()) return;
+    near.push_back({Distance(typedKey, RecordStore::sortKey(trimmed)), place, std::move(trimmed)});
+  });
+  return NearestLines(near);
+}
+
 PayoffChoice Refusal(std::string text) {
   PayoffChoice choice;
   choice.refusal = std::move(text);
@@ -98,32 +135,19 @@ PayoffChoice Refusal(std::string text) {
 
 PayoffChoice ChoosePayoffAccount(RecordStore& table, std::string_view name,
                                  const std::optional<std::string>& debtor) {
-  const std::string typedKey = RecordStore::sortKey(TrimBlanks(name)).substr(0, kMeasuredLength);
-  std::vector<AccountRecord> matches;
-  std::vector<Near> near;
-  int accounts = 0;
-  ForEachAccount(table, std::string_view(), [&](const AccountRecord& record, int place) {
-    ++accounts;
-    const std::string creditor = record.get(C::CusName);
-    if (SameName(creditor, name)) {
-      matches.push_back(record);
-      return;
-    }
-    // The nearest names matter only while nothing matches.
-    std::string trimmed = TrimBlanks(creditor);
-    if (!matches.empty() || trimmed.empty()) return;
-    near.push_back({Distance(typedKey, RecordStore::sortKey(trimmed)), place, std::move(trimmed)});
-  });
-  if (accounts == 0) {
+  // The table itself, not its stored count, says whether it is empty.
+  table.moveFirst();
+  if (!table.hasCurrentRecord()) {
     PayoffChoice none;
     none.outcome = PayoffChoice::Outcome::kNoAccounts;
     return none;
   }
+  const std::vector<AccountRecord> matches = AccountsNamed(table, name);
 
   // The names as typed: the caller took only names that convert both ways.
   const std::string typed = "'" + Cp437ToUtf8Text(name) + "'";
   if (matches.empty()) {
-    const std::string lines = NearestLines(near);
+    const std::string lines = NearestNames(table, name);
     return Refusal("no account named " + typed +
                    (lines.empty() ? "\n" : "; the nearest names:\n" + lines));
   }

@@ -103,6 +103,12 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--csv", "-o", "-h"}, 2, "", Usage("option '--output' needs a file name")},
       {{"--payoff"}, 2, "", Usage("option '--payoff' needs a name")},
       {{"--payoff", "--as-of", "04-01-1993"}, 2, "", Usage("option '--payoff' needs a name")},
+      {{"--payoff", "--as=04-01-1993"}, 2, "", Usage("option '--payoff' needs a name")},
+      // After "=" a value is taken as it is.
+      {{"--payoff=--as-of", "--as-of", "04-01-1993"},
+       1,
+       "",
+       "quorvex: no account named '--as-of'; the nearest names:\n  Alpha\n  Beta\n"},
       {{"--payoff", "A", "--as-of"}, 2, "", Usage("option '--as-of' needs a date (MM-DD-YYYY)")},
       {{"--payoff", "A", "--as-of", "--check"},
        2,

@@ -148,6 +148,25 @@ TEST(PayoffCommand, TheAccountIsTheOneOfThatNameOrNone) {
   }
 }
 
+// A name stored with blanks before it is that name too, wherever it sorts.
+TEST(PayoffCommand, BlanksBeforeAStoredNameDoNotHideIt) {
+  Account spaced = WorkedExample("   kappa"), plain = WorkedExample("Kappa"),
+          longer = WorkedExample("Kappas");
+  spaced.DebtorName = "Ed";
+  plain.DebtorName = "Flo";
+  const fs::path dir = BookOf({longer, plain, spaced});
+  const CommandResult r = RunQuorvex(dir, {"--payoff", "KAPPA", "--as-of", "04-01-1993"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quorvex: 2 accounts are named 'KAPPA'; choose one with --debtor NAME:\n"
+            "  kappa (debtor Ed)\n"
+            "  Kappa (debtor Flo)\n");
+  const CommandResult ed =
+      RunQuorvex(dir, {"--payoff", "KAPPA", "--as-of", "04-01-1993", "--debtor", "ed"});
+  EXPECT_EQ(ed.status, 0) << ed.err;
+  EXPECT_EQ(ed.out.rfind("Account:   kappa (debtor Ed)\n", 0), 0u) << ed.out;
+}
+
 // A book whose only names are empty has no name to offer.
 TEST(PayoffCommand, NoNameIsOfferedWhenNoAccountHasOne) {
   const fs::path dir = BookOf({WorkedExample("")});
