@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "accountbook/account_database.h"
 #include "batch/book_check.h"
 #include "batch/book_reports.h"
 #include "batch/output_file.h"
+#include "batch/payoff_account.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
@@ -40,6 +42,26 @@ std::optional<std::string> NameArgument(const std::string& utf8) {
   return cp437;
 }
 
+// Standard output did not take the text (a full disk): says why and gives
+// `status`.
+int OutputFailed(const BatchContext& ctx, int status) {
+  try {
+    CheckStream(*ctx.out);
+  } catch (...) {
+    *ctx.err << ErrorLine("standard output", CurrentErrorCode()) << '\n';
+  }
+  return status;
+}
+
+// Writes `text` to standard output and sees that it got there: 0, else the
+// error said and 1.
+int WriteToStandardOutput(const BatchContext& ctx, std::string_view text) {
+  errno = 0;
+  ctx.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  ctx.out->flush();
+  return *ctx.out ? 0 : OutputFailed(ctx, kFailed);
+}
+
 class Runner {
  public:
   Runner(const CommandLine& c, const BatchContext& ctx) : c_(c), ctx_(ctx) {}
@@ -64,15 +86,7 @@ class Runner {
 
   int usage(const std::string& text) { return UsageError(err(), text); }
 
-  // Standard output did not take the text (a full disk): say why.
-  int outputFailed(int status = kFailed) {
-    try {
-      CheckStream(*ctx_.out);
-    } catch (...) {
-      err() << ErrorLine("standard output", CurrentErrorCode()) << '\n';
-    }
-    return status;
-  }
+  int WriteOut(std::string_view text) { return WriteToStandardOutput(ctx_, text); }
 
   // Opens the book, or says why not (see bookError).
   std::unique_ptr<store::RecordStore> open() {
@@ -163,7 +177,7 @@ class Runner {
 
   int statements() {
     const std::optional<std::string> prefix = NameArgument(c_.prefix);
-    if (!prefix) return usage("no creditor name can begin with " + c_.prefix);
+    if (!prefix) return usage("no creditor name can begin with '" + c_.prefix + "'");
     return writeAccounts(*prefix, std::string(),
                          [&](const AccountRecord& record, LedgerOutcome& outcome) {
                            return StatementDocument(record, ctx_.today, &outcome);
@@ -180,36 +194,40 @@ class Runner {
   int payoff() {
     const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
     if (!asOf)
-      return usage("--as-of wants a date written MM-DD-YYYY from 1753 to 2078, such as 04-01-1993");
+      return usage(
+          "option '--as-of' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+          "04-01-1993");
     const std::optional<std::string> name = NameArgument(c_.name);
-    if (!name) return usage("no creditor name can hold " + c_.name);
+    if (!name) return usage("no creditor name can hold '" + c_.name + "'");
+    std::optional<std::string> debtor;
+    if (c_.debtor) {
+      debtor = NameArgument(*c_.debtor);
+      if (!debtor) return usage("no debtor name can hold '" + *c_.debtor + "'");
+    }
     auto table = open();
     if (!table) return kFailed;
     try {
-      // As Find: the first account at or after the name, else the last one.
-      table->seekGreaterOrEqual(*name);
-      if (table->endOfTable()) table->moveLast();
-      if (!table->hasCurrentRecord()) {
+      const PayoffChoice choice = ChoosePayoffAccount(*table, *name, debtor);
+      if (choice.outcome == PayoffChoice::Outcome::kNoAccounts) {
         err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
         return kFailed;
       }
-      AccountRecord record;
-      table->retrieve(record.bytes());
+      if (choice.outcome == PayoffChoice::Outcome::kRefused) {
+        err() << "quorvex: " << choice.refusal;
+        return kFailed;
+      }
+      const AccountRecord& record = choice.account;
       const PayoffResult result = ComputePayoff(record, *asOf);
       if (!result.quote) {
         err() << "quorvex: " << AccountName(record) << ": " << result.refusal << '\n';
         return kFailed;
       }
       // The day as the program writes dates, whatever the blanks and digits typed.
-      errno = 0;
-      *ctx_.out << PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy"));
-      ctx_.out->flush();
-      if (!*ctx_.out) return outputFailed();
+      return WriteOut(PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy")));
     } catch (...) {
       bookError();
       return kFailed;
     }
-    return 0;
   }
 
   int check() {
@@ -242,7 +260,7 @@ class Runner {
     }
     out.flush();
     // Findings nobody gets to read are no verdict.
-    if (!out) return outputFailed(kUnreadable);
+    if (!out) return OutputFailed(ctx_, kUnreadable);
     return result.findings.empty() ? 0 : kUnsound;
   }
 
@@ -261,11 +279,9 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
     case Command::kInteractive:
       return std::nullopt;
     case Command::kHelp:
-      *context.out << kUsageText;
-      return 0;
+      return WriteToStandardOutput(context, kUsageText);
     case Command::kVersion:
-      *context.out << kVersionText;
-      return 0;
+      return WriteToStandardOutput(context, kVersionText);
     case Command::kUsageError:
       return UsageError(*context.err, command.error);
     default:

@@ -8,8 +8,9 @@
 // error.
 //
 // Exit status: 0 done; 1 an error (the book missing or damaged, the output
-// not written, an account whose figures or statement could not be made, a
-// refused payoff); 2 a wrong command line. --check: 0 sound, 1 not sound,
+// not written, --help's or --version's text included, an account whose
+// figures or statement could not be made, a payoff refused or of no one
+// account); 2 a wrong command line, and then nothing runs. --check: 0 sound, 1 not sound,
 // 2 the book cannot be read or the findings cannot be written. A file size
 // limit is such an error ("Disk full", 61), not the end of the process; a
 // termination signal ends it as ever (128 + the signal), --output's

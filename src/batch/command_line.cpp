@@ -1,14 +1,19 @@
 #include "batch/command_line.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string_view>
 
 namespace quorvex::batch {
 
 const char* const kUsageText =
     "Usage: quorvex [25|43|50]\n"
-    "       quorvex --statement [PREFIX] [--output FILE]\n"
-    "       quorvex --csv [--output FILE]\n"
-    "       quorvex --payoff NAME --as-of MM-DD-YYYY\n"
+    "       quorvex --statement [PREFIX] [-o FILE]\n"
+    "       quorvex --csv [-o FILE]\n"
+    "       quorvex --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]\n"
     "       quorvex --check\n"
     "Keeps the book of debt accounts QUORVEX.MDB in the current folder.\n"
     "  25, 43, 50        the number of text lines of the screen (default: 25)\n"
@@ -16,12 +21,20 @@ const char* const kUsageText =
     "                    with PREFIX (every account without it), in creditor order,\n"
     "                    as the print menu prints it on today's date\n"
     "  --csv             the whole book as CSV, one row per receipt\n"
-    "  --output FILE     write the statements or the CSV to FILE, not to the screen\n"
-    "  --payoff NAME     what clears the first account at or after NAME on the\n"
-    "  --as-of DATE      given day: balance, interest, total and per-diem\n"
+    "  -o, --output FILE write the statements or the CSV to FILE, not to standard\n"
+    "                    output (a FILE of - is standard output)\n"
+    "  --payoff NAME     what clears the account whose creditor name is NAME (case\n"
+    "  --as-of DATE      and surrounding blanks aside) on the given day: balance,\n"
+    "                    interest, total and per diem; no such account: the\n"
+    "                    nearest names\n"
+    "  --debtor NAME     among several accounts of that creditor name, the one\n"
+    "                    whose debtor name is NAME\n"
     "  --check           check the book; status 0 sound, 1 not, 2 unreadable\n"
     "  -h, --help        show this help and end\n"
-    "  --version         show the version and end\n"
+    "  -V, --version     show the version and end\n"
+    "A value follows its option as --output FILE or --output=FILE; a long option\n"
+    "may be shortened while it stays unambiguous; -- ends the options. A wrong\n"
+    "command line runs nothing and ends with status 2.\n"
     "The commands only read the book; they work while Quorvex runs elsewhere.\n"
     "\n"
     "Backups: before the first change of each run Quorvex copies the book to\n"
@@ -38,6 +51,49 @@ const char* const kVersionText = "Quorvex " QUORVEX_VERSION "\n";
 
 namespace {
 
+// getopt_long's codes of the options without a short form, past every byte.
+enum : int { kStatement = 256, kCsv, kPayoff, kCheck, kAsOf, kDebtor };
+
+// Leading '-': the arguments that are no option come back in order as code
+// 1, whatever POSIXLY_CORRECT says; ':' tells a missing value from an
+// unknown option.
+constexpr const char* kShortOptions = "-:ho:V";
+
+constexpr option kLongOptions[] = {
+    {"statement", optional_argument, nullptr, kStatement},
+    {"csv", no_argument, nullptr, kCsv},
+    {"payoff", required_argument, nullptr, kPayoff},
+    {"as-of", required_argument, nullptr, kAsOf},
+    {"debtor", required_argument, nullptr, kDebtor},
+    {"check", no_argument, nullptr, kCheck},
+    {"output", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr std::size_t kOptionCount = std::size(kLongOptions) - 1;
+
+const option* OptionOf(int code) {
+  for (std::size_t i = 0; i < kOptionCount; ++i)
+    if (kLongOptions[i].val == code) return &kLongOptions[i];
+  return nullptr;
+}
+
+// "'--output'": how the messages name an option, whichever form was typed.
+std::string Quoted(int code) { return std::string("'--") + OptionOf(code)->name + "'"; }
+
+// What a missing value should have been.
+std::string MissingValue(int code) {
+  switch (code) {
+    case 'o':
+      return "a file name";
+    case kAsOf:
+      return "a date (MM-DD-YYYY)";
+    default:
+      return "a name";
+  }
+}
+
 CommandLine UsageError(std::string text) {
   CommandLine c;
   c.command = Command::kUsageError;
@@ -45,88 +101,147 @@ CommandLine UsageError(std::string text) {
   return c;
 }
 
-CommandLine UnknownOption(const std::string& arg) {
-  return UsageError("unknown option '" + arg + "'");
+CommandLine NeedsValue(int code) {
+  return UsageError("option " + Quoted(code) + " needs " + MissingValue(code));
 }
 
-bool IsCommand(std::string_view arg) {
-  return arg == "--statement" || arg == "--csv" || arg == "--payoff" || arg == "--check";
+// One of this program's own options as getopt_long would read it (a long
+// one by any beginning of its name), as a separate argument: never taken
+// for the value of the option before it ("--payoff --as-of DAY" lacks the
+// name), since that is a value left out far more often than one meant.
+bool IsOwnOption(std::string_view arg) {
+  if (arg == "-h" || arg == "-o" || arg == "-V") return true;
+  if (!arg.starts_with("--")) return false;
+  const std::string_view name = arg.substr(2, arg.find('=') - 2);
+  return !name.empty() &&
+         std::any_of(std::begin(kLongOptions), std::begin(kLongOptions) + kOptionCount,
+                     [&](const option& o) { return std::string_view(o.name).starts_with(name); });
 }
 
-// The commands and their options: such an argument is never taken for the
-// value of the option before it, and none of them starts the full screen.
-bool IsOption(std::string_view arg) { return IsCommand(arg) || arg == "--output" || arg == "--as-of"; }
+// The message of what getopt_long refused ('?'), the argument it stood in
+// being argv[optind - 1] when it was a long option.
+std::string Refused(const char* arg) {
+  if (optopt != 0) {
+    // A known code is a long option given a value it does not take.
+    if (OptionOf(optopt)) return "option " + Quoted(optopt) + " takes no value";
+    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+  }
+  const std::string_view typed(arg);
+  const std::string_view name = typed.substr(0, typed.find('='));
+  if (name.size() <= 2) return "unknown option '" + std::string(typed) + "'";
+  std::string candidates;
+  int matches = 0;
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    if (!std::string_view(kLongOptions[i].name).starts_with(name.substr(2))) continue;
+    candidates += std::string(matches++ ? ", --" : "--") + kLongOptions[i].name;
+  }
+  if (matches > 1) return "option '" + std::string(name) + "' is ambiguous (" + candidates + ")";
+  return "unknown option '" + std::string(name) + "'";
+}
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    CommandLine c;
-    if (arg == "--help" || arg == "-h") c.command = Command::kHelp;
-    if (arg == "--version") c.command = Command::kVersion;
-    if (c.command != Command::kInteractive) return c;
-  }
+  // getopt_long wants a C argument vector; the strings stay where they are.
+  std::vector<std::string> words(1, "quorvex");
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
 
-  bool anyCommand = false;
-  for (const std::string& arg : args) anyCommand = anyCommand || IsOption(arg);
-  if (!anyCommand) {
-    CommandLine c;
-    for (const std::string& arg : args) {
-      // An option the program does not know starts nothing: it may be a
-      // typing error for one that would have done something else.
-      if (arg.starts_with('-')) return UnknownOption(arg);
-      if (!c.tail.empty()) c.tail += ' ';
-      c.tail += arg;
-    }
-    return c;
-  }
-
+  // optind 0 starts getopt_long afresh (a second parse in one process), and
+  // opterr 0 keeps its own messages off stderr: the messages are ours.
+  optind = 0;
+  opterr = 0;
+  std::set<int> given;
+  std::vector<int> order;  // the options in the order they came
+  std::vector<std::string> operands;
   CommandLine c;
-  bool haveCommand = false, haveName = false, haveAsOf = false;
-  // The value after an option, or the usage error of a missing one.
-  auto valueOf = [&](std::size_t& i, std::string& into) {
-    if (i + 1 >= args.size() || IsOption(args[i + 1])) return false;
-    into = args[++i];
-    return true;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (IsCommand(arg)) {
-      if (haveCommand) return UsageError("only one of --statement, --csv, --payoff and --check");
-      haveCommand = true;
-      if (arg == "--statement") {
-        c.command = Command::kStatement;
-        // The prefix is optional: whatever follows that is not an option.
-        if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) c.prefix = args[++i];
-      } else if (arg == "--csv") {
-        c.command = Command::kCsv;
-      } else if (arg == "--payoff") {
-        c.command = Command::kPayoff;
-        if (!valueOf(i, c.name)) return UsageError("--payoff needs a name");
-        haveName = true;
-      } else {
-        c.command = Command::kCheck;
-      }
-    } else if (arg == "--output") {
-      std::string file;
-      if (!valueOf(i, file) || file.empty()) return UsageError("--output needs a file name");
-      if (c.output) return UsageError("--output given twice");
-      c.output = file;
-    } else if (arg == "--as-of") {
-      if (haveAsOf) return UsageError("--as-of given twice");
-      if (!valueOf(i, c.asOf)) return UsageError("--as-of needs a date (MM-DD-YYYY)");
-      haveAsOf = true;
-    } else if (arg.starts_with('-')) {
-      return UnknownOption(arg);
-    } else {
-      return UsageError("unknown argument " + arg);
+  std::optional<std::string> statementValue;
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      operands.emplace_back(optarg);
+      continue;
+    }
+    if (code == '?') return UsageError(Refused(argv[static_cast<std::size_t>(optind - 1)]));
+    if (code == ':') return NeedsValue(optopt);
+    if (!given.insert(code).second) return UsageError("option " + Quoted(code) + " given twice");
+    order.push_back(code);
+    // A value given as the next argument (not "=value") that is an option.
+    const bool separate = optarg && optarg == argv[static_cast<std::size_t>(optind - 1)];
+    if (separate && IsOwnOption(optarg)) return NeedsValue(code);
+    switch (code) {
+      case kStatement:
+        if (optarg) statementValue = optarg;
+        break;
+      case kPayoff:
+        c.name = optarg;
+        break;
+      case kAsOf:
+        c.asOf = optarg;
+        break;
+      case kDebtor:
+        c.debtor = optarg;
+        break;
+      case 'o':
+        if (!*optarg) return NeedsValue(code);
+        if (std::string_view(optarg) != "-") c.output = optarg;
+        break;
+      default:
+        break;
     }
   }
-  if (c.output && c.command != Command::kStatement && c.command != Command::kCsv)
-    return UsageError("--output goes with --statement or --csv");
-  if (haveAsOf && c.command != Command::kPayoff) return UsageError("--as-of goes with --payoff");
-  if (c.command == Command::kPayoff && (!haveName || !haveAsOf))
-    return UsageError("--payoff needs --as-of MM-DD-YYYY");
+  // What follows "--".
+  for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
+
+  const auto has = [&](int code) { return given.count(code) != 0; };
+  int commands = 0;
+  for (const auto& [code, command] : {std::pair{kStatement, Command::kStatement},
+                                      {kCsv, Command::kCsv},
+                                      {kPayoff, Command::kPayoff},
+                                      {kCheck, Command::kCheck}}) {
+    if (!has(code)) continue;
+    ++commands;
+    c.command = command;
+  }
+  if (commands > 1) return UsageError("only one of --statement, --csv, --payoff and --check");
+  if (has('o') && c.command != Command::kStatement && c.command != Command::kCsv)
+    return UsageError("option '--output' goes with --statement or --csv");
+  for (const int code : {kAsOf, kDebtor})
+    if (has(code) && c.command != Command::kPayoff)
+      return UsageError("option " + Quoted(code) + " goes with --payoff");
+
+  const auto first =
+      std::find_if(order.begin(), order.end(), [](int code) { return code == 'h' || code == 'V'; });
+  const bool showOnly = first != order.end();
+  std::size_t taken = 0;  // the operands the line's command takes
+  if (c.command == Command::kStatement && !statementValue && !operands.empty()) {
+    c.prefix = operands[0];
+    taken = 1;
+  } else if (c.command == Command::kStatement) {
+    c.prefix = statementValue.value_or("");
+  } else if (c.command == Command::kInteractive && !showOnly) {
+    // The full-screen program's tail; a dash there is a typing error for an
+    // option that would have done something else, so it starts nothing.
+    taken = operands.size();
+    for (const std::string& operand : operands) {
+      if (operand.starts_with('-')) return UsageError("unexpected argument '" + operand + "'");
+      if (!c.tail.empty()) c.tail += ' ';
+      c.tail += operand;
+    }
+  }
+  if (taken < operands.size()) return UsageError("unexpected argument '" + operands[taken] + "'");
+  if (c.command == Command::kPayoff && !has(kAsOf))
+    return UsageError("option '--payoff' needs --as-of MM-DD-YYYY");
+
+  if (showOnly) {
+    CommandLine shown;
+    shown.command = *first == 'h' ? Command::kHelp : Command::kVersion;
+    return shown;
+  }
   return c;
 }
 

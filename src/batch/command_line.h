@@ -13,11 +13,11 @@ enum class Command {
   kInteractive,  // the full-screen program, with `tail` as its command tail
   kHelp,
   kVersion,
-  kStatement,  // --statement [PREFIX] [--output FILE]
-  kCsv,        // --csv [--output FILE]
-  kPayoff,     // --payoff NAME --as-of MM-DD-YYYY
-  kCheck,      // --check
-  kUsageError, // `error` says what is wrong; the program ends with status 2
+  kStatement,   // --statement [PREFIX] [--output FILE]
+  kCsv,         // --csv [--output FILE]
+  kPayoff,      // --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]
+  kCheck,       // --check
+  kUsageError,  // `error` says what is wrong; the program ends with status 2
 };
 
 struct CommandLine {
@@ -26,20 +26,28 @@ struct CommandLine {
   std::string tail;
   // kStatement: the beginning of the creditor names (UTF-8); empty: all.
   std::string prefix;
-  // kStatement, kCsv: the file to write instead of standard output.
+  // kStatement, kCsv: the file to write instead of standard output (never
+  // "-": that is standard output, and leaves this empty).
   std::optional<std::string> output;
-  // kPayoff: the name to find and the day of the quote, as typed.
+  // kPayoff: the creditor name, the day of the quote as typed, and the
+  // debtor name that chooses among accounts of one creditor name.
   std::string name;
   std::string asOf;
+  std::optional<std::string> debtor;
   // kUsageError: one line, without the program's name.
   std::string error;
 };
 
-// Reads the arguments after the program's name. Any of --statement, --csv,
-// --payoff and --check makes the run a command: exactly one of them, with
-// only its own options, else a usage error. --help and --version win over
-// everything. Without a command every argument goes into the tail, but one
-// that starts with "-" is an unknown option (a usage error).
+// Reads the arguments after the program's name, as getopt_long reads them:
+// "--output=FILE" or "--output FILE" (or "-o FILE"), a long option by any
+// unambiguous beginning of its name, "--" ending the options. Any of
+// --statement, --csv, --payoff and --check makes the run a command: exactly
+// one of them, with only its own options and arguments. Without a command
+// the arguments are the tail. Every misuse is a usage error, whatever else
+// the line holds: an unknown option, a missing value or one an option does
+// not take, an option given twice, an argument nothing takes, an option
+// without its command. --help and --version win over a sound line only.
+// It may be called any number of times in one process.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help.

@@ -35,18 +35,27 @@ struct CommandResult {
   std::string out, err;
 };
 
-// Runs `quorvex ARGS...` in the folder `dir`, as main() does.
-inline CommandResult RunQuorvex(const fs::path& dir, const std::vector<std::string>& args) {
+// Runs `quorvex ARGS...` in the folder `dir`, as main() does, with its
+// standard output on `out` (`r.out` stays empty).
+inline CommandResult RunQuorvexTo(std::ostream& out, const fs::path& dir,
+                                  const std::vector<std::string>& args) {
   CurrentDirectory in(dir);
-  std::ostringstream out, err;
+  std::ostringstream err;
   batch::BatchContext context;
   context.today = StatementDay();
   context.out = &out;
   context.err = &err;
   CommandResult r;
   r.status = batch::RunCommand(batch::ParseCommandLine(args), context).value_or(-1);
-  r.out = out.str();
   r.err = err.str();
+  return r;
+}
+
+// Runs `quorvex ARGS...` in the folder `dir`, as main() does.
+inline CommandResult RunQuorvex(const fs::path& dir, const std::vector<std::string>& args) {
+  std::ostringstream out;
+  CommandResult r = RunQuorvexTo(out, dir, args);
+  r.out = out.str();
   return r;
 }
 

@@ -14,7 +14,7 @@ namespace quorvex::testing {
 namespace {
 
 const std::vector<std::vector<std::string>> kEveryCommand = {
-    {"--statement"}, {"--csv"}, {"--payoff", "A", "--as-of", "04-01-1993"}, {"--check"}};
+    {"--statement"}, {"--csv"}, {"--payoff", "Alpha", "--as-of", "04-01-1993"}, {"--check"}};
 
 int ExpectedFailure(const std::vector<std::string>& command) {
   return command[0] == "--check" ? 2 : 1;
@@ -122,9 +122,9 @@ TEST(BookAccess, OutputIsNeverAFileOfTheBook) {
   fs::create_symlink(backup, dir / "latest.bak");
   const FileState book = StateOf(dir / "QUORVEX.MDB"), copy = StateOf(dir / backup);
   const std::vector<std::string> listing = Listing(dir);
-  const std::vector<std::string> names = {"QUORVEX.MDB-journal", "./QUORVEX.MDB-wal",
-                                         "QUORVEX.MDB-shm",     "QUORVEX.MDB.lock",
-                                         backup,                "latest.bak"};
+  const std::vector<std::string> names = {
+      "QUORVEX.MDB-journal", "./QUORVEX.MDB-wal", "QUORVEX.MDB-shm", "QUORVEX.MDB.lock", backup,
+      "latest.bak"};
   for (const std::string& name : names) {
     const CommandResult r = RunQuorvex(dir, {"--csv", "--output", name});
     EXPECT_EQ(r.status, 1) << name;
@@ -153,8 +153,8 @@ TEST(BookAccess, OutputReplacesAFileWholeAndKeepsItsModeAndLinks) {
   const fs::path dir = BookOf({WorkedExample("Alpha")});
   const std::string csv = RunQuorvex(dir, {"--csv"}).out;
   WriteFile(dir / "old.csv", "old text");
-  fs::permissions(dir / "old.csv", fs::perms::owner_read | fs::perms::owner_write |
-                                      fs::perms::group_read);
+  fs::permissions(dir / "old.csv",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("old.csv", dir / "link.csv");
   EXPECT_EQ(RunQuorvex(dir, {"--csv", "--output", "link.csv"}).status, 0);
   EXPECT_EQ(ReadFile(dir / "old.csv"), csv);

@@ -1,80 +1,232 @@
+// The command line as the user types it: every form of every option, and
+// every misuse, through the program's own entry point.
 #include "batch/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
-namespace quorvex::batch {
+#include "batch/batch_support.h"
+#include "batch/book_reports.h"
+
+namespace quorvex::testing {
 namespace {
 
-TEST(CommandLineTest, ArgumentsBecomeTheirCommand) {
-  struct Case {
-    std::vector<std::string> args;
-    Command command;
-    std::string detail;  // tail, prefix, output or payoff name, as the command has it
-  };
-  const std::vector<Case> cases = {
-      {{}, Command::kInteractive, ""},
-      {{"43"}, Command::kInteractive, "43"},
-      {{"--help"}, Command::kHelp, ""},
-      {{"--csv", "--version"}, Command::kVersion, ""},
-      {{"--statement"}, Command::kStatement, ""},
-      {{"--statement", "Smi"}, Command::kStatement, "Smi"},
-      {{"--statement", "--output", "all.txt"}, Command::kStatement, "all.txt"},
-      {{"--output=x", "--csv"}, Command::kUsageError, "unknown option '--output=x'"},
-      // An option nobody knows starts nothing; a bare tail is still the tail.
-      {{"--bogus"}, Command::kUsageError, "unknown option '--bogus'"},
-      {{"43", "-x"}, Command::kUsageError, "unknown option '-x'"},
-      {{"-"}, Command::kUsageError, "unknown option '-'"},
-      {{"-x", "--help"}, Command::kHelp, ""},
-      {{"7"}, Command::kInteractive, "7"},
-      {{"--csv", "--output", "book.csv"}, Command::kCsv, "book.csv"},
-      {{"--as-of", "04-01-1993", "--payoff", "Smith"}, Command::kPayoff, "Smith"},
-      {{"--check"}, Command::kCheck, ""},
-      {{"--check", "--csv"}, Command::kUsageError,
-       "only one of --statement, --csv, --payoff and --check"},
-      {{"--check", "--output", "x"}, Command::kUsageError,
-       "--output goes with --statement or --csv"},
-      {{"--csv", "--output"}, Command::kUsageError, "--output needs a file name"},
-      {{"--csv", "43"}, Command::kUsageError, "unknown argument 43"},
-      {{"--payoff"}, Command::kUsageError, "--payoff needs a name"},
-      {{"--statement", "A", "B"}, Command::kUsageError, "unknown argument B"},
-      // An option of the commands without one never starts the full screen.
-      {{"--output", "x"}, Command::kUsageError, "--output goes with --statement or --csv"},
-      {{"43", "--output", "x"}, Command::kUsageError, "unknown argument 43"},
-      {{"--as-of", "04-01-1993"}, Command::kUsageError, "--as-of goes with --payoff"},
-      {{"--output"}, Command::kUsageError, "--output needs a file name"},
-      // Another option where a value belongs is a missing value.
-      {{"--payoff", "--as-of", "04-01-1993"}, Command::kUsageError, "--payoff needs a name"},
-      {{"--statement", "--output", "--csv"}, Command::kUsageError, "--output needs a file name"},
-      {{"--payoff", "A", "--as-of", "--check"}, Command::kUsageError,
-       "--as-of needs a date (MM-DD-YYYY)"},
-      {{"--payoff", "A", "--as-of", "04-01-1993", "--as-of", "05-01-1993"},
-       Command::kUsageError, "--as-of given twice"},
-  };
-  for (const Case& c : cases) {
-    const CommandLine line = ParseCommandLine(c.args);
-    const std::string shown = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(line.command, c.command) << shown;
-    std::string detail;
-    switch (line.command) {
-      case Command::kInteractive: detail = line.tail; break;
-      case Command::kUsageError: detail = line.error; break;
-      case Command::kPayoff: detail = line.name; break;
-      default: detail = line.output ? *line.output : line.prefix;
-    }
-    EXPECT_EQ(detail, c.detail) << shown;
-  }
-  EXPECT_EQ(ParseCommandLine({"--as-of", "04-01-1993", "--payoff", "Smith"}).asOf, "04-01-1993");
+using batch::Command;
+using batch::kUsageText;
+using batch::kVersionText;
+using batch::ParseCommandLine;
+
+// What a misuse writes to standard error.
+std::string Usage(const std::string& what) {
+  return "quorvex: " + what + "\nTry 'quorvex --help' for more information.\n";
 }
 
-TEST(CommandLineTest, HelpNamesTheCommandsAndTheBackups) {
-  for (const char* text : {"--statement", "--csv", "--payoff", "--as-of", "--check", "--output",
-                           "-h, --help", "--version", "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest",
-                           "To restore"})
+const std::string kPayoffOfAlpha =
+    "Account:   Alpha\n"
+    "Balance:   815.46 after the receipt of 03-01-1993\n"
+    "Interest:  815.46 \u00d7 10.00 % \u00d7 31 days \u00f7 365 = 6.93\n"
+    "Payoff:    815.46 + 6.93 = 822.39 on 04-01-1993\n"
+    "Per diem:  0.22 for each day after 04-01-1993\n";
+
+TEST(CommandLine, EveryFormAndEveryMisuse) {
+  const Account alpha = WorkedExample("Alpha"), beta = WorkedExample("Beta");
+  const fs::path dir = BookOf({alpha, beta});
+  const std::string statementOfAlpha = batch::StatementDocument(alpha.record(), StatementDay());
+  const std::string statements =
+      statementOfAlpha + batch::StatementDocument(beta.record(), StatementDay());
+  const std::string csv =
+      batch::CsvHeader() + batch::CsvRows(alpha.record()) + batch::CsvRows(beta.record());
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+    std::string file = {}, fileText = {};  // the --output file and what it must hold
+  };
+  const std::vector<Case> cases = {
+      // Values after the option or after "=", options in any order, "--".
+      {{"--statement"}, 0, statements, ""},
+      {{"--statement", "Alpha"}, 0, statementOfAlpha, ""},
+      {{"--statement=alp"}, 0, statementOfAlpha, ""},
+      {{"--statement="}, 0, statements, ""},
+      {{"--statement", "--", "Alpha"}, 0, statementOfAlpha, ""},
+      {{"--", "Alpha", "--statement"}, 2, "", Usage("unexpected argument '--statement'")},
+      {{"--statement", "--", "-x"}, 0, "", ""},
+      {{"--stat", "Al"}, 0, statementOfAlpha, ""},
+      {{"--output", "o.txt", "--statement", "Alpha"}, 0, "", "", "o.txt", statementOfAlpha},
+      {{"--csv"}, 0, csv, ""},
+      {{"--csv", "--output=o.csv"}, 0, "", "", "o.csv", csv},
+      {{"--csv", "--output", "o.csv"}, 0, "", "", "o.csv", csv},
+      {{"-o", "o.csv", "--csv"}, 0, "", "", "o.csv", csv},
+      {{"-oo.csv", "--csv"}, 0, "", "", "o.csv", csv},
+      {{"--csv", "--out", "o.csv"}, 0, "", "", "o.csv", csv},
+      // "-" is standard output, never a file of that name.
+      {{"--csv", "-o", "-"}, 0, csv, ""},
+      {{"--statement", "Alpha", "--output=-"}, 0, statementOfAlpha, ""},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993"}, 0, kPayoffOfAlpha, ""},
+      {{"--payoff=Alpha", "--as-of=04-01-1993"}, 0, kPayoffOfAlpha, ""},
+      {{"--as-of", "04-01-1993", "--payoff", " alpha "}, 0, kPayoffOfAlpha, ""},
+      {{"--pay", "Alpha", "--as", "04-01-1993", "--debtor="}, 0, kPayoffOfAlpha, ""},
+      {{"--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--help"}, 0, kUsageText, ""},
+      {{"-h"}, 0, kUsageText, ""},
+      {{"--he"}, 0, kUsageText, ""},
+      {{"--version"}, 0, kVersionText, ""},
+      {{"-V"}, 0, kVersionText, ""},
+      // --help and --version win over a sound line, the first of them first.
+      {{"--csv", "--help"}, 0, kUsageText, ""},
+      {{"--statement", "Alpha", "-V"}, 0, kVersionText, ""},
+      {{"--version", "--help"}, 0, kVersionText, ""},
+      {{"-hV"}, 0, kUsageText, ""},
+
+      // Unknown options, whatever else the line holds.
+      {{"--bogus"}, 2, "", Usage("unknown option '--bogus'")},
+      {{"--help", "--bogus"}, 2, "", Usage("unknown option '--bogus'")},
+      {{"--version", "--bogus"}, 2, "", Usage("unknown option '--bogus'")},
+      {{"--bogus", "--help"}, 2, "", Usage("unknown option '--bogus'")},
+      {{"--csv", "--bogus=1"}, 2, "", Usage("unknown option '--bogus'")},
+      {{"-x"}, 2, "", Usage("unknown option '-x'")},
+      {{"-hx"}, 2, "", Usage("unknown option '-x'")},
+      {{"43", "-x"}, 2, "", Usage("unknown option '-x'")},
+      {{"---csv"}, 2, "", Usage("unknown option '---csv'")},
+      {{"--=x"}, 2, "", Usage("unknown option '--=x'")},
+      {{"--c"}, 2, "", Usage("option '--c' is ambiguous (--csv, --check)")},
+      // Values missing, or given to an option that takes none.
+      {{"--csv", "--output"}, 2, "", Usage("option '--output' needs a file name")},
+      {{"--csv", "-o"}, 2, "", Usage("option '--output' needs a file name")},
+      {{"--csv", "--output="}, 2, "", Usage("option '--output' needs a file name")},
+      {{"--csv", "-o", ""}, 2, "", Usage("option '--output' needs a file name")},
+      {{"--statement", "--output", "--csv"}, 2, "", Usage("option '--output' needs a file name")},
+      {{"--csv", "-o", "-h"}, 2, "", Usage("option '--output' needs a file name")},
+      {{"--payoff"}, 2, "", Usage("option '--payoff' needs a name")},
+      {{"--payoff", "--as-of", "04-01-1993"}, 2, "", Usage("option '--payoff' needs a name")},
+      {{"--payoff", "--as=04-01-1993"}, 2, "", Usage("option '--payoff' needs a name")},
+      // After "=" a value is taken as it is.
+      {{"--payoff=--as-of", "--as-of", "04-01-1993"},
+       1,
+       "",
+       "quorvex: no account named '--as-of'; the nearest names:\n  Alpha\n  Beta\n"},
+      {{"--payoff", "A", "--as-of"}, 2, "", Usage("option '--as-of' needs a date (MM-DD-YYYY)")},
+      {{"--payoff", "A", "--as-of", "--check"},
+       2,
+       "",
+       Usage("option '--as-of' needs a date (MM-DD-YYYY)")},
+      {{"--payoff", "A", "--as-of", "04-01-1993", "--debtor"},
+       2,
+       "",
+       Usage("option '--debtor' needs a name")},
+      {{"--csv=yes"}, 2, "", Usage("option '--csv' takes no value")},
+      {{"--help=me"}, 2, "", Usage("option '--help' takes no value")},
+      // An option given twice, in any of its forms.
+      {{"--csv", "--output", "a.csv", "--output", "b.csv"},
+       2,
+       "",
+       Usage("option '--output' given twice")},
+      {{"--csv", "-o", "a.csv", "--output=b.csv"}, 2, "", Usage("option '--output' given twice")},
+      {{"--csv", "--csv"}, 2, "", Usage("option '--csv' given twice")},
+      {{"-h", "--help"}, 2, "", Usage("option '--help' given twice")},
+      {{"--payoff", "A", "--as-of", "04-01-1993", "--as-of", "05-01-1993"},
+       2,
+       "",
+       Usage("option '--as-of' given twice")},
+      // Arguments nothing takes.
+      {{"--csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"extra", "--csv"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--check", "--", "x"}, 2, "", Usage("unexpected argument 'x'")},
+      {{"--statement", "A", "B"}, 2, "", Usage("unexpected argument 'B'")},
+      {{"--statement=A", "B"}, 2, "", Usage("unexpected argument 'B'")},
+      {{"--payoff", "Alpha", "Beta", "--as-of", "04-01-1993"},
+       2,
+       "",
+       Usage("unexpected argument 'Beta'")},
+      {{"--help", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"-V", "43"}, 2, "", Usage("unexpected argument '43'")},
+      {{"-"}, 2, "", Usage("unexpected argument '-'")},
+      {{"--", "-x"}, 2, "", Usage("unexpected argument '-x'")},
+      // Options without their command, commands together.
+      {{"--check", "--csv"}, 2, "", Usage("only one of --statement, --csv, --payoff and --check")},
+      {{"--check", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"43", "--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"--help", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"--as-of", "04-01-1993"}, 2, "", Usage("option '--as-of' goes with --payoff")},
+      {{"--csv", "--debtor", "Doe"}, 2, "", Usage("option '--debtor' goes with --payoff")},
+      {{"--payoff", "Alpha"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
+      {{"--payoff", "Alpha", "-h"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
+      // Values no book can answer.
+      {{"--payoff", "Alpha", "--as-of", "02-30-1993"},
+       2,
+       "",
+       Usage("option '--as-of' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--payoff", "\u20ac", "--as-of", "04-01-1993"},
+       2,
+       "",
+       Usage("no creditor name can hold '\u20ac'")},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--debtor", "\u20ac"},
+       2,
+       "",
+       Usage("no debtor name can hold '\u20ac'")},
+      {{"--statement", "\u20ac"}, 2, "", Usage("no creditor name can begin with '\u20ac'")},
+  };
+  const std::vector<std::string> before = Listing(dir);
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " [" + a + "]";
+    SCOPED_TRACE(shown);
+    const CommandResult r = RunQuorvex(dir, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    std::vector<std::string> expected = before;
+    if (!c.file.empty()) {
+      EXPECT_EQ(ReadFile(dir / c.file), c.fileText);
+      expected.push_back(c.file);
+      std::sort(expected.begin(), expected.end());
+    }
+    // A misuse runs nothing: no file, no book, nothing else.
+    EXPECT_EQ(Listing(dir), expected);
+    if (!c.file.empty()) fs::remove(dir / c.file);
+  }
+}
+
+// The full-screen program's arguments, which only it reads.
+TEST(CommandLine, TheFullScreenProgramGetsItsTail) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string tail;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, ""}, {{"43"}, "43"}, {{"43", "7"}, "43 7"}, {{"--", "50"}, "50"}, {{"7"}, "7"}}) {
+    const batch::CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.command, Command::kInteractive) << c.tail;
+    EXPECT_EQ(line.tail, c.tail);
+  }
+}
+
+// Help that nobody got is no success, and neither is a quote.
+TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
+  if (!std::ofstream("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  const fs::path dir = BookOf({WorkedExample("Alpha")});
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-V"}, {"--payoff", "Alpha", "--as-of", "04-01-1993"}}) {
+    std::ofstream full("/dev/full");
+    const CommandResult r = RunQuorvexTo(full, dir, args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "quorvex: standard output: Disk full (error 61)\n") << args[0];
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheBackups) {
+  for (const char* text : {"--statement", "--csv", "--payoff", "--as-of", "--debtor", "--check",
+                           "-o, --output FILE", "a FILE of - is standard output", "-h, --help",
+                           "-V, --version", "--output=FILE", "-- ends the options", "status 2",
+                           "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest", "To restore"})
     EXPECT_NE(std::string(kUsageText).find(text), std::string::npos) << text;
 }
 
 }  // namespace
-}  // namespace quorvex::batch
+}  // namespace quorvex::testing

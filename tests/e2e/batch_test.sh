@@ -43,7 +43,7 @@ backup=$(cd "$BOOK" && ls QUORVEX.MDB.*.bak) || fail "no backup after the first 
   fail "the backup does not hold the book before the change"
 csv=$(cd "$BOOK" && "$BIN" --csv) || fail "--csv failed"
 grep -qF "Acme Loans,,1000.00" <<<"$csv" || fail "--csv lacks the stored account: $csv"
-payoff=$(cd "$BOOK" && "$BIN" --payoff acme --as-of 01-01-2000 2>&1) && fail "payoff of an account without a date: $payoff"
+payoff=$(cd "$BOOK" && "$BIN" --payoff "acme loans" --as-of 01-01-2000 2>&1) && fail "payoff of an account without a date: $payoff"
 grep -qF "quorvex: Acme Loans: the account's balance cannot be worked out" <<<"$payoff" ||
   fail "payoff said '$payoff'"
 
@@ -53,7 +53,7 @@ keys Enter
 [[ "$(wait_status)" == 0 ]] || fail "the program did not end well"
 
 # ---- Standard output that takes nothing: the error, never a success -------------
-for command in --check --statement --csv; do
+for command in --check --statement --csv --help --version; do
   set +e
   err=$(cd "$BOOK" && "$BIN" $command 2>&1 >/dev/full)
   status=$?
@@ -72,4 +72,9 @@ set -e
   fail "--check without a book: $status '$err'"
 [[ -z "$(ls "$WORK/empty")" ]] || fail "--check made a file"
 "$BIN" --help | grep -qF -- "--payoff NAME --as-of MM-DD-YYYY" || fail "--help lacks --payoff"
+
+# ---- "-" is standard output ------------------------------------------------------
+csv=$(cd "$BOOK" && "$BIN" --csv -o -) || fail "--csv -o - failed"
+grep -qF "Acme Loans,,1000.00" <<<"$csv" || fail "--csv -o - lacks the account: $csv"
+[[ ! -e "$BOOK/-" ]] || fail "--csv -o - wrote a file named -"
 echo "batch e2e: ok"

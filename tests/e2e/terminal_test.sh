@@ -24,17 +24,22 @@ click() {
 # ---- Unknown options: a message and status 2, nothing started ---------------
 NOTERM="$WORK/noterm"
 mkdir "$NOTERM"
-for opt in --bogus -x -; do
+# Each line: the arguments, then the message; --help does not hide a misuse.
+while IFS='|' read -r args message; do
   rc=0
-  (cd "$NOTERM" && "$BIN" "$opt" </dev/null >"$WORK/out" 2>"$WORK/err") || rc=$?
-  [[ $rc == 2 ]] || fail "status $rc for the unknown option $opt"
-  grep -qxF "quorvex: unknown option '$opt'" "$WORK/err" || fail "no message for $opt: $(cat "$WORK/err")"
-  grep -qF -- "--help" "$WORK/err" || fail "no usage hint for $opt"
-  [[ ! -s "$WORK/out" ]] || fail "output on stdout for $opt"
-done
-# --help wins over an unknown option.
-(cd "$NOTERM" && "$BIN" -x --help </dev/null >"$WORK/out" 2>&1) || fail "--help after -x failed"
-grep -q "^Usage: quorvex" "$WORK/out" || fail "no usage after -x --help"
+  # shellcheck disable=SC2086
+  (cd "$NOTERM" && "$BIN" $args </dev/null >"$WORK/out" 2>"$WORK/err") || rc=$?
+  [[ $rc == 2 ]] || fail "status $rc for $args"
+  grep -qxF "quorvex: $message" "$WORK/err" || fail "no message for $args: $(cat "$WORK/err")"
+  grep -qF -- "--help" "$WORK/err" || fail "no usage hint for $args"
+  [[ ! -s "$WORK/out" ]] || fail "output on stdout for $args"
+done <<'LINES'
+--bogus|unknown option '--bogus'
+-x|unknown option '-x'
+-|unexpected argument '-'
+-x --help|unknown option '-x'
+--help -x|unknown option '-x'
+LINES
 [[ -z "$(ls -A "$NOTERM")" ]] || fail "an unknown option left files behind"
 
 # With a terminal: the same, and the terminal untouched.
