@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "accountbook/account_database.h"
+#include "errors/errors.h"
 #include "fuzz_support.h"
-#include "platform/errors/errors.h"
 
 using namespace quorvex;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

@@ -9,7 +9,7 @@
 #include "accountbook/account_database.h"
 #include "accountbook/program.h"
 #include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -36,9 +36,9 @@ std::string BackupFileName(LocalSeconds when) {
   const std::chrono::year_month_day ymd{day};
   const std::chrono::hh_mm_ss hms{when - day};
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02u%02u-%02lld%02lld%02lld", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                static_cast<long long>(hms.hours().count()),
+  std::snprintf(stamp, sizeof stamp, "%04d%02u%02u-%02lld%02lld%02lld",
+                static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<long long>(hms.hours().count()),
                 static_cast<long long>(hms.minutes().count()),
                 static_cast<long long>(hms.seconds().count()));
   return std::string(kAccountFileName) + "." + stamp + std::string(kBackupSuffix);

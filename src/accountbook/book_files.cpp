@@ -12,7 +12,7 @@
 
 #include "accountbook/account_database.h"
 #include "accountbook/book_backup.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -83,7 +83,8 @@ std::vector<Place> PlacesOf(const fs::path& bookDir) {
         {real.parent_path(), IdentityOf(real.parent_path()), real.filename().string(), false, {}});
   }
   const fs::path lock = store::BookLock::LockFileOf(book);
-  places.push_back({FolderOf(lock), IdentityOf(FolderOf(lock)), {}, false, lock.filename().string()});
+  places.push_back(
+      {FolderOf(lock), IdentityOf(FolderOf(lock)), {}, false, lock.filename().string()});
   return places;
 }
 

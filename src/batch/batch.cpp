@@ -14,7 +14,7 @@
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::batch {
 

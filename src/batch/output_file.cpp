@@ -8,7 +8,7 @@
 
 #include "accountbook/book_files.h"
 #include "batch/signal_cleanup.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::batch {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/store/store_test_support.h"
 
 namespace quorvex {
@@ -300,8 +300,9 @@ TEST(AccountDatabase, ABookWithoutAnIndexIsRefusedAsItIsEvenWhenItsKeysAreStale)
     OpenAccountDatabase(book, dir.path());
     Add(book, Account("Beta"));
   }
-  Sqlite(file, "DELETE FROM QvxIndex WHERE name='CusNameIndex';"
-               " UPDATE People SET CusName='Alpha' WHERE CusName='Beta'");
+  Sqlite(file,
+         "DELETE FROM QvxIndex WHERE name='CusNameIndex';"
+         " UPDATE People SET CusName='Alpha' WHERE CusName='Beta'");
   const std::string before = testing::ReadBytes(file);
   AccountBook book;
   try {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "accountbook/filled_record.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "accountbook/account_database.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "support/test_files.h"
 
 namespace quorvex {

@@ -105,7 +105,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::store {
 
