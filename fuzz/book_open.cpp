@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "accountbook/account_database.h"
+#include "book/account_database.h"
 #include "errors/errors.h"
 #include "fuzz_support.h"
 

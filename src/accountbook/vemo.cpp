@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "accountbook/book_backup.h"
+#include "accountbook/book_backup_prompt.h"
 #include "accountbook/change_flag.h"
 #include "accountbook/handlers.h"
 #include "accountbook/program.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "accountbook/account_database.h"
 #include "batch/book_reports.h"
+#include "book/account_database.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/money.h"

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "accountbook/book_files.h"
 #include "batch/signal_cleanup.h"
+#include "book/book_files.h"
 #include "errors/errors.h"
 
 namespace quorvex::batch {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/filled_record.h"
 #include "accountbook/program.h"
+#include "book/account_database.h"
+#include "book/filled_record.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "support/help_file.h"
@@ -29,12 +29,12 @@ using testing::ReadFile;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-
-
 // A headless run of the whole program in a folder of its own.
 struct ProgramRun {
   explicit ProgramRun(std::string tail = {}, int rows = 25, fs::path folder = {})
-      : backend(clock, 80, rows), tk(backend, clock), dir(folder.empty() ? FreshDir("vemo") : folder) {
+      : backend(clock, 80, rows),
+        tk(backend, clock),
+        dir(folder.empty() ? FreshDir("vemo") : folder) {
     clock.setLocal(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 10h);
     testing::WriteHelpFile(dir);
     p = std::make_unique<Program>(tk, std::move(tail), dir);
@@ -87,7 +87,8 @@ TEST(VemoLayoutTest, ScreenShowsTheDesignAfterStartUp) {
       {"Label11 last row", 54, 19, "36"},
   };
   r.backend.key(key::kEnter).call([&] {
-    for (const TextAt& c : cases) seen.push_back(r.at(c.col, c.row, static_cast<int>(c.text.size())));
+    for (const TextAt& c : cases)
+      seen.push_back(r.at(c.col, c.row, static_cast<int>(c.text.size())));
   });
   EXPECT_EQ(r.run(), 0);
   ASSERT_EQ(seen.size(), cases.size());
@@ -132,11 +133,11 @@ TEST(VemoLayoutTest, FramesRuleButtonsAndMenuBar) {
     const char* caption;
     int left, width;
   };
-  for (const ButtonCase& b : {ButtonCase{"New Rec", 0, 9}, ButtonCase{"Update", 9, 8},
-                              ButtonCase{"Delete", 17, 8}, ButtonCase{"Prev", 25, 8},
-                              ButtonCase{"Next", 33, 8}, ButtonCase{"Find", 41, 8},
-                              ButtonCase{"Calc", 49, 8}, ButtonCase{"Cldr", 57, 7},
-                              ButtonCase{"Info", 64, 8}, ButtonCase{"Exit", 72, 8}}) {
+  for (const ButtonCase& b :
+       {ButtonCase{"New Rec", 0, 9}, ButtonCase{"Update", 9, 8}, ButtonCase{"Delete", 17, 8},
+        ButtonCase{"Prev", 25, 8}, ButtonCase{"Next", 33, 8}, ButtonCase{"Find", 41, 8},
+        ButtonCase{"Calc", 49, 8}, ButtonCase{"Cldr", 57, 7}, ButtonCase{"Info", 64, 8},
+        ButtonCase{"Exit", 72, 8}}) {
     const Rect cell{b.left, 23, b.width, 2};
     const std::string text = r.backend.regionText(cell);
     EXPECT_NE(text.find(b.caption), std::string::npos) << b.caption << " in [" << text << "]";
@@ -147,12 +148,12 @@ TEST(VemoLayoutTest, ColoursOfLabelsFieldsAndStatus) {
   ProgramRun r;
   Cell label, index, status, payment, form;
   r.backend.key(key::kEnter).call([&] {
-    label = r.backend.cellAt(1, 2);     // "B" of Begin Balance
-    index = r.backend.cellAt(1, 5);     // "I" of Indexed on
-    status = r.backend.cellAt(31, 5);   // "R" of Records
+    label = r.backend.cellAt(1, 2);    // "B" of Begin Balance
+    index = r.backend.cellAt(1, 5);    // "I" of Indexed on
+    status = r.backend.cellAt(31, 5);  // "R" of Records
     const Rect cell = r.v().Payment[0].screenRect();
     payment = r.backend.cellAt(cell.col, cell.row);
-    form = r.backend.cellAt(0, 12);     // left edge of the form beside the grid frame
+    form = r.backend.cellAt(0, 12);  // left edge of the form beside the grid frame
   });
   r.run();
   EXPECT_EQ(label.ch, 'B');
@@ -198,13 +199,11 @@ TEST(VemoLayoutTest, SlotOfFindsACellOnlyInItsOwnArray) {
     const ui::Control* control;
     int slot;
   };
-  for (const SlotCase& c : {SlotCase{&v.Payment, &v.Payment[0], 0},
-                            SlotCase{&v.Date, &v.Date[35], 35},
-                            SlotCase{&v.CkNum, &v.CkNum[12], 12},
-                            SlotCase{&v.Payment, &v.Date[3], -1},
-                            SlotCase{&v.Date, &v.CkNum[3], -1},
-                            SlotCase{&v.Payment, v.CusName, -1},
-                            SlotCase{&v.Payment, nullptr, -1}})
+  for (const SlotCase& c :
+       {SlotCase{&v.Payment, &v.Payment[0], 0}, SlotCase{&v.Date, &v.Date[35], 35},
+        SlotCase{&v.CkNum, &v.CkNum[12], 12}, SlotCase{&v.Payment, &v.Date[3], -1},
+        SlotCase{&v.Date, &v.CkNum[3], -1}, SlotCase{&v.Payment, v.CusName, -1},
+        SlotCase{&v.Payment, nullptr, -1}})
     EXPECT_EQ(SlotOf(*c.cells, c.control), c.slot)
         << c.cells->name() << " " << (c.control ? c.control->name() : "none");
 }
@@ -294,9 +293,9 @@ TEST(VemoLayoutTest, TabOrderRunsThroughTheGridThenDebtorThenCreditor) {
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(expected[i]->tabIndex, static_cast<int>(i)) << expected[i]->name() << " " << i;
   // Nothing else stands between them, and no button is a tab stop.
-  for (const ui::CommandButton* b : {v.CmdCreate, v.CmdUpdate, v.CmdDelete, v.CmdPrev, v.CmdNext,
-                                     v.CmdFind, v.CmdCalc, v.CmdCalendar, v.CmdInfo, v.Command1,
-                                     v.CmdEnter}) {
+  for (const ui::CommandButton* b :
+       {v.CmdCreate, v.CmdUpdate, v.CmdDelete, v.CmdPrev, v.CmdNext, v.CmdFind, v.CmdCalc,
+        v.CmdCalendar, v.CmdInfo, v.Command1, v.CmdEnter}) {
     EXPECT_FALSE(b->tabStop) << b->name();
     EXPECT_GE(b->tabIndex, static_cast<int>(expected.size())) << b->name();
   }
@@ -549,7 +548,10 @@ TEST(VemoStartUpTest, ALockFileInTheWayIsNamedInTheBoxAndToTheShell) {
     fs::create_directories(dir);
     fs::create_directories(real);
     const fs::path bookDir = symlinked ? real : dir;
-    { AccountBook book; OpenAccountDatabase(book, bookDir); }
+    {
+      AccountBook book;
+      OpenAccountDatabase(book, bookDir);
+    }
     if (symlinked) fs::create_symlink(real / "QUORVEX.MDB", dir / "QUORVEX.MDB");
     fs::create_directory(bookDir / "QUORVEX.MDB.lock");
     const std::string before = ReadFile(bookDir / "QUORVEX.MDB");
@@ -567,8 +569,8 @@ TEST(VemoStartUpTest, ALockFileInTheWayIsNamedInTheBoxAndToTheShell) {
     EXPECT_NE(r.run(), 0);
     EXPECT_TRUE(errorShown);
     EXPECT_TRUE(noteShown);
-    const fs::path named = symlinked ? fs::canonical(real) / "QUORVEX.MDB.lock"
-                                     : dir / "QUORVEX.MDB.lock";
+    const fs::path named =
+        symlinked ? fs::canonical(real) / "QUORVEX.MDB.lock" : dir / "QUORVEX.MDB.lock";
     EXPECT_EQ(r.p->exitMessage, named.string() + ": Path/File access error (error 75)");
     EXPECT_EQ(ReadFile(bookDir / "QUORVEX.MDB"), before);
     EXPECT_TRUE(fs::is_directory(bookDir / "QUORVEX.MDB.lock"));
@@ -613,8 +615,7 @@ TEST_P(VemoScreenModeTest, VemoIsCentredOnTheChosenScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, VemoScreenModeTest,
                          ::testing::Values(ModeCase{"", 25, 25, 0}, ModeCase{"43", 43, 43, 9},
-                                           ModeCase{"50", 50, 50, 12},
-                                           ModeCase{"43", 50, 43, 9}),
+                                           ModeCase{"50", 50, 50, 12}, ModeCase{"43", 50, 43, 9}),
                          [](const auto& info) {
                            const ModeCase& c = info.param;
                            return "Tail" + (c.tail.empty() ? "None" : c.tail) + "_Rows" +
@@ -702,8 +703,8 @@ TEST(VemoDebtorInfoTest, InfoShowsThenHidesTheDebtorFrame) {
       .call([&] {
         look(r.v().DebtorName);
         // The frame's inner area starts at screen column 30, row 8.
-        labels = {r.at(31, 9, 5), r.at(31, 10, 5), r.at(31, 11, 5), r.at(54, 11, 6),
-                  r.at(66, 11, 4), r.at(31, 13, 7)};
+        labels = {r.at(31, 9, 5),  r.at(31, 10, 5), r.at(31, 11, 5),
+                  r.at(54, 11, 6), r.at(66, 11, 4), r.at(31, 13, 7)};
       })
       .key('I', shift::kAlt)
       .call([&] { look(r.v().CusName); });
@@ -713,8 +714,8 @@ TEST(VemoDebtorInfoTest, InfoShowsThenHidesTheDebtorFrame) {
   EXPECT_EQ(looks[0].focus, r.v().DebtorName);
   EXPECT_TRUE(looks[0].cursorInFocus);
   EXPECT_TRUE(looks[0].captionShown);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Name:", "Addr:", "City:", "State:", "Zip:",
-                                               "Notes: "}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Name:", "Addr:", "City:", "State:", "Zip:", "Notes: "}));
   EXPECT_EQ(r.v().DebtorName->screenRect(), (Rect{37, 9, 40, 1}));
   EXPECT_EQ(r.v().DebtorCity->screenRect(), (Rect{37, 11, 16, 1}));
   EXPECT_EQ(r.v().DebtorZip->screenRect(), (Rect{71, 11, 7, 1}));

@@ -11,8 +11,8 @@
 #include <functional>
 #include <map>
 
-#include "accountbook/account_database.h"
 #include "batch/batch_support.h"
+#include "book/account_database.h"
 
 namespace quorvex::testing {
 namespace {
@@ -28,17 +28,16 @@ const fs::path kFixture = fs::path(QUORVEX_TEST_DATA).parent_path().parent_path(
 // transaction as the store makes a book: 73,728 bytes, whose page 9 is the
 // debtor order's key table, a page that no report reads.
 void Write353(const fs::path& dir) {
-  store::RecordStore::Create(dir / kAccountFileName, kAccountTableName, AccountStoreColumns(),
-                             [](store::RecordStore& s) {
-                               s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
-                               s.createIndex(kDebtorNameIndex, true,
-                                             {"DebtorName", "DebtorState", "DebtorCity"});
-                               for (int i = 0; i < 353; ++i) {
-                                 AccountRecord r;
-                                 r.set(AccountColumn::CusName, "Creditor " + std::to_string(i));
-                                 s.insert(r.bytes());
-                               }
-                             });
+  store::RecordStore::Create(
+      dir / kAccountFileName, kAccountTableName, AccountStoreColumns(), [](store::RecordStore& s) {
+        s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
+        s.createIndex(kDebtorNameIndex, true, {"DebtorName", "DebtorState", "DebtorCity"});
+        for (int i = 0; i < 353; ++i) {
+          AccountRecord r;
+          r.set(AccountColumn::CusName, "Creditor " + std::to_string(i));
+          s.insert(r.bytes());
+        }
+      });
 }
 
 // Four bytes of the book overwritten at `offset`, as
@@ -124,19 +123,22 @@ TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
          WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Charlie")});
          CrashedWriter(dir / kAccountFileName);
        },
-       {1, kRecover, ""}, {1, kRecover, ""}},
+       {1, kRecover, ""},
+       {1, kRecover, ""}},
       {"a journal of random bytes",
        [](const fs::path& dir) {
          WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Charlie")});
          WriteFile(dir / "QUORVEX.MDB-journal", Random(3000, 7));
        },
-       {1, kRecover, ""}, {1, kRecover, ""}},
+       {1, kRecover, ""},
+       {1, kRecover, ""}},
       {"a log of random bytes",
        [](const fs::path& dir) {
          WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Charlie")});
          WriteFile(dir / "QUORVEX.MDB-wal", Random(5000, 9));
        },
-       {1, kRecover, ""}, {1, kRecover, ""}},
+       {1, kRecover, ""},
+       {1, kRecover, ""}},
   };
   for (const BookCase& c : cases) {
     for (const auto& command : kEveryCommand) {

@@ -1,4 +1,4 @@
-#include "accountbook/ledger.h"
+#include "book/ledger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // OpenAccountDatabase and the book file QUORVEX.MDB: first and later starts,
 // the two name orders, the stored widths, and the file as the stock sqlite3
 // client sees it.
-#include "accountbook/account_database.h"
+#include "book/account_database.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

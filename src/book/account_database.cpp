@@ -1,4 +1,4 @@
-#include "accountbook/account_database.h"
+#include "book/account_database.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 
 #include <algorithm>
 

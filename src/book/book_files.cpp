@@ -1,4 +1,4 @@
-#include "accountbook/book_files.h"
+#include "book/book_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/book_backup.h"
+#include "book/account_database.h"
+#include "book/book_backup.h"
 #include "errors/errors.h"
 
 namespace quorvex {

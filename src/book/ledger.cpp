@@ -1,4 +1,4 @@
-#include "accountbook/ledger.h"
+#include "book/ledger.h"
 
 #include "common/day_number.h"
 #include "common/format_mask.h"

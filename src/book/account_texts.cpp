@@ -1,4 +1,4 @@
-#include "accountbook/account_texts.h"
+#include "book/account_texts.h"
 
 #include <utility>
 
