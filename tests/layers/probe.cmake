@@ -5,8 +5,9 @@
 #   cmake -DCOMPILER=c++ -DSTANDARD=-std=c++20 -DSETTINGS=FILE -DSOURCE=DIR
 #         -DWORK=DIR "-DHIDDEN=h1;h2" "-DVISIBLE=h3" -P probe.cmake
 # SETTINGS sets quorvex_includes, the library's include directories as its
-# own sources are compiled with. SOURCE is the project's folder, WORK a
-# folder of this test's own.
+# own sources are compiled with, and quorvex_implicit, the compiler's own.
+# SOURCE is the project's folder, WORK a folder of this test's own, where
+# each run makes its probes.
 #
 # The checks that keep the test from passing for a wrong reason: a hidden
 # header exists under src/, is missing for exactly its own name (not some
@@ -19,18 +20,28 @@ include(${SETTINGS})
 set(ENV{LC_ALL} C)
 unset(ENV{LANGUAGE})
 set(flags ${STANDARD} -fdiagnostics-color=never)
+# The compiler's own folders (/usr/include) are left out, as the build
+# leaves them out of its commands.
 foreach(dir IN LISTS quorvex_includes)
-  list(APPEND flags -I${dir})
+  if(NOT dir IN_LIST quorvex_implicit)
+    list(APPEND flags -I${dir})
+  endif()
 endforeach()
-file(REMOVE_RECURSE ${WORK})
+# A folder of this run's own under WORK, so that two runs at once in one
+# build tree never clear each other's probes; it goes when the probes pass.
 file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND mktemp -d ${WORK}/run-XXXXXX RESULT_VARIABLE made
+                OUTPUT_VARIABLE WORK OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "no folder for the probes under ${WORK}")
+endif()
 
 set(failures "")
 set(n 0)
 
 # Compiles a probe that includes `header` only; `mode` is -fsyntax-only or
-# -E (its output is the preprocessed text, of no interest here but kept with the errors). Sets `rc` and `out` (standard output and error together) in the
-# caller.
+# -E, and what follows goes on the command line too. Sets `rc` and `out`
+# (the compiler's messages) in the caller.
 function(probe header mode)
   math(EXPR n "${n} + 1")
   set(n ${n} PARENT_SCOPE)
@@ -58,7 +69,7 @@ foreach(header IN LISTS HIDDEN)
   else()
     # With all of src/ to look in, the same probe finds it: what hid it was
     # the include root alone.
-    probe(${header} -E -I${SOURCE}/src)
+    probe(${header} -E -I${SOURCE}/src -o /dev/null)
     if(NOT rc EQUAL 0)
       string(APPEND failures "${header}: not found even with src/ as an include root:\n${out}\n")
     endif()
@@ -76,8 +87,9 @@ if(NOT HIDDEN OR NOT VISIBLE)
   string(APPEND failures "a probe needs at least one hidden and one visible header\n")
 endif()
 if(failures)
-  message(FATAL_ERROR "${failures}")
+  message(FATAL_ERROR "${failures}(the probes are in ${WORK})")
 endif()
+file(REMOVE_RECURSE ${WORK})
 list(LENGTH HIDDEN hidden)
 list(LENGTH VISIBLE visible)
 message(STATUS "${hidden} hidden, ${visible} visible, as the layers say")
