@@ -21,10 +21,10 @@
 #include <sstream>
 #include <string>
 
-#include "accountbook/account_database.h"
-#include "accountbook/account_record.h"
 #include "batch/batch.h"
 #include "batch/command_line.h"
+#include "book/account_database.h"
+#include "book/account_record.h"
 #include "common/day_number.h"
 #include "platform/store/record_store.h"
 #include "random_book.h"
@@ -51,13 +51,12 @@ struct Book {
     dir = pattern;
     std::mt19937 gen(20240601);
     const auto start = std::chrono::steady_clock::now();
-    RecordStore::Create(dir / kAccountFileName, kAccountTableName, AccountStoreColumns(),
-                        [&](RecordStore& s) {
-                          s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
-                          s.createIndex(kDebtorNameIndex, true,
-                                        {"DebtorName", "DebtorState", "DebtorCity"});
-                          for (int i = 0; i < n; ++i) s.insert(RandomAccount(gen).bytes());
-                        });
+    RecordStore::Create(
+        dir / kAccountFileName, kAccountTableName, AccountStoreColumns(), [&](RecordStore& s) {
+          s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
+          s.createIndex(kDebtorNameIndex, true, {"DebtorName", "DebtorState", "DebtorCity"});
+          for (int i = 0; i < n; ++i) s.insert(RandomAccount(gen).bytes());
+        });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "generated %d accounts in %.1f s (%.1f MB)\n", n, took.count(),
                  static_cast<double>(std::filesystem::file_size(dir / kAccountFileName)) / 1e6);

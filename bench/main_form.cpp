@@ -39,10 +39,10 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/account_record.h"
 #include "accountbook/program.h"
 #include "accountbook/vemo.h"
+#include "book/account_database.h"
+#include "book/account_record.h"
 #include "common/cp437.h"
 #include "counted_terminal.h"
 #include "help/help_hooks.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/account_record.h"
 #include "accountbook/program.h"
 #include "accountbook/vemo.h"
+#include "book/account_database.h"
+#include "book/account_record.h"
 #include "help/help_hooks.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
@@ -98,18 +98,16 @@ struct Bench {
     dir = pattern;
     std::mt19937 gen(19930112);
     std::uniform_int_distribution<int> pick(0, 63);
-    RecordStore::Create(dir / kAccountFileName, kAccountTableName, AccountStoreColumns(),
-                        [&](RecordStore& s) {
-                          s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
-                          s.createIndex(kDebtorNameIndex, true,
-                                        {"DebtorName", "DebtorState", "DebtorCity"});
-                          for (int i = 0; i < accounts; ++i) {
-                            AccountRecord r = RandomAccount(gen);
-                            s.insert(r.bytes());
-                            if (pick(gen) == 0)
-                              findNames.push_back(r.get(AccountColumn::CusName).substr(0, 5));
-                          }
-                        });
+    RecordStore::Create(
+        dir / kAccountFileName, kAccountTableName, AccountStoreColumns(), [&](RecordStore& s) {
+          s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
+          s.createIndex(kDebtorNameIndex, true, {"DebtorName", "DebtorState", "DebtorCity"});
+          for (int i = 0; i < accounts; ++i) {
+            AccountRecord r = RandomAccount(gen);
+            s.insert(r.bytes());
+            if (pick(gen) == 0) findNames.push_back(r.get(AccountColumn::CusName).substr(0, 5));
+          }
+        });
     // Start-up as the user sees it: the About box, closed with Enter.
     std::ofstream(dir / kHelpFileName, std::ios::binary) << ".TOPIC:\r\nContents\r\nHelp\r\n";
     program = std::make_unique<Program>(tk, "", dir);

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 
 namespace quorvex {
 

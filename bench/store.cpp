@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "random_book.h"
-#include "accountbook/account_record.h"
+#include "book/account_database.h"
+#include "book/account_record.h"
 #include "common/cp437.h"
 #include "platform/store/record_store.h"
+#include "random_book.h"
 
 namespace quorvex {
 namespace {
@@ -439,7 +439,9 @@ void OpenAndCheck(benchmark::State& state, const char* pragma) {
   }
 }
 
-void BM_OpenQuickCheck_Floor(benchmark::State& state) { OpenAndCheck(state, "PRAGMA quick_check(1)"); }
+void BM_OpenQuickCheck_Floor(benchmark::State& state) {
+  OpenAndCheck(state, "PRAGMA quick_check(1)");
+}
 BENCHMARK(BM_OpenQuickCheck_Floor)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenIntegrityCheck_Floor(benchmark::State& state) {

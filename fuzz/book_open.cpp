@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "accountbook/account_database.h"
+#include "book/account_database.h"
+#include "errors/errors.h"
 #include "fuzz_support.h"
-#include "platform/errors/errors.h"
 
 using namespace quorvex;
 

@@ -54,10 +54,10 @@
 #include <thread>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/account_record.h"
 #include "accountbook/program.h"
 #include "accountbook/vemo.h"
+#include "book/account_database.h"
+#include "book/account_record.h"
 #include "common/cp437.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
@@ -104,7 +104,8 @@ void SayWhere(const char* what) {
                               "replay: soak --seed %u --events %llu\n",
                               gSeed.load(), static_cast<unsigned long long>(gStep.load()), what,
                               gSeed.load(), static_cast<unsigned long long>(gStep.load()));
-  if (n > 0) [[maybe_unused]] ssize_t w = ::write(2, line, static_cast<std::size_t>(n));
+  if (n > 0) [[maybe_unused]]
+    ssize_t w = ::write(2, line, static_cast<std::size_t>(n));
 }
 
 // The screen of the running program, shown with a broken rule's report,
@@ -116,7 +117,8 @@ std::string gRoot;
   if (gScreen) {
     std::fprintf(stderr, "the screen (terminal %d x %d):\n", gScreen->terminalCols(),
                  gScreen->terminalRows());
-    for (const std::string& row : gScreen->screenText()) std::fprintf(stderr, "|%s|\n", row.c_str());
+    for (const std::string& row : gScreen->screenText())
+      std::fprintf(stderr, "|%s|\n", row.c_str());
   }
   if (!gRoot.empty()) std::fprintf(stderr, "soak: the books are kept in %s\n", gRoot.c_str());
   SayWhere(what.c_str());
@@ -124,8 +126,8 @@ std::string gRoot;
 }
 
 void OnSignal(int sig) {
-  SayWhere(sig == SIGSEGV ? "segmentation fault"
-           : sig == SIGFPE ? "arithmetic trap"
+  SayWhere(sig == SIGSEGV   ? "segmentation fault"
+           : sig == SIGFPE  ? "arithmetic trap"
            : sig == SIGABRT ? "abort"
                             : "signal");
   std::signal(sig, SIG_DFL);
@@ -167,8 +169,8 @@ void StartWatchdog(int seconds) {
         last = now;
         cpuSince = cpuNow();
         wallSince = std::chrono::steady_clock::now();
-      } else if (cpuNow() - cpuSince > seconds ||
-                 std::chrono::steady_clock::now() - wallSince > std::chrono::seconds(10 * seconds)) {
+      } else if (cpuNow() - cpuSince > seconds || std::chrono::steady_clock::now() - wallSince >
+                                                      std::chrono::seconds(10 * seconds)) {
         SayWhere("no step taken for too long (a hang)");
         std::_Exit(1);
       }
@@ -228,7 +230,8 @@ std::string CheckBook(const fs::path& file) {
     problem = "integrity check: " + (integrity.empty() ? error : integrity[0][0]);
   } else {
     const auto count = q("SELECT count(*) FROM People");
-    const auto kept = q("SELECT record_count, edits, keyed_edits FROM QvxTable WHERE name='People'");
+    const auto kept =
+        q("SELECT record_count, edits, keyed_edits FROM QvxTable WHERE name='People'");
     if (!error.empty() || count.size() != 1 || kept.size() != 1) {
       problem = "the book's tables cannot be read: " + error;
     } else if (count[0][0] != kept[0][0]) {
@@ -278,8 +281,8 @@ std::string CheckBook(const fs::path& file) {
 // A small book for the seed: a few accounts, some with receipts, in no
 // particular name order, so that navigation and find have work to do.
 void WriteBook(const fs::path& dir, std::mt19937& rng) {
-  static const char* const kNames[] = {"Abbott Lumber", "zeta Works", "Miller & Sons",
-                                        "", "  Leading Blank", "Ortiz"};
+  static const char* const kNames[] = {"Abbott Lumber",   "zeta Works", "Miller & Sons", "",
+                                       "  Leading Blank", "Ortiz"};
   static const char* const kDebtors[] = {"Ruth Kane", "", "Bo Li", "Kane, Ruth"};
   AccountBook book;
   OpenAccountDatabase(book, dir);
@@ -524,7 +527,8 @@ void RunSeed(const Settings& s, std::uint32_t seed, const fs::path& dir, Tally& 
                    script->terminalRows());
       DumpScreen(dump, *script);
     }
-    if (status != 0 && step < s.events) Fail("the program ended with status " + std::to_string(status));
+    if (status != 0 && step < s.events)
+      Fail("the program ended with status " + std::to_string(status));
     cols = script->terminalCols();
     rows = script->terminalRows();
     if (std::string problem = CheckBook(dir / kAccountFileName); !problem.empty()) Fail(problem);
@@ -601,8 +605,9 @@ int main(int argc, char** argv) {
   gRunning = true;
   for (std::uint32_t k = 0; k < s.seeds; ++k) {
     const std::uint32_t seed = s.seed + k;
-    if (!s.quiet) std::fprintf(stderr, "soak: seed %u, %llu steps\n", seed,
-                               static_cast<unsigned long long>(s.events));
+    if (!s.quiet)
+      std::fprintf(stderr, "soak: seed %u, %llu steps\n", seed,
+                   static_cast<unsigned long long>(s.events));
     RunSeed(s, seed, root / ("seed-" + std::to_string(seed)), tally, dump);
   }
   if (dump && std::fclose(dump) != 0) {

@@ -15,8 +15,8 @@
 #include "common/entry_rules.h"
 #include "common/numeric_value.h"
 #include "dialogs/error_box.h"
+#include "errors/errors.h"
 #include "help/help_viewer.h"
-#include "platform/errors/errors.h"
 #include "platform/forms/toolkit.h"
 #include "platform/screen/input_event.h"
 
@@ -204,13 +204,14 @@ void WireReceiptGrid(Program& p) {
   v.Date.onChange = [&p](int) { Date_Change(p); };
   v.Date.onKeyDown = CellKeyDown(p, VemoFieldOf(C::Date).rule, Date_KeyDown);
   v.Date.onKeyPress = CellKeyPress(p, Date_KeyPress);
-  v.Date.onKeyUp = CellKeyUp(
-      p, [](Program& p, int) { HelpOnRelease_KeyUp(p, VemoFieldOf(C::Date).helpTopic); });
+  v.Date.onKeyUp =
+      CellKeyUp(p, [](Program& p, int) { HelpOnRelease_KeyUp(p, VemoFieldOf(C::Date).helpTopic); });
 
   v.CkNum.onGotFocus = CellTrapping(p, CkNum_GotFocus);
   v.CkNum.onLostFocus = CellTrapping(p, CkNum_LostFocus);
-  v.CkNum.onKeyDown = CellKeyDown(p, VemoFieldOf(C::CkNum).rule,
-                                  [](Program& p, int, int& keyCode, int) { CkNum_KeyDown(p, keyCode); });
+  v.CkNum.onKeyDown =
+      CellKeyDown(p, VemoFieldOf(C::CkNum).rule,
+                  [](Program& p, int, int& keyCode, int) { CkNum_KeyDown(p, keyCode); });
   v.CkNum.onKeyPress = CellKeyPress(p, [](Program& p, int, int&) { CkNum_KeyPress(p); });
   v.CkNum.onKeyUp = CellKeyUp(p, CkNum_KeyUp);
 }
@@ -238,9 +239,8 @@ void ShowFieldHelp(Program& p, std::string_view topic) { HelpShowTopic(p.help, t
 // ---- Change monitoring, storing, new, delete --------------------------------
 
 void MonitorRecordChange(Program& p) {
-  if (p.RecordChanged &&
-      ui::MessageBox(p.toolkit, kRecordChangedQuestion, ui::kMbYesNo,
-                     std::string(kRecordChangedTitle)) == ui::kIdYes)
+  if (p.RecordChanged && ui::MessageBox(p.toolkit, kRecordChangedQuestion, ui::kMbYesNo,
+                                        std::string(kRecordChangedTitle)) == ui::kIdYes)
     UpdateRecord(p);
   p.vemo.LblCheck->caption = RecordCountText(p);
 }

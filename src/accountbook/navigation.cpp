@@ -7,7 +7,7 @@
 #include "accountbook/entry_checks.h"
 #include "accountbook/program.h"
 #include "common/trim_blanks.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/forms/toolkit.h"
 #include "platform/screen/input_event.h"
 
@@ -165,8 +165,7 @@ ui::Control* FieldAfterEnter(Program& p, const ui::Control& field) {
   Vemo& v = p.vemo;
   if (&field == v.DebtorNotes) return v.StartBalance;
   // Elsewhere outside the grid Enter walks the fields as Down does.
-  if (SlotOf(v.Payment, &field) >= 0 || SlotOf(v.Date, &field) >= 0 ||
-      SlotOf(v.CkNum, &field) >= 0)
+  if (SlotOf(v.Payment, &field) >= 0 || SlotOf(v.Date, &field) >= 0 || SlotOf(v.CkNum, &field) >= 0)
     return nullptr;
   return FieldBelow(p, field);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "accountbook/book_files.h"
+#include "book/book_files.h"
 
 namespace quorvex {
 

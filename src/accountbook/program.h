@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "accountbook/account_database.h"
-#include "accountbook/ledger.h"
 #include "accountbook/vemo.h"
+#include "book/account_database.h"
+#include "book/ledger.h"
 #include "collection/collection.h"
 #include "desktools/calculator.h"
 #include "desktools/calendar.h"

@@ -2,9 +2,9 @@
 
 #include "accountbook/editing.h"
 #include "accountbook/entry_checks.h"
-#include "accountbook/ledger.h"
 #include "accountbook/navigation.h"
 #include "accountbook/program.h"
+#include "book/ledger.h"
 #include "common/entry_rules.h"
 #include "dialogs/error_box.h"
 

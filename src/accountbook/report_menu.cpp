@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_report.h"
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
+#include "book/account_report.h"
 #include "common/day_number.h"
 #include "dialogs/error_box.h"
 #include "dialogs/print_target.h"

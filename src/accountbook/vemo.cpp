@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "accountbook/book_backup.h"
+#include "accountbook/book_backup_prompt.h"
 #include "accountbook/change_flag.h"
 #include "accountbook/handlers.h"
 #include "accountbook/program.h"
@@ -17,9 +17,9 @@
 #include "dialogs/about_box.h"
 #include "dialogs/error_box.h"
 #include "dialogs/screen_setup.h"
+#include "errors/errors.h"
 #include "help/help_hooks.h"
 #include "help/help_utils.h"
-#include "platform/errors/errors.h"
 #include "platform/store/book_lock.h"
 
 namespace quorvex {
@@ -146,8 +146,7 @@ void BuildMenus(Vemo& v) {
   // The bar is complete: its items no longer move.
   for (std::size_t t = 0; t < std::size(specs); ++t)
     for (std::size_t i = 0; i < specs[t].entries.size(); ++i)
-      if (ui::MenuItem* Vemo::*member = specs[t].entries[i].member)
-        v.*member = &titles[t].items[i];
+      if (ui::MenuItem* Vemo::*member = specs[t].entries[i].member) v.*member = &titles[t].items[i];
 }
 
 // One line of a name-and-address block: the label and its field.
@@ -217,8 +216,8 @@ void BuildReceiptGrid(Vemo& v, Builder& b) {
                           "#   Receipt     Date         Receipt     Date         Receipt     Date");
   v.Frame1 = &fr;
   for (int g = 0; g < 3; ++g)
-    v.*kReceiptRowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2, kRowLabelCaption[g],
-                             kFormText, kReceiptRows);
+    v.*kReceiptRowLabels[g] = &b.label(fr, kRowLabelName[g], 0, kRowLabelCol[g], 2,
+                                       kRowLabelCaption[g], kFormText, kReceiptRows);
   auto cell = [&](ui::ControlArray<ui::TextBox>& array, int i, int col, int width,
                   std::uint8_t back, std::uint8_t fore) -> ui::TextBox& {
     ui::TextBox& t = array.add(i, fr, i % kReceiptRows, col, 1, width);
@@ -235,8 +234,8 @@ void BuildReceiptGrid(Vemo& v, Builder& b) {
   for (int i = 0; i < kReceiptSlots; ++i)
     cell(v.CkNum, i, kCkNumCol[i / kReceiptRows], 10, kMagenta, kBrightWhite).visible = false;
 
-  v.Label5 = &b.label(fr, "Label5", 12, 0, 76, std::string(76, static_cast<char>(kBoxRule)),
-                      kStatusText);
+  v.Label5 =
+      &b.label(fr, "Label5", 12, 0, 76, std::string(76, static_cast<char>(kBoxRule)), kStatusText);
   v.CurrentBal = &b.label(fr, "CurrentBal", 13, 0, 25, "Balance:", kStatusText);
   v.Interest = &b.label(fr, "Interest", 13, 25, 26, "Interest:", kStatusText);
   v.Principal = &b.label(fr, "Principal", 13, 51, 25, "Principal:", kStatusText);
@@ -332,14 +331,13 @@ void WireVemoHandlers(Program& p) {
 
   v.Timer1 = &v.form.add<ui::Timer>("Timer1", 0, 0, 1, 1);
   v.Timer1->interval = 60000;
-  v.Timer1->onTimer =
-      Trapping(p, [](Program& p) { p.vemo.DateLabel->caption = TodayText(p); });
+  v.Timer1->onTimer = Trapping(p, [](Program& p) { p.vemo.DateLabel->caption = TodayText(p); });
 }
 
 // The book's name as the user gave it: bare in the current folder.
 std::filesystem::path BookFileName(const Program& p) {
   return p.databaseDir == std::filesystem::path(".") ? std::filesystem::path(kAccountFileName)
-                                                      : p.databaseDir / kAccountFileName;
+                                                     : p.databaseDir / kAccountFileName;
 }
 
 // What the shell is told after a start-up error with a file: the file and
@@ -357,8 +355,7 @@ std::string BookErrorLine(const Program& p, int code) {
 std::filesystem::path LockFileName(const Program& p, const std::filesystem::path& lockFile) {
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::weakly_canonical(p.databaseDir, ec);
-  if (!ec && lockFile.parent_path() == dir)
-    return BookFileName(p).string() + ".lock";
+  if (!ec && lockFile.parent_path() == dir) return BookFileName(p).string() + ".lock";
   return lockFile;
 }
 
@@ -465,8 +462,8 @@ void StartUp(Program& p) {
     ShowAbout(p);
   } catch (const store::BookInUse& e) {
     // Who holds the book is what the user needs to know to go on.
-    const std::string who = e.holder() > 0 ? "process " + std::to_string(e.holder())
-                                           : "another program";
+    const std::string who =
+        e.holder() > 0 ? "process " + std::to_string(e.holder()) : "another program";
     ShowErrorBox(tk, e.code(), kErrorSeparator,
                  std::string(kAccountFileName) + " is in use by " + who + ".");
     p.exitMessage = std::string(kAccountFileName) + ": in use by " + who + " (error " +
@@ -479,8 +476,9 @@ void StartUp(Program& p) {
     const std::string what =
         e.code() == kErrPathFileAccess
             ? lock + ", the book's lock file, is not a file: move it out of the way."
-            : lock + ", the book's lock file, cannot be opened. If no program is using the "
-                     "book, the file's owner can remove it.";
+            : lock +
+                  ", the book's lock file, cannot be opened. If no program is using the "
+                  "book, the file's owner can remove it.";
     ShowErrorBox(tk, e.code(), kErrorSeparator, what);
     p.exitMessage = FileErrorLine(lock, e.code());
     EndAfterStartUpError(p);
@@ -502,7 +500,8 @@ void ExitProgram(Program& p) {
   ui::Toolkit& tk = p.toolkit;
   Vemo& v = p.vemo;
   MonitorRecordChange(p);
-  if (ui::MessageBox(tk, " Exit program ", ui::kMbOkCancel, std::string(" Confirm ")) != ui::kIdOk) {
+  if (ui::MessageBox(tk, " Exit program ", ui::kMbOkCancel, std::string(" Confirm ")) !=
+      ui::kIdOk) {
     v.CusName->setFocus();
     return;
   }

@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "accountbook/account_record.h"
 #include "accountbook/vemo_fields.h"
+#include "book/account_record.h"
 #include "platform/forms/forms.h"
 
 namespace quorvex {
@@ -33,13 +33,13 @@ struct Vemo {
   ui::Form form;
 
   // Upper left: the loan parameters.
-  ui::Label* Label1 = nullptr;         // "Begin &Balance:"
+  ui::Label* Label1 = nullptr;  // "Begin &Balance:"
   ui::TextBox* StartBalance = nullptr;
-  ui::Label* Label4 = nullptr;         // "Interest Rate:"
+  ui::Label* Label4 = nullptr;  // "Interest Rate:"
   ui::TextBox* InterestRate = nullptr;
-  ui::Label* Label3 = nullptr;         // "Starting Date:"
+  ui::Label* Label3 = nullptr;  // "Starting Date:"
   ui::TextBox* StartDate = nullptr;
-  ui::Label* ShowTheIndex = nullptr;   // names the current index
+  ui::Label* ShowTheIndex = nullptr;      // names the current index
   ui::CommandButton* CmdEnter = nullptr;  // hidden default button: Enter
 
   // Creditor information.
@@ -102,7 +102,7 @@ struct Vemo {
 
   // The menu items (in form.menu), set by BuildVemo once the menu bar is
   // complete; nothing adds to the bar afterwards, so they stay valid.
-  ui::MenuItem* MnuPrintReport = nullptr;       // Report
+  ui::MenuItem* MnuPrintReport = nullptr;  // Report
   ui::MenuItem* MnuUtilitieProjCost = nullptr;
   ui::MenuItem* MnuQuit = nullptr;
   ui::MenuItem* MenuIndexCreditorName = nullptr;  // Data Base
@@ -120,7 +120,7 @@ struct Vemo {
 // The row-number labels of the receipt grid's three column groups, whose
 // access keys lead to receipts 1, 13 and 25.
 inline constexpr ui::Label* Vemo::*kReceiptRowLabels[3] = {&Vemo::Label2, &Vemo::Label10,
-                                                          &Vemo::Label11};
+                                                           &Vemo::Label11};
 
 // The element number of `control` in `cells`, or -1 when it is none of them
 // (another array's element, or a control of its own).

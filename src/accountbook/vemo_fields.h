@@ -13,8 +13,8 @@
 #include <span>
 #include <string_view>
 
-#include "accountbook/account_record.h"
-#include "accountbook/account_texts.h"
+#include "book/account_record.h"
+#include "book/account_texts.h"
 #include "common/entry_rules.h"
 #include "platform/forms/forms.h"
 
@@ -34,11 +34,8 @@ struct Vemo;
 //   InterestRate: at most 6 characters; a value above 50 empties the field
 //     and shows kRateLimitMessage (no title); a point needs at most 4
 //     characters before it; left "#####.00" in 7, below 0.01 emptied.
-inline constexpr AmountRule kPaymentRule{.maxValue = 999999,
-                                         .maxLength = 9,
-                                         .mask = "#####.00",
-                                         .width = 9,
-                                         .emptyBelowCent = true};
+inline constexpr AmountRule kPaymentRule{
+    .maxValue = 999999, .maxLength = 9, .mask = "#####.00", .width = 9, .emptyBelowCent = true};
 inline constexpr AmountRule kStartBalanceRule{
     .maxValue = 9999999, .maxLength = 10, .mask = "#######.00", .width = 10};
 inline constexpr AmountRule kInterestRateRule{.maxValue = 50,
@@ -68,7 +65,7 @@ struct VemoField {
   ui::ControlArray<ui::TextBox> Vemo::*cells = nullptr;
   FieldRule rule = FieldRule::kName;
   std::optional<AmountRule> amount;  // for kAmount
-  std::string_view helpTopic;          // what F1 shows; none for the totals
+  std::string_view helpTopic;        // what F1 shows; none for the totals
   // The label whose access key leads to the field (the label stands just
   // before it in the tab order); the grid's are its row-number labels.
   ui::Label* Vemo::*accessLabel = nullptr;

@@ -7,16 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "accountbook/account_database.h"
 #include "batch/book_check.h"
 #include "batch/book_reports.h"
 #include "batch/output_file.h"
 #include "batch/payoff_account.h"
+#include "book/account_database.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
-#include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::batch {
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string_view>
 
-#include "accountbook/account_database.h"
 #include "batch/book_reports.h"
+#include "book/account_database.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/money.h"
 #include "common/numeric_value.h"
 #include "common/trim_blanks.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::batch {
 
@@ -68,7 +68,8 @@ std::vector<std::string> CheckAccount(const AccountRecord& record) {
   std::vector<std::string> out;
   CheckAmount(out, "the beginning balance", record.get(C::StartBalance));
   CheckAmount(out, "the rate", record.get(C::InterestRate));
-  std::optional<std::int32_t> previous = CheckDate(out, "the starting date", record.get(C::StartDate));
+  std::optional<std::int32_t> previous =
+      CheckDate(out, "the starting date", record.get(C::StartDate));
   std::string previousName = "the starting date";
   std::string previousText(TrimBlanks(record.get(C::StartDate)));
   for (int i = 0; i < kReceiptSlots; ++i) {

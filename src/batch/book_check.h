@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 #include "platform/store/record_store.h"
 
 namespace quorvex::batch {

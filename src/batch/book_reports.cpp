@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "accountbook/account_report.h"
+#include "book/account_report.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
@@ -75,7 +75,8 @@ std::string StatementDocument(const AccountRecord& record, std::int32_t today,
 
 std::string CsvField(std::string_view utf8, bool isText) {
   std::string field(utf8);
-  if (isText && !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
+  if (isText && !field.empty() &&
+      std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
     field.insert(0, 1, '\'');
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
@@ -205,10 +206,10 @@ std::string PayoffText(const AccountRecord& record, const PayoffQuote& q,
   out += "Balance:   " + Amount(q.balance) +
          (q.fromStart ? " at the starting date " : " after the receipt of ") + q.fromDate + "\n";
   out += "Interest:  " + Amount(q.balance) + " \u00d7 " + rate + " % \u00d7 " +
-         std::to_string(q.days) + (q.days == 1 ? " day" : " days") + " \u00f7 365 = " +
-         Amount(q.interest) + "\n";
-  out += "Payoff:    " + Amount(q.balance) + " + " + Amount(q.interest) + " = " +
-         Amount(q.payoff) + " on " + std::string(asOfText) + "\n";
+         std::to_string(q.days) + (q.days == 1 ? " day" : " days") +
+         " \u00f7 365 = " + Amount(q.interest) + "\n";
+  out += "Payoff:    " + Amount(q.balance) + " + " + Amount(q.interest) + " = " + Amount(q.payoff) +
+         " on " + std::string(asOfText) + "\n";
   out += "Per diem:  " + Amount(q.perDiem) + " for each day after " + std::string(asOfText) + "\n";
   return out;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "accountbook/account_record.h"
-#include "accountbook/ledger.h"
+#include "book/account_record.h"
+#include "book/ledger.h"
 #include "common/money.h"
 #include "platform/store/record_store.h"
 
@@ -48,14 +48,14 @@ std::string CsvField(std::string_view utf8, bool isText);
 
 // A payoff quote: what clears the account on the as-of day.
 struct PayoffQuote {
-  std::string fromDate;  // the last receipt's date text, or the starting date's
+  std::string fromDate;    // the last receipt's date text, or the starting date's
   bool fromStart = false;  // no receipt: interest runs from the starting date
   std::int32_t days = 0;   // from fromDate to the as-of day
-  Money balance;   // after the last receipt
-  Money rate;      // yearly, in percent
-  Money interest;  // of `days`, by the ledger's daily rule
-  Money payoff;    // balance + interest
-  Money perDiem;   // one more day's interest
+  Money balance;           // after the last receipt
+  Money rate;              // yearly, in percent
+  Money interest;          // of `days`, by the ledger's daily rule
+  Money payoff;            // balance + interest
+  Money perDiem;           // one more day's interest
 };
 
 // The quote for `record` on day `asOf`, or the reason there is none (one

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "accountbook/book_files.h"
 #include "batch/signal_cleanup.h"
-#include "platform/errors/errors.h"
+#include "book/book_files.h"
+#include "errors/errors.h"
 
 namespace quorvex::batch {
 

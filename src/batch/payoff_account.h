@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 #include "platform/store/record_store.h"
 
 namespace quorvex::batch {

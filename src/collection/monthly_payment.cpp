@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

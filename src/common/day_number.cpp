@@ -1,6 +1,6 @@
 #include "common/day_number.h"
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -56,7 +56,8 @@ std::int32_t DateSerial(int yearValue, int monthValue, int dayValue) {
   // Months roll into years first, then the day is counted from the first of
   // the month, so day 0 is the last day of the month before.
   long long months = static_cast<long long>(monthValue) - 1;
-  long long y = static_cast<long long>(yearValue) + (months >= 0 ? months / 12 : -((11 - months) / 12));
+  long long y =
+      static_cast<long long>(yearValue) + (months >= 0 ? months / 12 : -((11 - months) / 12));
   long long m0 = months - (y - yearValue) * 12;  // 0..11
   if (y < 100 || y > 9999) throw RuntimeError(kErrIllegalFunctionCall);
   year_month_day first{year{static_cast<int>(y)}, month{static_cast<unsigned>(m0 + 1)}, day{1}};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::detail {
 
@@ -33,7 +33,8 @@ DecimalDigits ToDecimal(double value) {
   if (value == 0.0) return d;
   // d.dddddddddddddde±x: 15 significant digits, independent of the locale.
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
   std::string text(buf, res.ptr);
   std::size_t e = text.find('e');
   std::string mantissa = text.substr(0, e);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -49,8 +49,8 @@ long double Money::toLongDouble() const noexcept {
 
 std::string Money::ToDecimalString() const {
   // The magnitude as unsigned, so that INT64_MIN works too.
-  std::uint64_t mag = units_ < 0 ? 0 - static_cast<std::uint64_t>(units_)
-                                 : static_cast<std::uint64_t>(units_);
+  std::uint64_t mag =
+      units_ < 0 ? 0 - static_cast<std::uint64_t>(units_) : static_cast<std::uint64_t>(units_);
   std::string frac = std::to_string(mag % 10000);
   frac.insert(0, 4 - frac.size(), '0');
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + string.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/decimal_digits.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -11,13 +11,13 @@ namespace {
 
 struct Segment {
   enum Kind { kLiteral, kNumber, kString } kind = kLiteral;
-  std::string literal;     // kLiteral
-  int width = 0;           // kString: characters printed
-  bool dollar = false;     // kNumber: "$$" at the start
-  bool comma = false;      // kNumber: "," before the point
-  bool point = false;      // kNumber: has a point
-  int leftPlaces = 0;      // kNumber: positions before the point ("$$" and "," included)
-  int decimals = 0;        // kNumber: "#" after the point
+  std::string literal;  // kLiteral
+  int width = 0;        // kString: characters printed
+  bool dollar = false;  // kNumber: "$$" at the start
+  bool comma = false;   // kNumber: "," before the point
+  bool point = false;   // kNumber: has a point
+  int leftPlaces = 0;   // kNumber: positions before the point ("$$" and "," included)
+  int decimals = 0;     // kNumber: "#" after the point
 };
 
 bool StartsNumberField(std::string_view m, std::size_t i) {
@@ -63,7 +63,10 @@ std::vector<Segment> ParseMask(std::string_view m) {
     while (i < m.size()) {
       char c = m[i];
       if (c == '#') {
-        if (s.point) ++s.decimals; else ++s.leftPlaces;
+        if (s.point)
+          ++s.decimals;
+        else
+          ++s.leftPlaces;
       } else if (c == ',' && !s.point) {
         s.comma = true;
         ++s.leftPlaces;
@@ -90,7 +93,8 @@ std::string FormatNumberField(const Segment& f, const detail::DecimalDigits& val
     // No room for the 0 before the point: leave it out.
     std::string shorter = prefix;
     if (static_cast<int>(shorter.size()) <= f.leftPlaces && f.point)
-      return std::string(static_cast<std::size_t>(f.leftPlaces) - shorter.size(), ' ') + shorter + tail;
+      return std::string(static_cast<std::size_t>(f.leftPlaces) - shorter.size(), ' ') + shorter +
+             tail;
   }
   if (static_cast<int>(left.size()) > f.leftPlaces) return "%" + left + tail;
   return std::string(static_cast<std::size_t>(f.leftPlaces) - left.size(), ' ') + left + tail;

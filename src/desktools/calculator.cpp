@@ -9,7 +9,7 @@
 
 #include "common/numeric_value.h"
 #include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -50,7 +50,9 @@ void SetReadout(Calculator& c, double value) {
   c.lblReadout->caption = ReadoutText(value, c.decimalSeparator);
 }
 
-double Readout(const Calculator& c) { return ReadoutValue(c.lblReadout->caption, c.decimalSeparator); }
+double Readout(const Calculator& c) {
+  return ReadoutValue(c.lblReadout->caption, c.decimalSeparator);
+}
 
 // A number too large for a double, a result or the readout read, is reported
 // as the platform reports an overflow; the caller then keeps the operands as
@@ -175,7 +177,8 @@ void ShowCalculator(Calculator& c, std::function<void()> afterExit) {
   c.afterExit = std::move(afterExit);
   // Asked for again while minimised, the calculator comes back whole: the
   // user wants to use it, not to look at its strip.
-  if (c.form.windowState == ui::WindowState::kMinimized) c.form.windowState = ui::WindowState::kNormal;
+  if (c.form.windowState == ui::WindowState::kMinimized)
+    c.form.windowState = ui::WindowState::kNormal;
   c.form.show();
 }
 

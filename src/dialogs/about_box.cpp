@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

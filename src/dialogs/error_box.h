@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/errors/errors.h"  // CurrentErrorCode, which every trap uses
+#include "errors/errors.h"  // CurrentErrorCode, which every trap uses
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {

@@ -1,15 +1,15 @@
 #include "dialogs/print_target.h"
 
 #include <cmath>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "common/cp437.h"
 #include "common/numeric_value.h"
 #include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -251,11 +251,19 @@ void ShowPrintTarget(Dialogs& d, int& copies, int foreColor, int backColor, bool
     }
     const auto fore = static_cast<std::uint8_t>(foreColor);
     const auto back = static_cast<std::uint8_t>(backColor);
-    ui::Control* coloured[] = {&form, &panel, dlg->lblPrintCopies, dlg->txtPrintCopies,
-                               dlg->txtPrintFile, dlg->fraPrintTarget, &dlg->optPrintTarget[0],
-                               &dlg->optPrintTarget[1], &dlg->optPrintTarget[2],
-                               &dlg->optPrintTarget[3], &dlg->optPrintAppend[0],
-                               &dlg->optPrintAppend[1], dlg->lblPrintAppend};
+    ui::Control* coloured[] = {&form,
+                               &panel,
+                               dlg->lblPrintCopies,
+                               dlg->txtPrintCopies,
+                               dlg->txtPrintFile,
+                               dlg->fraPrintTarget,
+                               &dlg->optPrintTarget[0],
+                               &dlg->optPrintTarget[1],
+                               &dlg->optPrintTarget[2],
+                               &dlg->optPrintTarget[3],
+                               &dlg->optPrintAppend[0],
+                               &dlg->optPrintAppend[1],
+                               dlg->lblPrintAppend};
     for (ui::Control* c : coloured) {
       c->foreColor = fore;
       c->backColor = back;

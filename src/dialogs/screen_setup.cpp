@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

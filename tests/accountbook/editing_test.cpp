@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/book_backup.h"
+#include "accountbook/book_backup_prompt.h"
 #include "accountbook/editing_session.h"
 #include "accountbook/navigation.h"
 
@@ -66,7 +66,7 @@ TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
   std::vector<std::string> first, second;
   std::string focusAfterFind, shown;
   s.toCusName().key(key::kHome).type("x");
-  s.ctrl('F').look(first).key('N');  // No
+  s.ctrl('F').look(first).key('N');             // No
   s.key(key::kEscape).focusAt(focusAfterFind);  // the find prompt cancelled
   s.alt('N').look(second).key('N').call([&] { shown = s.v().CusName->text(); });
   s.run();
@@ -255,9 +255,8 @@ TEST(UpdateTest, TypingAfterAClickOrEndNeverLandsInThePadding) {
   Session s({blank, WorkedExample("Beta")});
   std::string name;
   s.clickOn(*s.v().CusName).type("Smith").alt('U');
-  s.alt('P').toCusName().key(key::kEnd).type("s").alt('U').call([&] {
-    name = s.v().CusName->text();
-  });
+  s.alt('P').toCusName().key(key::kEnd).type("s").alt('U').call(
+      [&] { name = s.v().CusName->text(); });
   s.run();
   EXPECT_EQ(name, "Betas" + std::string(35, ' '));
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Betas", "Smith"}));
@@ -430,17 +429,17 @@ TEST_P(ReceiptNeedsTermsTest, AmountCellChecksTheTermsFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptNeedsTermsTest,
-    ::testing::Values(
-        TermsCase{"balance_half", "0.50", "10", "01-01-1993", " Please enter a starting Balance ",
-                  "StartBalance"},
-        TermsCase{"balance_one_rate_below_one", "1", "0.75", "01-01-1993",
-                  " Please enter the Interest Rate ", "InterestRate"},
-        TermsCase{"last_day_of_2078", "1", "1", "12-31-2078", "", "Payment(0)"},
-        TermsCase{"first_day_of_2079", "1", "1", "01-01-2079", " Please enter a starting Date ",
-                  "StartDate"},
-        TermsCase{"before_1753", "1", "1", "12-31-1752", " Please enter a starting Date ",
-                  "StartDate"},
-        TermsCase{"not_a_date", "1", "1", "1993", " Please enter a starting Date ", "StartDate"}),
+    ::testing::Values(TermsCase{"balance_half", "0.50", "10", "01-01-1993",
+                                " Please enter a starting Balance ", "StartBalance"},
+                      TermsCase{"balance_one_rate_below_one", "1", "0.75", "01-01-1993",
+                                " Please enter the Interest Rate ", "InterestRate"},
+                      TermsCase{"last_day_of_2078", "1", "1", "12-31-2078", "", "Payment(0)"},
+                      TermsCase{"first_day_of_2079", "1", "1", "01-01-2079",
+                                " Please enter a starting Date ", "StartDate"},
+                      TermsCase{"before_1753", "1", "1", "12-31-1752",
+                                " Please enter a starting Date ", "StartDate"},
+                      TermsCase{"not_a_date", "1", "1", "1993", " Please enter a starting Date ",
+                                "StartDate"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(PrepareTest, FieldsSelectTheirTrimmedTextOnFocus) {

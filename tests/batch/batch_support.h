@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/editing_session.h"
 #include "batch/batch.h"
 #include "batch/command_line.h"
+#include "book/test_accounts.h"
 #include "common/day_number.h"
 #include "support/test_files.h"
 

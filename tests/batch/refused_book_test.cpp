@@ -11,8 +11,8 @@
 #include <functional>
 #include <map>
 
-#include "accountbook/account_database.h"
 #include "batch/batch_support.h"
+#include "book/account_database.h"
 
 namespace quorvex::testing {
 namespace {

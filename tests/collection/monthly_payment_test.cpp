@@ -9,7 +9,7 @@
 
 #include "collection/payment_table.h"
 #include "common/money.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
@@ -195,7 +195,8 @@ TEST(PaymentTableTest, PrincipalHeadersAreWholeDollarsAndNegativeRowsPayNegative
   for (const Zero& z : {Zero{10000, "$0"}, Zero{10000.40, "$0"}, Zero{9999.60, "$0"}}) {
     FillPaymentTable(t, Dollars(z.principal), YearlyRateOf(8.5), 30, Dollars(10000), 0.005f);
     EXPECT_EQ(t.TableCells[0][2], z.header) << z.principal;
-    EXPECT_EQ(t.TableLines[2].substr(0, 12), std::string(12 - std::strlen(z.header), ' ') + z.header);
+    EXPECT_EQ(t.TableLines[2].substr(0, 12),
+              std::string(12 - std::strlen(z.header), ' ') + z.header);
   }
 
   // 1234.56 heads its row as $1,235; its payments are those of 1234.56.

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
@@ -35,7 +35,7 @@ TEST(AmountKeyTest, JudgesTheTrimmedTextWithTheTypedKey) {
       {"99", '9', kShort, false, kOk},
       {"999", '9', kShort, false, kNo},  // 9999 is worth too much
       {"9.99", '9', kShort, false, kOk},
-      {"9.999", '9', kShort, false, kNo},  // six characters
+      {"9.999", '9', kShort, false, kNo},     // six characters
       {"  9.99  ", '9', kShort, false, kOk},  // the blanks do not count
       {"", '0', kShort, false, kOk},
       // A fresh entry is replaced by its first digit: no length, but the value holds.
@@ -80,9 +80,9 @@ TEST(AmountKeyTest, OnlyAnAcceptedDigitEndsAFreshEntry) {
     KeyVerdict verdict;
     bool ends;
   };
-  for (const Case& k : {Case{'0', kOk, true}, Case{'9', kOk, true}, Case{'9', kNo, false},
-                        Case{'9', kTold, false}, Case{'.', kOk, false}, Case{8, kOk, false},
-                        Case{'a', kTone, false}})
+  for (const Case& k :
+       {Case{'0', kOk, true}, Case{'9', kOk, true}, Case{'9', kNo, false}, Case{'9', kTold, false},
+        Case{'.', kOk, false}, Case{8, kOk, false}, Case{'a', kTone, false}})
     EXPECT_EQ(EndsFreshEntry(k.ch, k.verdict), k.ends) << k.ch;
 }
 
@@ -193,17 +193,16 @@ TEST(ReceiptDateOrderTest, ACompleteDateMustComeAfterThePreviousOne) {
     const char* previous;
     DateOrder order;
   };
-  for (const Case& k :
-       {Case{"02-01-1993", "01-01-1993", DateOrder::kAfter},
-        Case{"02-01-1993", "  01-01-1993  ", DateOrder::kAfter},
-        Case{"01-01-1993", "01-01-1993", DateOrder::kNotAfter},
-        Case{"12-31-1992", "01-01-1993", DateOrder::kNotAfter},
-        Case{"02-30-1993", "01-01-1993", DateOrder::kImproper},
-        Case{"02-01-1993", "", DateOrder::kImproper},  // no previous date
-        Case{"01-01-2079", "01-01-1993", DateOrder::kImproper},
-        Case{"02-01-199", "01-01-1993", DateOrder::kNotJudged},
-        Case{"02-01-19934", "01-01-1993", DateOrder::kNotJudged},
-        Case{"", "", DateOrder::kNotJudged}})
+  for (const Case& k : {Case{"02-01-1993", "01-01-1993", DateOrder::kAfter},
+                        Case{"02-01-1993", "  01-01-1993  ", DateOrder::kAfter},
+                        Case{"01-01-1993", "01-01-1993", DateOrder::kNotAfter},
+                        Case{"12-31-1992", "01-01-1993", DateOrder::kNotAfter},
+                        Case{"02-30-1993", "01-01-1993", DateOrder::kImproper},
+                        Case{"02-01-1993", "", DateOrder::kImproper},  // no previous date
+                        Case{"01-01-2079", "01-01-1993", DateOrder::kImproper},
+                        Case{"02-01-199", "01-01-1993", DateOrder::kNotJudged},
+                        Case{"02-01-19934", "01-01-1993", DateOrder::kNotJudged},
+                        Case{"", "", DateOrder::kNotJudged}})
     EXPECT_EQ(ReceiptDateOrder(k.judged, k.previous), k.order) << k.judged << " " << k.previous;
 }
 
@@ -231,9 +230,16 @@ TEST(NameRulesTest, AReferenceKeepsItsTextTrimmedUnlessItStartsWithAControl) {
     const char* text;
     const char* shown;
   };
-  for (const Case& k : {Case{"Check 101 ", "Check 101"}, Case{"   Cash", "Cash"},
-                        Case{"", ""}, Case{"          ", ""}, Case{"\x01" "abc", ""},
-                        Case{"\x1F", ""}, Case{"\xB2" "x ", "\xB2" "x"}})
+  for (const Case& k : {Case{"Check 101 ", "Check 101"}, Case{"   Cash", "Cash"}, Case{"", ""},
+                        Case{"          ", ""},
+                        Case{"\x01"
+                             "abc",
+                             ""},
+                        Case{"\x1F", ""},
+                        Case{"\xB2"
+                             "x ",
+                             "\xB2"
+                             "x"}})
     EXPECT_EQ(ReferenceTextOnEntry(k.text), k.shown) << k.text;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/day_number.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "support/comma_locale.h"
 
 namespace quorvex {
@@ -96,7 +96,7 @@ TEST(FormatNumber, LiteralsAndCommas) {
   EXPECT_EQ(FormatNumber(5.0, "x#y"), "x5y");
   EXPECT_EQ(FormatNumber(5.0, "\\##"), "#5");
   EXPECT_EQ(FormatNumber(5.0, "\"Total: \"#.00"), "Total: 5.00");
-  EXPECT_EQ(FormatNumber(1234.0, ",####"), ",1234");    // no digit before: a literal
+  EXPECT_EQ(FormatNumber(1234.0, ",####"), ",1234");        // no digit before: a literal
   EXPECT_EQ(FormatNumber(1234.5, "####,.00"), "1234,.50");  // no digit after: a literal
   EXPECT_EQ(FormatNumber(1.5, "#.#."), "1.5.");
   EXPECT_EQ(FormatNumber(0.5, "#%"), "50%");
@@ -136,7 +136,8 @@ TEST(FormatNumber, MoneyIsExact) {
   EXPECT_EQ(FormatNumber(Money::FromUnits(-50), "#.00"), "-.01");
   EXPECT_EQ(FormatNumber(Money::FromUnits(-49), "#.00"), ".00");
   // All 19 digits, where a double would have lost the last ones.
-  EXPECT_EQ(FormatNumber(Money::FromUnits(9223372036854775807LL), "#.0000"), "922337203685477.5807");
+  EXPECT_EQ(FormatNumber(Money::FromUnits(9223372036854775807LL), "#.0000"),
+            "922337203685477.5807");
   EXPECT_EQ(FormatNumber(Money::FromUnits(INT64_MIN), "#,#.00"), "-922,337,203,685,477.58");
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
@@ -85,8 +85,16 @@ TEST(Money, ArithmeticOverflowIsError6) {
   EXPECT_EQ(ErrorOf([&] { (void)(max + one); }), kErrOverflow);
   EXPECT_EQ(ErrorOf([&] { (void)(min - one); }), kErrOverflow);
   EXPECT_EQ(ErrorOf([&] { (void)(-min); }), kErrOverflow);
-  EXPECT_EQ(ErrorOf([&] { Money m = max; m += one; }), kErrOverflow);
-  EXPECT_EQ(ErrorOf([&] { Money m = min; m -= one; }), kErrOverflow);
+  EXPECT_EQ(ErrorOf([&] {
+              Money m = max;
+              m += one;
+            }),
+            kErrOverflow);
+  EXPECT_EQ(ErrorOf([&] {
+              Money m = min;
+              m -= one;
+            }),
+            kErrOverflow);
   EXPECT_EQ((-max).units(), -std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ((max - max).units(), 0);
 }
@@ -107,9 +115,9 @@ TEST(Money, Conversions) {
 }
 
 TEST(Money, RoundToCentsHalvesAwayFromZero) {
-  EXPECT_EQ(RoundToCents(Money::FromUnits(84932)).units(), 84900);    // 8.4932 → 8.49
-  EXPECT_EQ(RoundToCents(Money::FromUnits(69692)).units(), 69700);    // 6.9692 → 6.97
-  EXPECT_EQ(RoundToCents(Money::FromUnits(50)).units(), 100);         // 0.0050 → 0.01
+  EXPECT_EQ(RoundToCents(Money::FromUnits(84932)).units(), 84900);  // 8.4932 → 8.49
+  EXPECT_EQ(RoundToCents(Money::FromUnits(69692)).units(), 69700);  // 6.9692 → 6.97
+  EXPECT_EQ(RoundToCents(Money::FromUnits(50)).units(), 100);       // 0.0050 → 0.01
   EXPECT_EQ(RoundToCents(Money::FromUnits(49)).units(), 0);
   EXPECT_EQ(RoundToCents(Money::FromUnits(-50)).units(), -100);
   EXPECT_EQ(RoundToCents(Money::FromUnits(-49)).units(), 0);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
@@ -32,8 +32,8 @@ TEST(PrintUsing, ReportExampleLines) {
             "Rate of interest:         10.00");
   EXPECT_EQ(PrintUsing("Starting date:       \\        \\", {std::string("01-01-1993  ")}),
             "Starting date:       01-01-1993");
-  EXPECT_EQ(PrintUsing(kReceipt, {std::string("02-01-1993  "), 100.0, std::string("Check 101"), M(8.49),
-                                  M(91.51), M(908.49)}),
+  EXPECT_EQ(PrintUsing(kReceipt, {std::string("02-01-1993  "), 100.0, std::string("Check 101"),
+                                  M(8.49), M(91.51), M(908.49)}),
             "02-01-1993       100.00  Check 101          8.49       91.51         908.49");
   EXPECT_EQ(PrintUsing(kReceipt, {std::string("03-01-1993  "), 100.0, std::string("Cash"), M(6.97),
                                   M(93.03), M(815.46)}),
@@ -56,13 +56,14 @@ TEST(PrintUsing, ReportEdgeCases) {
   // The too-wide field pushes the rest of the line right.
   EXPECT_EQ(PrintUsing("##.## x", {123.0}), "%123.00 x");
   // Zeros in the receipt line of a reset ledger.
-  EXPECT_EQ(PrintUsing(kReceipt, {std::string(""), 0.0, std::string(""), Money(), Money(), Money()}),
-            "                   0.00                     0.00        0.00           0.00");
+  EXPECT_EQ(
+      PrintUsing(kReceipt, {std::string(""), 0.0, std::string(""), Money(), Money(), Money()}),
+      "                   0.00                     0.00        0.00           0.00");
 }
 
 TEST(PrintUsing, NumberFields) {
   EXPECT_EQ(PrintUsing("###", {5.0}), "  5");
-  EXPECT_EQ(PrintUsing("###", {2.5}), "  3");   // halves away from zero
+  EXPECT_EQ(PrintUsing("###", {2.5}), "  3");  // halves away from zero
   EXPECT_EQ(PrintUsing("###", {-2.5}), " -3");
   EXPECT_EQ(PrintUsing("###", {0.4}), "  0");
   EXPECT_EQ(PrintUsing("##.##", {0.125}), " 0.13");
@@ -72,7 +73,7 @@ TEST(PrintUsing, NumberFields) {
   EXPECT_EQ(PrintUsing("##.##", {99.995}), "%100.00");
   EXPECT_EQ(PrintUsing("##.##", {-9.995}), "%-10.00");
   EXPECT_EQ(PrintUsing("##.##", {-0.001}), " 0.00");  // rounds to zero: no sign
-  EXPECT_EQ(PrintUsing("#.##", {-0.5}), "-.50");     // no room for the 0
+  EXPECT_EQ(PrintUsing("#.##", {-0.5}), "-.50");      // no room for the 0
   EXPECT_EQ(PrintUsing(".##", {0.5}), ".50");
   EXPECT_EQ(PrintUsing(".##", {1.5}), "%1.50");
   EXPECT_EQ(PrintUsing("##.", {12.4}), "12.");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 
@@ -44,14 +44,13 @@ TEST_P(ErrorBoxTest, ShowsTextSeparatorAndNumberUnderTheErrorTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ErrorBoxTest,
-    ::testing::Values(
-        ErrorBoxCase{7, "        ", "Out of memory        Error #  7"},
-        ErrorBoxCase{53, "        ", "File not found        Error #  53"},
-        ErrorBoxCase{88, "        ", "Database needs repair        Error #  88"},
-        // The balance computation's separator of four blanks.
-        ErrorBoxCase{11, "    ", "Division by zero    Error #  11"},
-        // A code without a text of its own shows the text of 255.
-        ErrorBoxCase{1234, "        ", "Unprintable error        Error #  1234"}),
+    ::testing::Values(ErrorBoxCase{7, "        ", "Out of memory        Error #  7"},
+                      ErrorBoxCase{53, "        ", "File not found        Error #  53"},
+                      ErrorBoxCase{88, "        ", "Database needs repair        Error #  88"},
+                      // The balance computation's separator of four blanks.
+                      ErrorBoxCase{11, "    ", "Division by zero    Error #  11"},
+                      // A code without a text of its own shows the text of 255.
+                      ErrorBoxCase{1234, "        ", "Unprintable error        Error #  1234"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(TrappedTest, AnErrorOfTheHandlerIsShownInTheErrorBoxAndGoesNoFurther) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/forms/draw_util.h"
 #include "platform/forms/toolkit.h"
 

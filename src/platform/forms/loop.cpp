@@ -2,7 +2,7 @@
 // and the toolkit's calls that run them.
 #include <algorithm>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/forms/draw_util.h"
 #include "platform/forms/toolkit_impl.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/forms/toolkit_impl.h"
 
 namespace quorvex::ui {

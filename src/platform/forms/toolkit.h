@@ -37,7 +37,7 @@
 //      key stroke but those an open menu took.
 // An error (any exception) that escapes a handler is shown in the error box
 // ("Error   ", the error's text and number, the code by CurrentErrorCode in
-// platform/errors) and the loop goes on; a handler that must react to its
+// errors) and the loop goes on; a handler that must react to its
 // errors traps them itself.
 // Modal forms, message boxes and the input box run nested loops (timers
 // fire in them too); input to other forms is refused with a beep while one

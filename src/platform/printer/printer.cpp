@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "common/cp437.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 extern char** environ;
 
@@ -116,7 +116,8 @@ int OpenOrCreate(const std::string& path, int flags, std::string& created) {
 // Removes the file `name` that an open just made as `fd`, unless the name
 // leads elsewhere by now.
 void RemoveCreated(const std::string& name, int fd) {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   if (::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
       opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
     ::unlink(name.c_str());
@@ -349,18 +350,18 @@ void Submit(const std::string& program, const std::string& spooler, const std::s
     }
     if (w < 0 && errno != EINTR) {
       int err = errno;
-      throw RuntimeError(kErrDeviceUnavailable, "cannot learn whether " + program +
-                                                    " took the document: " +
-                                                    std::strerror(err) + kept);
+      throw RuntimeError(
+          kErrDeviceUnavailable,
+          "cannot learn whether " + program + " took the document: " + std::strerror(err) + kept);
     }
     auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      throw RuntimeError(kErrDeviceTimeout,
-                         program + " did not finish within " +
-                             std::to_string(timeout.count()) + " ms and was stopped" + kept);
+      throw RuntimeError(kErrDeviceTimeout, program + " did not finish within " +
+                                                std::to_string(timeout.count()) +
+                                                " ms and was stopped" + kept);
     }
     pollfd fds[2];
     nfds_t count = 0;
@@ -376,9 +377,8 @@ void Submit(const std::string& program, const std::string& spooler, const std::s
   if (moreMessages) DrainMessages(readEnd.get(), messages);
 
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-  std::string what = WIFEXITED(status)
-                         ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                         : "was ended by signal " + std::to_string(WTERMSIG(status));
+  std::string what = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                       : "was ended by signal " + std::to_string(WTERMSIG(status));
   messages = Trimmed(std::move(messages));
   if (!messages.empty()) what += " (" + messages + ")";
   throw RuntimeError(kErrDeviceUnavailable, "print spooler " + program + " " + what + kept);
@@ -519,9 +519,9 @@ void Printer::closeOutput(bool submit) {
   }
   auto program = FindProgram(env_.spooler, env_.getenv ? env_.getenv("PATH") : std::nullopt);
   if (!program) {
-    throw RuntimeError(kErrDeviceUnavailable, "the print spooler \"" + env_.spooler +
-                                                  "\" is gone; the document is kept in " +
-                                                  document);
+    throw RuntimeError(
+        kErrDeviceUnavailable,
+        "the print spooler \"" + env_.spooler + "\" is gone; the document is kept in " + document);
   }
   Submit(*program, env_.spooler, document, env_.timeout);
   ::unlink(document.c_str());

@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::store {
 

@@ -57,7 +57,7 @@
 #include <utility>
 
 #include "common/cp437.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::store {
 

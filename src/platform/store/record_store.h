@@ -66,7 +66,7 @@
 // fails, leaving the file as it was) and the exception propagates; the
 // hook is not run again either way.
 //
-// Errors: every failure raises RuntimeError (platform/errors/errors.h):
+// Errors: every failure raises RuntimeError (errors/errors.h):
 //   88 "Database needs repair"  the file is not a database of this program
 //                               (empty, another format, another application,
 //                               a newer version), is damaged or holds what
@@ -105,7 +105,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::store {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_fixture.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "headless_fixture.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex::ui {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
@@ -114,13 +114,20 @@ class PrinterTest : public ::testing::Test {
   void InstallRecordingSpooler(const fs::path& path) {
     fs::create_directories(jobs());
     std::string j = jobs().string();
-    MakeScript(path,
-               "n=$(( $(cat '" + j + "/count' 2>/dev/null || echo 0) + 1 ))\n"
-               "echo $n > '" + j + "/count'\n"
-               "printf '%s\\n' \"$@\" > '" + j + "/job'$n.args\n"
-               "for doc; do :; done\n"
-               "cat \"$doc\" > '" + j + "/job'$n.doc\n"
-               "cat > '" + j + "/job'$n.stdin\n");
+    MakeScript(path, "n=$(( $(cat '" + j +
+                         "/count' 2>/dev/null || echo 0) + 1 ))\n"
+                         "echo $n > '" +
+                         j +
+                         "/count'\n"
+                         "printf '%s\\n' \"$@\" > '" +
+                         j +
+                         "/job'$n.args\n"
+                         "for doc; do :; done\n"
+                         "cat \"$doc\" > '" +
+                         j +
+                         "/job'$n.doc\n"
+                         "cat > '" +
+                         j + "/job'$n.stdin\n");
   }
 
   int JobCount() const {
@@ -142,8 +149,7 @@ class PrinterTest : public ::testing::Test {
   bool MakeUnwritable(const fs::path& path) {
     WriteFile(path, "kept\n");
     if (::geteuid() != 0) {
-      fs::permissions(path, fs::perms::owner_read | fs::perms::group_read |
-                                fs::perms::others_read);
+      fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
       return true;
     }
     int fd = ::open(path.c_str(), O_RDONLY);
@@ -256,9 +262,9 @@ TEST_F(PrinterTest, PortsWriteToTheirSettingFromTheStartOrAppending) {
     bool fromStart;
   };
   const Case cases[] = {
-      {"LPT1:", "QUORVEX_LPT1", true},  {"LPT2:", "QUORVEX_LPT2", true},
-      {"LPT3", "QUORVEX_LPT3", false},  {"LPT1", "QUORVEX_LPT1", false},
-      {"lpt2:", "QUORVEX_LPT2", true},  {"Lpt3:", "QUORVEX_LPT3", true},
+      {"LPT1:", "QUORVEX_LPT1", true}, {"LPT2:", "QUORVEX_LPT2", true},
+      {"LPT3", "QUORVEX_LPT3", false}, {"LPT1", "QUORVEX_LPT1", false},
+      {"lpt2:", "QUORVEX_LPT2", true}, {"Lpt3:", "QUORVEX_LPT3", true},
       {"", "QUORVEX_LPT1", true},
   };
   const std::string before = "an earlier and much longer document\n";
@@ -317,7 +323,12 @@ TEST_F(PrinterTest, ControlBytesInsideALineArePrintedAsGlyphs) {
   fs::path target = dir_ / "line.txt";
   Printer p(env());
   p.setDevice(target.string());
-  p.print("a\x0D" "b\x0A" "c\x0C" "d\x09" "e");
+  p.print(
+      "a\x0D"
+      "b\x0A"
+      "c\x0C"
+      "d\x09"
+      "e");
   p.newPage();
   p.endDoc();
   EXPECT_EQ(ReadFile(target), "a\u266Ab\u25D9c\u2640d\u25CBe\n\f");
@@ -337,7 +348,8 @@ struct KeepOut {
   Printer::WriteGuard guard() {
     return [this](const std::string& path, int fd) {
       calls.push_back(fd >= 0);
-      struct stat k {}, t {};
+      struct stat k {
+      }, t{};
       if (::stat(kept.c_str(), &k) != 0) return;
       const bool same = fd >= 0 ? ::fstat(fd, &t) == 0 && Same(k, t)
                                 : onPath && ::stat(path.c_str(), &t) == 0 && Same(k, t);
@@ -379,7 +391,8 @@ TEST_F(PrinterTest, FileTheGuardRefusesIsNeverWritten) {
       EXPECT_EQ(ErrorOf([&] { PrintDocument(p, "Statement"); }), kErrFileAlreadyOpen);
       EXPECT_FALSE(p.isOpen());
       EXPECT_EQ(ReadFile(book), "the accounts\n");
-      const std::vector<bool> calls = onPath ? std::vector<bool>{false} : std::vector<bool>{false, true};
+      const std::vector<bool> calls =
+          onPath ? std::vector<bool>{false} : std::vector<bool>{false, true};
       EXPECT_EQ(keep.calls, calls);
     }
   }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/store/book_lock.h"
 #include "platform/store/record_store.h"
 #include "platform/store/sample_table.h"

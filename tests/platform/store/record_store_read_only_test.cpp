@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/store/record_store.h"
 #include "sample_table.h"
 #include "store_test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/store/record_store.h"
 #include "platform/store/sample_table.h"
 #include "platform/store/store_test_support.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/store/sample_table.h"
 #include "platform/store/store_test_support.h"
 

@@ -1,10 +1,10 @@
 // AccountRecord: the layout of table People's twenty columns, and storing
 // texts into columns and receipt slots.
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {

@@ -1,11 +1,11 @@
-#include "accountbook/ledger.h"
+#include "book/ledger.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "common/day_number.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
@@ -69,7 +69,8 @@ TEST(ComputeLedger, WorkedExample) {
   EXPECT_EQ(r1.balance, M(815.46));
   EXPECT_EQ(ledger.TotalInterest, M(15.46));
   EXPECT_EQ(ledger.TotalPrincipal, M(184.54));
-  for (int i = 2; i < kLedgerRows; ++i) EXPECT_EQ(ledger.rows[static_cast<std::size_t>(i)], LedgerRow{});
+  for (int i = 2; i < kLedgerRows; ++i)
+    EXPECT_EQ(ledger.rows[static_cast<std::size_t>(i)], LedgerRow{});
 }
 
 TEST(ComputeLedger, Overpayment) {

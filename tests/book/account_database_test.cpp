@@ -1,7 +1,7 @@
 // OpenAccountDatabase and the book file QUORVEX.MDB: first and later starts,
 // the two name orders, the stored widths, and the file as the stock sqlite3
 // client sees it.
-#include "accountbook/account_database.h"
+#include "book/account_database.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 #include "platform/store/store_test_support.h"
 
 namespace quorvex {
@@ -300,8 +300,9 @@ TEST(AccountDatabase, ABookWithoutAnIndexIsRefusedAsItIsEvenWhenItsKeysAreStale)
     OpenAccountDatabase(book, dir.path());
     Add(book, Account("Beta"));
   }
-  Sqlite(file, "DELETE FROM QvxIndex WHERE name='CusNameIndex';"
-               " UPDATE People SET CusName='Alpha' WHERE CusName='Beta'");
+  Sqlite(file,
+         "DELETE FROM QvxIndex WHERE name='CusNameIndex';"
+         " UPDATE People SET CusName='Alpha' WHERE CusName='Beta'");
   const std::string before = testing::ReadBytes(file);
   AccountBook book;
   try {

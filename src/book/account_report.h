@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_record.h"
-#include "accountbook/account_texts.h"
-#include "accountbook/ledger.h"
+#include "book/account_record.h"
+#include "book/account_texts.h"
+#include "book/ledger.h"
 
 namespace quorvex {
 

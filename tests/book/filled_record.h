@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 
 namespace quorvex::testing {
 

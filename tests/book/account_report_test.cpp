@@ -1,4 +1,4 @@
-#include "accountbook/account_report.h"
+#include "book/account_report.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,8 @@ TEST(AccountReport, WorkedExampleLineForLine) {
   };
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   ASSERT_EQ(lines.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
   // The debtor column starts at column 40 (39 characters in).
   EXPECT_EQ(lines[3].find("Debtor"), 39u);
   EXPECT_EQ(lines[20].size(), 75u);
@@ -138,7 +139,8 @@ TEST(AccountReport, ResetLedgerPrintsOneLineOfZeros) {
   ASSERT_EQ(ComputeLedger(LedgerInputOf(in.texts), ledger).status, LedgerStatus::kNotComputed);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
   ASSERT_EQ(lines.size(), 28u);
-  EXPECT_EQ(lines[20], "                   0.00                     0.00        0.00           0.00");
+  EXPECT_EQ(lines[20],
+            "                   0.00                     0.00        0.00           0.00");
   EXPECT_EQ(lines[21], kTildes75);
   EXPECT_EQ(lines[24], "Current Balance:                    $0.00");
   EXPECT_EQ(lines[25], "Interest paid to date:              $0.00");
@@ -153,13 +155,16 @@ TEST(AccountReport, EdgeCaseFigures) {
   ASSERT_EQ(ComputeLedger(LedgerInputOf(in.texts), ledger).status, LedgerStatus::kComputed);
   ledger.rows[0].interest = Money::FromDouble(0.45);
   std::vector<std::string> lines = AccountReportLines(in, ledger);
-  EXPECT_EQ(lines[20], "02-01-1993       100.00  Check 101          0.45       91.51         908.49");
-  EXPECT_EQ(lines[21], "03-01-1993     1,000.00  Money or           6.97      993.03         -84.54");
+  EXPECT_EQ(lines[20],
+            "02-01-1993       100.00  Check 101          0.45       91.51         908.49");
+  EXPECT_EQ(lines[21],
+            "03-01-1993     1,000.00  Money or           6.97      993.03         -84.54");
   EXPECT_EQ(lines[25], "Current Balance:                  -$84.54");
 
   ledger.rows[1].balance = Money::FromDouble(12345678901.00);
   lines = AccountReportLines(in, ledger);
-  EXPECT_EQ(lines[21], "03-01-1993     1,000.00  Money or           6.97      993.03 %12,345,678,901.00");
+  EXPECT_EQ(lines[21],
+            "03-01-1993     1,000.00  Money or           6.97      993.03 %12,345,678,901.00");
   // 15 characters for the 14 positions before the point of the "$$" field.
   EXPECT_EQ(lines[25], "Current Balance:        %$12,345,678,901.00");
 }

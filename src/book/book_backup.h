@@ -6,6 +6,9 @@
 // or log is <copy>-journal or <copy>-wal, kept and removed with it. To
 // restore one, end the program and copy it (and its journal or log) over
 // QUORVEX.MDB (and QUORVEX.MDB-journal or -wal).
+//
+// Here the copy and the keeping of copies; the running program asks for the
+// copy at the book's first write (BookBackupHook, accountbook/book_backup_prompt.h).
 #pragma once
 
 #include <chrono>
@@ -14,17 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store/record_store.h"
-
 namespace quorvex {
 
-struct Program;
-
 inline constexpr int kBackupsKept = 10;
-
-// The first line of the error box of a backup that could not be made; the
-// error's text and number follow on the second.
-inline constexpr std::string_view kBackupFailedText = "No backup copy of QUORVEX.MDB could be made:";
 
 using LocalSeconds = std::chrono::local_time<std::chrono::seconds>;
 
@@ -49,22 +44,6 @@ std::filesystem::path BackUpBook(const std::function<void(const std::filesystem:
 // with its journal or log (<name>-journal, <name>-wal). The backup named
 // `justMade`, when given, stays whatever its name and counts as one of the
 // `keep`.
-void PruneBackups(const std::filesystem::path& directory, int keep,
-                  std::string_view justMade = {});
-
-// The first line of the error box of a start that had to change the book
-// (a recovery, a repair) but could not back it up first: the book is left
-// as it was and the program ends.
-inline constexpr std::string_view kBackupBeforeOpenFailedText =
-    "QUORVEX.MDB is left as it was: its start needs to change it, and no backup copy could be "
-    "made first";
-
-// The backup of this run, for OpenAccountDatabase: the first write to the
-// book (the start's own, or the first insert, update or delete) makes the
-// copy first. A copy that cannot be made before a change the user asked for
-// is reported once in an error box and the change goes on; before the
-// start's own write it raises store::Refusal (kBackupBeforeOpenFailedText)
-// with the copy's error code, and the book is not opened.
-store::FirstWriteHook BookBackupHook(Program& p);
+void PruneBackups(const std::filesystem::path& directory, int keep, std::string_view justMade = {});
 
 }  // namespace quorvex

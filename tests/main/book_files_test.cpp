@@ -10,9 +10,12 @@
 #include <memory>
 #include <optional>
 
-#include "accountbook/account_database.h"
+#include "accountbook/program.h"
 #include "batch/batch_support.h"
+#include "book/account_database.h"
+#include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/help_file.h"
 
 namespace quorvex::testing {
 namespace {
@@ -24,18 +27,24 @@ enum class Via { kOwnName, kSymlink, kHardLink };
 
 const char* NameOf(Place place) {
   switch (place) {
-    case Place::kStatementPrint: return "statement print";
-    case Place::kPaymentTablePrint: return "payment table print";
-    case Place::kOutput: return "--output";
+    case Place::kStatementPrint:
+      return "statement print";
+    case Place::kPaymentTablePrint:
+      return "payment table print";
+    case Place::kOutput:
+      return "--output";
   }
   return "";
 }
 
 const char* NameOf(Via via) {
   switch (via) {
-    case Via::kOwnName: return "own name";
-    case Via::kSymlink: return "symlink";
-    case Via::kHardLink: return "hard link";
+    case Via::kOwnName:
+      return "own name";
+    case Via::kSymlink:
+      return "symlink";
+    case Via::kHardLink:
+      return "hard link";
   }
   return "";
 }

@@ -1,10 +1,10 @@
-#include "accountbook/account_database.h"
+#include "book/account_database.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -64,8 +64,8 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
 
 std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
     const std::filesystem::path& directory, store::OpenMode mode) {
-  auto table = std::make_unique<store::RecordStore>(directory / kAccountFileName,
-                                                    kAccountTableName, AccountStoreColumns(), mode);
+  auto table = std::make_unique<store::RecordStore>(directory / kAccountFileName, kAccountTableName,
+                                                    AccountStoreColumns(), mode);
   table->setCurrentIndex(kCusNameIndex);
   return table;
 }
@@ -74,7 +74,8 @@ std::unique_ptr<store::RecordStore> OpenAccountTable(const std::filesystem::path
   const std::filesystem::path file = directory / kAccountFileName;
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) ThrowErrno(errno, "find " + file.string());
-  if (!S_ISREG(st.st_mode)) throw RuntimeError(kErrPathFileAccess, file.string() + " is not a file");
+  if (!S_ISREG(st.st_mode))
+    throw RuntimeError(kErrPathFileAccess, file.string() + " is not a file");
   auto table = std::make_unique<store::RecordStore>(file, kAccountTableName, AccountStoreColumns(),
                                                     store::OpenMode::kReadWrite,
                                                     std::vector<std::string>{kCusNameIndex});

@@ -1,8 +1,8 @@
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 
 #include <algorithm>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 #include <gtest/gtest.h>
 

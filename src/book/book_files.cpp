@@ -1,4 +1,4 @@
-#include "accountbook/book_files.h"
+#include "book/book_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/book_backup.h"
-#include "platform/errors/errors.h"
+#include "book/account_database.h"
+#include "book/book_backup.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -83,7 +83,8 @@ std::vector<Place> PlacesOf(const fs::path& bookDir) {
         {real.parent_path(), IdentityOf(real.parent_path()), real.filename().string(), false, {}});
   }
   const fs::path lock = store::BookLock::LockFileOf(book);
-  places.push_back({FolderOf(lock), IdentityOf(FolderOf(lock)), {}, false, lock.filename().string()});
+  places.push_back(
+      {FolderOf(lock), IdentityOf(FolderOf(lock)), {}, false, lock.filename().string()});
   return places;
 }
 

@@ -1,4 +1,4 @@
-#include "accountbook/book_backup.h"
+#include "accountbook/book_backup_prompt.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accountbook/editing_session.h"
+#include "book/book_backup.h"
 
 namespace quorvex::testing {
 namespace {
@@ -15,7 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // 5 January 2026, 09:30:00.
-LocalSeconds Morning() { return std::chrono::local_days{std::chrono::year{2026} / 1 / 5} + 9h + 30min; }
+LocalSeconds Morning() {
+  return std::chrono::local_days{std::chrono::year{2026} / 1 / 5} + 9h + 30min;
+}
 
 // The creditor names of a book file in the order they were added, read with
 // plain SQLite as any tool would (from the file alone: a WAL-mode book read
@@ -101,21 +104,6 @@ std::vector<std::vector<std::string>> StoreRun(const fs::path& dir, LocalSeconds
   return boxes;
 }
 
-TEST(BookBackupTest, NamesFollowTheLocalTimeAndOnlyThePatternIsABackup) {
-  EXPECT_EQ(BackupFileName(Morning() + 5s), "QUORVEX.MDB.20260105-093005.bak");
-  EXPECT_EQ(BackupFileName(std::chrono::local_days{std::chrono::year{1999} / 12 / 31} + 23h +
-                           59min + 59s),
-            "QUORVEX.MDB.19991231-235959.bak");
-  for (const char* name : {"QUORVEX.MDB.20260105-093005.bak", "QUORVEX.MDB.00000000-000000.bak"})
-    EXPECT_TRUE(IsBackupFileName(name)) << name;
-  for (const char* name :
-       {"QUORVEX.MDB", "QUORVEX.MDB.20260105-093005.bak.txt", "QUORVEX.MDB.20260105-93005.bak",
-        "quorvex.mdb.20260105-093005.bak", "QUORVEX.MDB.2026010X-093005.bak",
-        "QUORVEX.MDB.20260105_093005.bak", "QUORVEX.MDB.20260105-093005.BAK",
-        "QUORVEX.MDB.XXXXXX", "notes.bak"})
-    EXPECT_FALSE(IsBackupFileName(name)) << name;
-}
-
 // Ten runs that store leave ten copies, each the book as it was before its
 // run's first change; the eleventh run's copy removes the oldest.
 TEST(BookBackupTest, TenNewestCopiesEachHoldingTheBookBeforeItsRun) {
@@ -128,14 +116,15 @@ TEST(BookBackupTest, TenNewestCopiesEachHoldingTheBookBeforeItsRun) {
     const std::vector<std::string> before = NamesIn(book);
     const LocalSeconds when = Morning() + std::chrono::minutes(run);
     // Two stores in one run: one copy, made before the first.
-    EXPECT_TRUE(StoreRun(dir, when, {"Run " + std::to_string(run) + "a",
-                                     "Run " + std::to_string(run)})
-                    .empty());
+    EXPECT_TRUE(
+        StoreRun(dir, when, {"Run " + std::to_string(run) + "a", "Run " + std::to_string(run)})
+            .empty());
     made.push_back(BackupFileName(when));
     EXPECT_EQ(NamesIn(dir / made.back()), before);
     EXPECT_EQ(NamesIn(book), std::vector<std::string>{"Run " + std::to_string(run)});
     const std::size_t kept = std::min<std::size_t>(made.size(), kBackupsKept);
-    EXPECT_EQ(Backups(dir), std::vector<std::string>(made.end() - static_cast<long>(kept), made.end()));
+    EXPECT_EQ(Backups(dir),
+              std::vector<std::string>(made.end() - static_cast<long>(kept), made.end()));
   }
   EXPECT_FALSE(fs::exists(dir / BackupFileName(Morning() + 1min)));
   // A copy is a whole, sound book.
@@ -152,8 +141,8 @@ TEST(BookBackupTest, TwoRunsInOneSecondKeepBothCopies) {
   WriteBook(dir, {WorkedExample("First")});
   StoreRun(dir, Morning(), {"Second"});
   StoreRun(dir, Morning(), {"Third"});
-  EXPECT_EQ(Backups(dir), (std::vector<std::string>{BackupFileName(Morning()),
-                                                    BackupFileName(Morning() + 1s)}));
+  EXPECT_EQ(Backups(dir),
+            (std::vector<std::string>{BackupFileName(Morning()), BackupFileName(Morning() + 1s)}));
   EXPECT_EQ(NamesIn(dir / BackupFileName(Morning())), std::vector<std::string>{"First"});
   EXPECT_EQ(NamesIn(dir / BackupFileName(Morning() + 1s)), std::vector<std::string>{"Second"});
 }
@@ -197,7 +186,8 @@ TEST(BookBackupTest, CopyJustMadeStaysWhenOlderCopiesHaveLaterNames) {
 TEST(BookBackupTest, CopyThatCannotBeMadeIsReportedOnceAndTheWorkGoesOn) {
   const fs::path dir = FreshBookDir();
   WriteBook(dir, {WorkedExample("Alpha")});
-  for (int s = 0; s < 60; ++s) fs::create_directory(dir / BackupFileName(Morning() + std::chrono::seconds(s)));
+  for (int s = 0; s < 60; ++s)
+    fs::create_directory(dir / BackupFileName(Morning() + std::chrono::seconds(s)));
   const auto boxes = StoreRun(dir, Morning(), {"Beta", "Gamma"});
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(Shows(boxes[0], std::string(kBackupFailedText)));

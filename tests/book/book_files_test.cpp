@@ -1,6 +1,6 @@
 // The rule of which files the program may write: never one of the book's,
 // by whatever name it is reached, and nothing else is refused.
-#include "accountbook/book_files.h"
+#include "book/book_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "platform/errors/errors.h"
+#include "book/account_database.h"
+#include "errors/errors.h"
 #include "support/test_files.h"
 
 namespace quorvex {

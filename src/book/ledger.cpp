@@ -1,9 +1,9 @@
-#include "accountbook/ledger.h"
+#include "book/ledger.h"
 
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -97,7 +97,8 @@ LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger) {
 
     // 8. Captions.
     outcome.CurrentBal =
-        "Balance " + FormatNumber(ledger.rows[static_cast<std::size_t>(last)].balance, kCaptionMask);
+        "Balance " +
+        FormatNumber(ledger.rows[static_cast<std::size_t>(last)].balance, kCaptionMask);
     outcome.Interest = "Interest " + FormatNumber(ledger.TotalInterest, kCaptionMask);
     outcome.Principal = "Principal " + FormatNumber(ledger.TotalPrincipal, kCaptionMask);
     outcome.status = LedgerStatus::kComputed;

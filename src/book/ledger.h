@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "accountbook/account_record.h"
-#include "accountbook/account_texts.h"
+#include "book/account_record.h"
+#include "book/account_texts.h"
 #include "common/money.h"
 
 namespace quorvex {

@@ -1,4 +1,4 @@
-#include "accountbook/account_report.h"
+#include "book/account_report.h"
 
 #include <string_view>
 
@@ -64,10 +64,10 @@ std::vector<std::string> AccountReportLines(const AccountReportInput& in, const 
   out.push_back(kTildes75);
   out.insert(out.end(), 2, std::string());
   // 14-18
-  out.push_back(PrintUsing("Beginning balance:$$#######,.##",
-                           {NumericValue(in.texts.get(C::StartBalance))}));
-  out.push_back(PrintUsing("Rate of interest:        ###.##",
-                           {NumericValue(in.texts.get(C::InterestRate))}));
+  out.push_back(
+      PrintUsing("Beginning balance:$$#######,.##", {NumericValue(in.texts.get(C::StartBalance))}));
+  out.push_back(
+      PrintUsing("Rate of interest:        ###.##", {NumericValue(in.texts.get(C::InterestRate))}));
   out.push_back(PrintUsing("Starting date:       \\        \\", {in.texts.get(C::StartDate)}));
   out.insert(out.end(), 2, std::string());
   // 19-20
@@ -78,10 +78,10 @@ std::vector<std::string> AccountReportLines(const AccountReportInput& in, const 
   for (int i = 0; i <= last; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const LedgerRow& row = ledger.rows[k];
-    out.push_back(PrintUsing(kReceiptMask, {in.texts.getSlot(C::Date, i),
-                                            NumericValue(in.texts.getSlot(C::Payment, i)),
-                                            TrimBlanks(in.texts.getSlot(C::CkNum, i)),
-                                            row.interest, row.principal, row.balance}));
+    out.push_back(PrintUsing(
+        kReceiptMask,
+        {in.texts.getSlot(C::Date, i), NumericValue(in.texts.getSlot(C::Payment, i)),
+         TrimBlanks(in.texts.getSlot(C::CkNum, i)), row.interest, row.principal, row.balance}));
   }
   out.push_back(kTildes75);
   out.insert(out.end(), 2, std::string());

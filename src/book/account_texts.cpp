@@ -1,8 +1,8 @@
-#include "accountbook/account_texts.h"
+#include "book/account_texts.h"
 
 #include <utility>
 
-#include "platform/errors/errors.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 

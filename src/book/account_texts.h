@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 
 namespace quorvex {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "accountbook/account_record.h"
+#include "book/account_record.h"
 #include "platform/store/book_lock.h"
 #include "platform/store/record_store.h"
 

@@ -1,4 +1,4 @@
-#include "accountbook/book_backup.h"
+#include "book/book_backup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "accountbook/account_database.h"
-#include "accountbook/program.h"
-#include "dialogs/error_box.h"
-#include "platform/errors/errors.h"
+#include "book/account_database.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 
@@ -36,9 +34,9 @@ std::string BackupFileName(LocalSeconds when) {
   const std::chrono::year_month_day ymd{day};
   const std::chrono::hh_mm_ss hms{when - day};
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02u%02u-%02lld%02lld%02lld", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                static_cast<long long>(hms.hours().count()),
+  std::snprintf(stamp, sizeof stamp, "%04d%02u%02u-%02lld%02lld%02lld",
+                static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<long long>(hms.hours().count()),
                 static_cast<long long>(hms.minutes().count()),
                 static_cast<long long>(hms.seconds().count()));
   return std::string(kAccountFileName) + "." + stamp + std::string(kBackupSuffix);
@@ -101,26 +99,6 @@ std::filesystem::path BackUpBook(const std::function<void(const std::filesystem:
   // ran ahead once gave older copies later names.
   PruneBackups(directory, kBackupsKept, target.filename().string());
   return target;
-}
-
-store::FirstWriteHook BookBackupHook(Program& p) {
-  Program* program = &p;
-  return [program](const store::FirstWrite& write) {
-    try {
-      BackUpBook(write.copyTo, program->databaseDir, program->toolkit.clock().local());
-    } catch (...) {
-      const int code = CurrentErrorCode();
-      // Nobody asked for the start's change: without its copy it is not made.
-      if (write.byOpen) throw store::Refusal(code, std::string(kBackupBeforeOpenFailedText));
-      // The change itself matters more than its copy: say so once and go on.
-      // The error box names the backup, so that the error is not taken for
-      // a failure of the change the user asked for.
-      ui::MessageBox(program->toolkit,
-                     std::string(kBackupFailedText) + "\n\r" +
-                         ErrorBoxMessage(code, std::string(kErrorSeparator)),
-                     ui::kMbOk, std::string(kErrorBoxTitle));
-    }
-  };
 }
 
 }  // namespace quorvex

@@ -1,12 +1,12 @@
 // AccountTexts: an account's texts by column, from a stored record or the form.
-#include "accountbook/account_texts.h"
+#include "book/account_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "accountbook/filled_record.h"
-#include "platform/errors/errors.h"
+#include "book/filled_record.h"
+#include "errors/errors.h"
 
 namespace quorvex {
 namespace {
