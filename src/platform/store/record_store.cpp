@@ -31,17 +31,21 @@ RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
                          std::vector<Column> columns, OpenMode mode,
-                         std::vector<std::string> required, FirstWriteHook beforeFirstWrite) {
+                         std::vector<std::string> required, FirstWriteHook beforeFirstWrite,
+                         SchemaUpgrades upgrades) {
   CheckTableLayout(table, columns);
+  CheckUpgrades(upgrades);
+  const std::int32_t latest = LatestVersion(upgrades);
   if (mode != OpenMode::kReadWrite) {
     const SideFiles side = SideFilesOf(file);
-    const Header header = CheckFileHeader(file, side);
+    const Header header = CheckFileHeader(file, side, latest);
     if (side.recoveryWaits(header.wal)) throw UnfinishedChange(file);
     // A hot journal beside a rollback-mode file is met (and refused) by
     // SQLite itself at the first read: only SQLite can tell whether a writer
     // is still at work on it.
     auto db = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
-    auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
+    auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns),
+                                       std::move(upgrades));
     impl->readOnly = true;
     impl->verifyOnly = mode == OpenMode::kVerify;
     impl->configure();
@@ -53,14 +57,14 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   if (::stat(file.c_str(), &st) != 0) {
     if (errno != ENOENT) FailErrno(errno, "find " + file.string());
     try {
-      Create(file, table, columns, nullptr);
+      Create(file, table, columns, nullptr, upgrades);
     } catch (const RuntimeError& e) {
       // Made in the meantime by someone else: open theirs.
       if (e.code() != kErrFileAlreadyExists) throw;
     }
   }
   const SideFiles side = SideFilesOf(file);
-  const Header header = CheckFileHeader(file, side);
+  const Header header = CheckFileHeader(file, side, latest);
   CheckWritable(file);
   // First the decision, on a connection that cannot write: a refused file
   // and its folder stay exactly as they were. Then, when the open is to
@@ -82,7 +86,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     // Under a journal, SQLite itself tells a hot one (a change to roll
     // back) from one a writer is still at work on or that holds nothing.
     auto probeDb = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
-    probe.emplace(probeDb.release(), file, table, columns);
+    probe.emplace(probeDb.release(), file, table, columns, upgrades);
     probe->readOnly = true;
     probe->configure();
     try {
@@ -95,15 +99,16 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   if (recover) {
     // The recovery is tried on a copy: only a result this open accepts is
     // made in place.
-    Impl::rehearseRecovery(file, side, table, columns, required);
+    Impl::rehearseRecovery(file, side, table, columns, required, upgrades);
     runHook();
-  } else if (header.wal || plan->createTable || plan->rebuildKeys) {
+  } else if (header.wal || plan->createTable || plan->rebuildKeys || plan->upgrade) {
     // Leaving WAL mode rewrites the header; the others write rows.
     runHook();
   }
   probe.reset();
   auto db = Connect(file);
-  auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns));
+  auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns),
+                                     std::move(upgrades));
   impl->firstWriteHook = std::move(beforeFirstWrite);
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
@@ -114,16 +119,18 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
 
 void RecordStore::Create(const std::filesystem::path& file, std::string table,
                          std::vector<Column> columns,
-                         const std::function<void(RecordStore&)>& build) {
+                         const std::function<void(RecordStore&)>& build,
+                         const SchemaUpgrades& upgrades) {
   CheckTableLayout(table, columns);
+  CheckUpgrades(upgrades);
   RefuseExisting(file);
   // Built beside the file, so the rename that puts it in place is atomic.
   TempFile temp = MakeTempBeside(file, file, 0666 & ~CurrentUmask());
 
   {
     auto db = Connect(temp.path());
-    RecordStore store(
-        std::make_unique<Impl>(db.release(), temp.path(), std::move(table), std::move(columns)));
+    RecordStore store(std::make_unique<Impl>(db.release(), temp.path(), std::move(table),
+                                             std::move(columns), upgrades));
     Impl& s = *store.impl_;
     s.configure();
     // One transaction for the whole build: nobody sees the file until it is
@@ -133,7 +140,12 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
     s.inBuild = true;
     s.createMetaTables();
     s.createTable();
+    // A new file is made as an old one is upgraded: the same steps.
+    s.applySteps(kSchemaVersion);
     s.prepareTableStatements();
+    // No index yet, so no key can be out of date, whatever rows the steps
+    // wrote: the first open finds nothing to rebuild.
+    s.markKeysCurrent();
     if (build) build(store);
     s.exec("COMMIT");
     s.inBuild = false;

@@ -5,6 +5,7 @@
 //   store_cursor.cpp     moves and seeks through an order
 //   store_records.cpp    records read, added, changed and removed
 //   store_verify.cpp     verify()
+//   schema_upgrade.cpp   the upgrade steps run on a file of an older version
 //   foreign_objects.cpp  which of the file's objects the store did not make
 #pragma once
 
@@ -70,6 +71,8 @@ struct RecordStore::Impl {
   // copy under another name).
   std::string name;
   FirstWriteHook firstWriteHook;
+  // The steps from each older version of the layout (schema_upgrade.h).
+  SchemaUpgrades upgrades;
 
   Stmt savepoint, release, rollbackTo;
   Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed, tableExists,
@@ -84,12 +87,14 @@ struct RecordStore::Impl {
   bool eof = false, bof = false;
 
   // Takes over the connection `handle` to `f`.
-  Impl(sqlite3* handle, std::filesystem::path f, std::string t, std::vector<Column> c)
+  Impl(sqlite3* handle, std::filesystem::path f, std::string t, std::vector<Column> c,
+       SchemaUpgrades u)
       : db(handle),
         file(std::move(f)),
         table(std::move(t)),
         columns(std::move(c)),
-        name(file.filename().string()) {
+        name(file.filename().string()),
+        upgrades(std::move(u)) {
     for (const Column& col : columns) {
       offsets.push_back(recordSize);
       recordSize += col.width;
@@ -191,22 +196,28 @@ struct RecordStore::Impl {
   void checkColumns();
 
   // Recovers copies of `file` and its side files in a private folder and
-  // inspects the result as an open for writing does: raises what would
-  // refuse it. Nothing beside `file` is written.
+  // inspects the result as an open for writing does, upgrade steps
+  // included: raises what would refuse it. Nothing beside `file` is written.
   static void rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
                                const std::string& table, const std::vector<Column>& columns,
-                               const std::vector<std::string>& required);
+                               const std::vector<std::string>& required,
+                               const SchemaUpgrades& upgrades);
 
   // What an open has to write, as inspect() found it.
   struct Plan {
     bool createTable = false;
     bool rebuildKeys = false;
+    // An older version: the steps first (upgrade()); the rest of the plan
+    // is made once they ran.
+    bool upgrade = false;
   };
 
   // Checks a file that passed CheckFileHeader as the top of record_store.h
   // says, without writing to it: raises what refuses it and tells what an
   // open for `writing` would have to write. `checkPages` runs SQLite's quick
-  // check too. `required` as in the constructor.
+  // check too. `required` as in the constructor. A file of an older version
+  // is refused unless `writing`; its layout is checked only after the
+  // upgrade steps, by upgrade().
   Plan inspect(const std::vector<std::string>& required, bool checkPages, bool writing);
 
   // Opens the table: inspect(), then what it found to do. A writer's
@@ -231,6 +242,16 @@ struct RecordStore::Impl {
   // comes from the triggers, which fire for the stock client's edits too;
   // counting the key tables reads only their small rows, not the records.
   bool keysCountRight() const;
+
+  // --- upgrades (schema_upgrade.cpp) ------------------------------------------
+
+  // Runs every step from version `from` on, each followed by user_version
+  // set to the version it leaves; inside the caller's transaction.
+  void applySteps(std::int64_t from);
+  // One transaction: the steps from the file's version, then inspect() of
+  // the result (no quick check: the pages were checked before), committed
+  // only when it passes. Gives the plan for the rest of the open.
+  Plan upgrade(const std::vector<std::string>& required);
 
   // --- indexes (store_keys.cpp) -----------------------------------------------
 

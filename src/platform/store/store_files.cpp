@@ -101,7 +101,8 @@ SideFiles SideFilesOf(const std::filesystem::path& file) {
   return side;
 }
 
-Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side) {
+Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side,
+                       std::int32_t latest) {
   const std::string name = file.string();
   // Non-blocking: a FIFO or a device under the book's name must give its
   // error at once, not hang the open until someone writes to it.
@@ -125,8 +126,9 @@ Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side)
     NeedsRepair(name + " is not a database");
   if (static_cast<std::int32_t>(BigEndian(h + 68, 4)) != kApplicationId)
     NeedsRepair(name + " belongs to another program");
-  if (static_cast<std::int32_t>(BigEndian(h + 60, 4)) != kSchemaVersion)
-    NeedsRepair(name + " was made by another version of this program");
+  const auto version = static_cast<std::int32_t>(BigEndian(h + 60, 4));
+  if (version > latest) RefuseNewerBook(file.filename().string(), file, version, latest);
+  if (version < kSchemaVersion) NeedsRepair(name + " was made by another version of this program");
   std::uint32_t pageSize = BigEndian(h + 16, 2);
   if (pageSize == 1) pageSize = 65536;
   if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)

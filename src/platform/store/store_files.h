@@ -54,8 +54,10 @@ struct Header {
 // that is not ours is refused without SQLite ever writing to it (it would
 // turn an empty file into a database, or roll back a stray journal): 75 for
 // what is not a file, 88 for one that is empty, of another format or
-// application or version, or whose header is damaged or is cut short.
-Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side);
+// application, of a version below 1 or past `latest` (RefuseNewerBook), or
+// whose header is damaged or is cut short.
+Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side,
+                       std::int32_t latest);
 
 // Refuses (70 and the like) a file, or a folder for its journal, that this
 // process cannot write.

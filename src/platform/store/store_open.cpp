@@ -106,7 +106,8 @@ void RecordStore::Impl::checkColumns() {
 void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
                                          const std::string& table,
                                          const std::vector<Column>& columns,
-                                         const std::vector<std::string>& required) {
+                                         const std::vector<std::string>& required,
+                                         const SchemaUpgrades& upgrades) {
   std::optional<ScratchDir> scratch;
   const std::string name = file.filename().string();
   std::filesystem::path copy;
@@ -124,19 +125,39 @@ void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, cons
                   e.detail());
   }
   auto db = Connect(copy);
-  Impl trial(db.release(), copy, table, columns);
+  Impl trial(db.release(), copy, table, columns, upgrades);
   trial.name = name;
   // SQLite's own recovery runs at the first read: the rollback of a hot
   // journal, or the log read and (by the switch to DELETE) checkpointed.
   trial.configure();
-  trial.inspect(required, true, true);
+  if (trial.inspect(required, true, true).upgrade) trial.upgrade(required);
 }
 
 RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string>& required,
                                                    bool checkPages, bool writing) {
-  if (queryInt("PRAGMA application_id") != kApplicationId ||
-      queryInt("PRAGMA user_version") != kSchemaVersion)
+  if (queryInt("PRAGMA application_id") != kApplicationId)
     NeedsRepair(file.string() + " is not a book of this program");
+  // Read again here: a log or a recovered journal may hold a header other
+  // than the one CheckFileHeader read.
+  const std::int64_t version = queryInt("PRAGMA user_version");
+  const std::int32_t latest = LatestVersion(upgrades);
+  if (version > latest) RefuseNewerBook(name, file, version, latest);
+  if (version < kSchemaVersion) NeedsRepair(file.string() + " is not a book of this program");
+  auto refuseDamaged = [&] {
+    if (!checkPages) return;
+    if (const std::optional<std::string> damage = quickCheckFinding())
+      throw Refusal(kErrDatabaseNeedsRepair, name + " is damaged: " + Printable(*damage),
+                    file.string() + ": " + *damage);
+  };
+  Plan plan;
+  if (version < latest) {
+    if (!writing) RefuseOlderBook(name, file, version, latest);
+    // What the older layout holds is the steps' to read; what they make is
+    // checked by upgrade(). The pages are checked now, before any write.
+    if (!verifyOnly) refuseDamaged();
+    plan.upgrade = true;
+    return plan;
+  }
   // After the layout's checks, whose errors say more (a missing index is
   // 83 even when its key table is left over); before any plan is made.
   auto refuseForeignOrDamaged = [&] {
@@ -144,10 +165,7 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
     if (const std::vector<ForeignObject> found = foreignObjects(); !found.empty())
       throw Refusal(kErrDatabaseNeedsRepair, ForeignNote(name, found),
                     file.string() + ": " + ForeignLine(found.front()));
-    if (!checkPages) return;
-    if (const std::optional<std::string> damage = quickCheckFinding())
-      throw Refusal(kErrDatabaseNeedsRepair, name + " is damaged: " + Printable(*damage),
-                    file.string() + ": " + *damage);
+    refuseDamaged();
   };
   Stmt meta = prepare("SELECT edits, keyed_edits FROM QvxTable WHERE name=?1");
   std::optional<std::pair<std::int64_t, std::int64_t>> edits;
@@ -158,7 +176,6 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
       edits.emplace(sqlite3_column_int64(*u, 0), sqlite3_column_int64(*u, 1));
   }
   tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
-  Plan plan;
   if (!edits) {
     if (hasTable()) NeedsRepair("table " + table + " is not registered");
     if (!writing) throw RuntimeError(kErrTableNotFound, table);
@@ -183,7 +200,11 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
 }
 
 void RecordStore::Impl::openTable(const std::vector<std::string>& required, bool checkPages) {
-  const Plan plan = inspect(required, checkPages, !readOnly);
+  Plan plan = inspect(required, checkPages, !readOnly);
+  if (plan.upgrade) {
+    runFirstWriteHook(true);
+    plan = upgrade(required);
+  }
   if (plan.createTable) {
     runFirstWriteHook(true);
     Write w(*this);

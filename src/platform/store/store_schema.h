@@ -2,7 +2,8 @@
 // texts that make it up.
 //
 // File layout (application_id kApplicationId, kBuildingId while Create builds
-// it; user_version kSchemaVersion):
+// it; user_version kSchemaVersion, then one more for each upgrade step that
+// ran, schema_upgrade.h):
 //   <table>        the records: one CHAR(width) column per record column,
 //                  UTF-8 text without trailing blanks. Nothing else lives in
 //                  it, so the stock sqlite3 client reads it as it is.
@@ -35,11 +36,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/store/record_store.h"
+#include "platform/store/schema_upgrade.h"
 
 namespace quorvex::store {
 
@@ -48,6 +51,8 @@ inline constexpr std::int32_t kApplicationId = 0x51564231;  // "QVB1"
 // only once the build is committed: a temporary file that still says this
 // was left by a creation that died, and is never a book (openTable refuses it).
 inline constexpr std::int32_t kBuildingId = 0x51564230;  // "QVB0"
+// The version of the layout described above, which Create makes before it
+// runs the upgrade steps; the first step upgrades from it.
 inline constexpr std::int32_t kSchemaVersion = 1;
 
 // Whether `name` may become an SQL identifier: letters, digits and '_',
@@ -74,5 +79,22 @@ std::string TriggerName(const std::string& table, std::string_view kind);
 
 // The exact text of trigger `kind` on `table` (a plain name).
 std::string TriggerSql(const std::string& table, std::string_view kind);
+
+// --- versions (schema_upgrade.cpp) ---
+
+// 5 unless `upgrades` goes step by step from kSchemaVersion, each step with
+// a function.
+void CheckUpgrades(const SchemaUpgrades& upgrades);
+
+// The refusal (88) of `file` of `version`, newer than `latest`, this
+// store's; `name` is the file's name for the user (a trial recovery works
+// on a copy under another).
+[[noreturn]] void RefuseNewerBook(const std::string& name, const std::filesystem::path& file,
+                                  std::int64_t version, std::int32_t latest);
+
+// The refusal (88) of `file` of `version`, older than `latest`, by an open
+// that may not upgrade it (a read-only one); `name` as above.
+[[noreturn]] void RefuseOlderBook(const std::string& name, const std::filesystem::path& file,
+                                  std::int64_t version, std::int32_t latest);
 
 }  // namespace quorvex::store
