@@ -1,8 +1,8 @@
 // Books the commands must not report from: one damaged where the reports
 // never read, one holding a trigger of another program, one waiting for
-// the recovery of an unfinished change. Every command says so in its own
-// words and with a failing status, and leaves the book and its folder as
-// they were.
+// the recovery of an unfinished change, one of a newer version. Every
+// command says so in its own words and with a failing status, and leaves
+// the book and its folder as they were.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -94,6 +94,10 @@ const std::string kRecover =
     "quorvex: QUORVEX.MDB: an unfinished change must be recovered: start quorvex once on this "
     "book\n";
 
+const std::string kNewer =
+    "quorvex: QUORVEX.MDB was written by a newer version of the program (book version 2; this "
+    "one reads up to 1) (error 88)\n";
+
 TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
   const std::vector<BookCase> cases = {
       {"damage where the reports never read",
@@ -139,6 +143,12 @@ TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
        },
        {1, kRecover, ""},
        {1, kRecover, ""}},
+      {"a book of a newer version of the program",
+       [](const fs::path& dir) {
+         WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Charlie")});
+         Sql(dir / kAccountFileName, "PRAGMA user_version=2");
+       },
+       {1, kNewer, ""}, {2, kNewer, ""}},
   };
   for (const BookCase& c : cases) {
     for (const auto& command : kEveryCommand) {

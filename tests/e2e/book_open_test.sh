@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What the real binary does with a book it must not use as it lies, in a
 # real terminal (tmux) and on the command line: a trigger of another
-# program, a damaged book whose header says WAL mode, books the start has to
-# write to, damage where the reports never read, and a stray journal. A
-# refused book is left byte for byte with nothing beside it; a book the
-# start writes to is backed up first.
+# program, a book of a newer version, a damaged book whose header says WAL
+# mode, books the start has to write to, damage where the reports never
+# read, and a stray journal. A refused book is left byte for byte with
+# nothing beside it; a book the start writes to is backed up first.
 set -euo pipefail
 
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
@@ -76,6 +76,21 @@ wait_for "quorvex: QUORVEX.MDB holds a trigger the program did not make: evil (e
 [[ "$(sqlite3 "$B/QUORVEX.MDB" "select count(*) from People")" == 353 ]] || fail "accounts lost"
 [[ "$(sqlite3 "$B/QUORVEX.MDB" "select name from sqlite_schema where type='trigger' and
   name='evil'")" == evil ]] || fail "the trigger was dropped"
+
+# ---- A book of a newer version of the program: refused, named, untouched -----
+fresh
+sqlite3 "$B/QUORVEX.MDB" "pragma user_version=2"
+before=$(state "$B")
+start 25 "$B"
+wait_for "Database needs repair        Error #  88"
+wait_for "QUORVEX.MDB was written by a newer version of the program (book version 2;"
+wait_for "this one reads up to 1)"
+keys Enter
+[[ "$(wait_status)" == 1 ]] || fail "the start on a newer book did not end with status 1"
+# The exit line, as the terminal's 80 columns wrap it.
+wait_for "quorvex: QUORVEX.MDB was written by a newer version of the program (book version"
+wait_for " 2; this one reads up to 1) (error 88)"
+[[ "$(state "$B")" == "$before" ]] || fail "the newer book or its folder changed"
 
 # ---- A damaged book whose header says WAL mode (found by fuzzing) -----------
 rm -rf "$WORK/f"

@@ -58,9 +58,15 @@
 // hook. A journal that is not hot is left to SQLite, whose next write
 // deletes it: the copy made before that write holds it.
 //
+// Versions: the file's layout has a version, and a file of an older one is
+// upgraded by a read-write open, step by step from a table of upgrades, in
+// one transaction after the first-write hook; a newer one is refused, and
+// so is an older one by a read-only open (schema_upgrade.h says all).
+//
 // The first write: the hook given at construction runs once, before the
 // first write through the handle, the open's own included (a recovery, the
-// switch from WAL to the rollback journal, a table made, keys rebuilt).
+// switch from WAL to the rollback journal, an upgrade, a table made, keys
+// rebuilt).
 // An open that decides to write calls it before SQLite may write anything
 // (see FirstWrite). If the hook throws, that write is not made (an open
 // fails, leaving the file as it was) and the exception propagates; the
@@ -69,8 +75,9 @@
 // Errors: every failure raises RuntimeError (errors/errors.h):
 //   88 "Database needs repair"  the file is not a database of this program
 //                               (empty, another format, another application,
-//                               a newer version), is damaged or holds what
-//                               the store did not make (Refusal says what);
+//                               a newer version, an older one opened
+//                               read-only), is damaged or holds what the
+//                               store did not make (Refusal says what);
 //                               the file and its folder are left as they were
 //   82 "Table not found", 83 "Index not found"
 //   85 "No current record"      retrieve, update or delete without one
@@ -106,6 +113,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "platform/store/schema_upgrade.h"
 
 namespace quorvex::store {
 
@@ -175,24 +183,29 @@ class RecordStore {
   // that is renamed into place when complete (no hook: there is nothing to
   // copy). An existing file is first checked without writing to it (see the
   // top of this file); it is written to at open only to recover an
-  // unfinished change, to leave WAL mode, to create the table when missing
-  // or to rebuild stale keys, and then only after `beforeFirstWrite`.
+  // unfinished change, to leave WAL mode, to upgrade an older version (by
+  // the steps of `upgrades`), to create the table when missing or to
+  // rebuild stale keys, and then only after `beforeFirstWrite`.
   // An existing table must have exactly these columns (else 88).
   // With a read-only mode the file must exist (else 53) and hold the
   // table (else 82); nothing is created or repaired. An existing table must
   // have every index named in `required` (else 83). A refused file is left
-  // as it was, and so is its folder.
+  // as it was, and so is its folder. `upgrades` not step by step from
+  // version 1 gives 5.
   RecordStore(const std::filesystem::path& file, std::string table, std::vector<Column> columns,
               OpenMode mode = OpenMode::kReadWrite, std::vector<std::string> required = {},
-              FirstWriteHook beforeFirstWrite = {});
+              FirstWriteHook beforeFirstWrite = {}, SchemaUpgrades upgrades = ShippedUpgrades());
 
   // Creates a new database file `file` holding `table`, lets `build` set it
   // up (create indexes, insert records) and only then puts the file in place
   // under its name, so that no crash or error ever leaves a half-built file
   // there. Fails with 58 "File already exists" when `file` exists. Any error
-  // raised by `build` removes the half-built file and propagates.
+  // raised by `build` removes the half-built file and propagates. The file
+  // is made at the latest version of `upgrades`, whose steps run before
+  // `build`.
   static void Create(const std::filesystem::path& file, std::string table,
-                     std::vector<Column> columns, const std::function<void(RecordStore&)>& build);
+                     std::vector<Column> columns, const std::function<void(RecordStore&)>& build,
+                     const SchemaUpgrades& upgrades = ShippedUpgrades());
 
   ~RecordStore();
   RecordStore(RecordStore&&) noexcept;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "platform/store/open_support.h"
 #include "platform/store/record_store.h"
 #include "platform/store/sample_table.h"
 #include "platform/store/store_test_support.h"
@@ -49,27 +50,6 @@ void DamageFirstCell(const std::filesystem::path& file, const std::string& objec
 void MakeWalMode(const std::filesystem::path& file) {
   ExecSql(file, "PRAGMA journal_mode=WAL");
   EXPECT_EQ(ReadBytes(file)[19], 2) << "not a WAL-mode header";
-}
-
-// The error an open raises: its code and, for a refusal, its note.
-struct Outcome {
-  int code = 0;
-  std::string note;
-  bool unfinished = false;  // store::UnfinishedChange
-};
-
-Outcome OutcomeOf(const std::function<void()>& open) {
-  Outcome o;
-  try {
-    open();
-  } catch (const store::UnfinishedChange& e) {
-    o = {e.code(), e.note(), true};
-  } catch (const store::Refusal& e) {
-    o = {e.code(), e.note()};
-  } catch (const RuntimeError& e) {
-    o.code = e.code();
-  }
-  return o;
 }
 
 // A sample file of a few records, the folder's only file.
@@ -270,18 +250,6 @@ TEST(RecordStoreOpen, AnOpenWritesOnlyAfterTheHook) {
     EXPECT_TRUE(ReadBytes(again.file) == untouched) << "written though the hook refused";
     EXPECT_EQ(again.names(), std::vector<std::string>{"book.db"});
   }
-}
-
-// A writer killed in the middle of `sql`, leaving its journal or log.
-void CrashInTheMiddle(const std::filesystem::path& file, const std::string& sql) {
-  const int status = RunInChild([&] {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    ::_exit(0);  // no commit, no rollback, no close
-    return 0;
-  });
-  ASSERT_EQ(status, 0);
 }
 
 std::string Garbage(std::size_t n, unsigned char first) {

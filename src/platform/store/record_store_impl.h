@@ -1,0 +1,325 @@
+// Internal to the store: RecordStore::Impl, the open handle behind a
+// RecordStore, declared for the files that define its members:
+//   store_open.cpp       set-up, the inspection of a file and its open
+//   store_keys.cpp       indexes and their stored sort keys
+//   store_cursor.cpp     moves and seeks through an order
+//   store_records.cpp    records read, added, changed and removed
+//   store_verify.cpp     verify()
+//   schema_upgrade.cpp   the upgrade steps run on a file of an older version
+//   foreign_objects.cpp  which of the file's objects the store did not make
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/store/foreign_objects.h"
+#include "platform/store/record_store.h"
+#include "platform/store/sqlite_util.h"
+#include "platform/store/store_errors.h"
+#include "platform/store/store_files.h"
+
+namespace quorvex::store {
+
+struct RecordStore::Impl {
+  // Where a record stands in an order: its sort keys and rowid.
+  struct Position {
+    std::vector<std::string> keys;
+    std::int64_t rid = 0;
+  };
+
+  // The statements that walk one order: an index's key table, or the table
+  // itself by rowid (no keys) before an index is made current.
+  struct Order {
+    Stmt first, last, next, previous, seek, keysOf;
+  };
+
+  struct Index {
+    std::int64_t id = 0;
+    std::string name;
+    bool unique = false;
+    std::vector<std::size_t> keyColumns;  // positions in `columns`
+    std::string keyTable;
+    // "main", or "temp" for the in-memory keys of a read-only handle.
+    std::string keySchema = "main";
+    Stmt insertKeys, updateKeys, deleteKeys;
+    std::string keyRef() const { return keySchema + "." + Quote(keyTable); }
+    std::optional<Order> order;  // prepared when first made current
+  };
+
+  enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
+
+  sqlite3* db = nullptr;
+  std::filesystem::path file;
+  std::string table;
+  std::vector<Column> columns;
+  std::vector<std::size_t> offsets;
+  std::size_t recordSize = 0;
+  bool inBuild = false;  // inside Create's one transaction
+  bool readOnly = false;
+  bool verifyOnly = false;  // OpenMode::kVerify: damage is verify()'s to tell
+  // The file's name for the user's messages (a trial recovery works on a
+  // copy under another name).
+  std::string name;
+  FirstWriteHook firstWriteHook;
+  // The steps from each older version of the layout (schema_upgrade.h).
+  SchemaUpgrades upgrades;
+
+  Stmt savepoint, release, rollbackTo;
+  Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed, tableExists,
+      findIndex;
+  std::map<std::string, Index> indexes;
+  Order rowidOrder;
+  Index* current = nullptr;
+  std::string currentName;
+
+  State state = State::kUnpositioned;
+  Position pos;
+  bool eof = false, bof = false;
+
+  // Takes over the connection `handle` to `f`.
+  Impl(sqlite3* handle, std::filesystem::path f, std::string t, std::vector<Column> c,
+       SchemaUpgrades u)
+      : db(handle),
+        file(std::move(f)),
+        table(std::move(t)),
+        columns(std::move(c)),
+        name(file.filename().string()),
+        upgrades(std::move(u)) {
+    for (const Column& col : columns) {
+      offsets.push_back(recordSize);
+      recordSize += col.width;
+    }
+  }
+
+  ~Impl() {
+    // Statements first: a connection with live statements does not close.
+    indexes.clear();
+    rowidOrder = Order{};
+    for (Stmt* s : {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord, &updateRecord,
+                    &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex})
+      s->reset();
+    sqlite3_close_v2(db);
+  }
+
+  [[noreturn]] void fail(int rc, const std::string& what) const {
+    Fail(db, rc, what + " (" + file.string() + ")");
+  }
+
+  Stmt prepare(const std::string& sql) const {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) fail(rc, "prepare " + sql);
+    return Stmt(s);
+  }
+
+  void exec(const std::string& sql) const {
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, sql);
+  }
+
+  // Steps a statement: true with a row, false when done.
+  bool step(sqlite3_stmt* s, const char* what) const {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(rc, what);
+  }
+
+  std::int64_t queryInt(const std::string& sql) const {
+    Stmt s = prepare(sql);
+    Use u(s);
+    if (!step(*u, sql.c_str())) NeedsRepair("no answer to " + sql);
+    return sqlite3_column_int64(*u, 0);
+  }
+
+  // One write: a savepoint, which outside Create's transaction is a
+  // transaction of its own and commits (durably) on release.
+  class Write {
+   public:
+    explicit Write(Impl& s) : s_(s) {
+      Use u(s_.savepoint);
+      s_.step(*u, "begin");
+    }
+    void commit() {
+      Use u(s_.release);
+      s_.step(*u, "commit");
+      done_ = true;
+    }
+    ~Write() {
+      if (done_) return;
+      // A write of its own is rolled back whole. Rolling back to the
+      // savepoint and releasing it would commit an empty transaction, which
+      // still bumps the file's change counter: a refused file would not be
+      // left as it was.
+      if (!s_.inBuild) {
+        sqlite3_exec(s_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+      }
+      {
+        Use u(s_.rollbackTo);
+        sqlite3_step(*u);
+      }
+      {
+        Use u(s_.release);
+        sqlite3_step(*u);
+      }
+    }
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+
+   private:
+    Impl& s_;
+    bool done_ = false;
+  };
+
+  // --- set-up and open (store_open.cpp) ---------------------------------------
+
+  // The connection's settings: durability for a writer, memory-only
+  // temporaries for a reader, no trust in the file's schema for either.
+  void configure();
+  void prepareTableStatements();
+  // The file's own tables, in a new file.
+  void createMetaTables();
+  void createTable();
+  bool hasTable();
+  // 88 unless the table has exactly `columns`.
+  void checkColumns();
+
+  // Recovers copies of `file` and its side files in a private folder and
+  // inspects the result as an open for writing does, upgrade steps
+  // included: raises what would refuse it. Nothing beside `file` is written.
+  static void rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
+                               const std::string& table, const std::vector<Column>& columns,
+                               const std::vector<std::string>& required,
+                               const SchemaUpgrades& upgrades);
+
+  // What an open has to write, as inspect() found it.
+  struct Plan {
+    bool createTable = false;
+    bool rebuildKeys = false;
+    // An older version: the steps first (upgrade()); the rest of the plan
+    // is made once they ran.
+    bool upgrade = false;
+  };
+
+  // Checks a file that passed CheckFileHeader as the top of record_store.h
+  // says, without writing to it: raises what refuses it and tells what an
+  // open for `writing` would have to write. `checkPages` runs SQLite's quick
+  // check too. `required` as in the constructor. A file of an older version
+  // is refused unless `writing`; its layout is checked only after the
+  // upgrade steps, by upgrade().
+  Plan inspect(const std::vector<std::string>& required, bool checkPages, bool writing);
+
+  // Opens the table: inspect(), then what it found to do. A writer's
+  // writes come after the first-write hook (already run, as a rule, by the
+  // constructor, which decided on a read-only connection).
+  void openTable(const std::vector<std::string>& required, bool checkPages);
+
+  // The first finding of SQLite's quick check (every page read, its
+  // structure checked), or none when the file passes. A check that cannot
+  // read on has found damage too.
+  std::optional<std::string> quickCheckFinding() const;
+
+  // The objects of the file that the store did not make (see the top of
+  // record_store.h), in the order of the schema.
+  std::vector<ForeignObject> foreignObjects() const;
+
+  // Runs the first-write hook, once, with CopyAsItLies through this
+  // connection.
+  void runFirstWriteHook(bool byOpen);
+
+  // Whether every key table holds one row per record. The record count
+  // comes from the triggers, which fire for the stock client's edits too;
+  // counting the key tables reads only their small rows, not the records.
+  bool keysCountRight() const;
+
+  // --- upgrades (schema_upgrade.cpp) ------------------------------------------
+
+  // Runs every step from version `from` on, each followed by user_version
+  // set to the version it leaves; inside the caller's transaction.
+  void applySteps(std::int64_t from);
+  // One transaction: the steps from the file's version, then inspect() of
+  // the result (no quick check: the pages were checked before), committed
+  // only when it passes. Gives the plan for the rest of the open.
+  Plan upgrade(const std::vector<std::string>& required);
+
+  // --- indexes (store_keys.cpp) -----------------------------------------------
+
+  // "k1" to "kn", the key columns of a key table.
+  std::vector<std::string> keyNames(std::size_t n) const;
+  // The statements that walk table `from` in the order of `keys` and `rid`.
+  Order prepareOrder(const std::string& from, std::vector<std::string> keys,
+                     const std::string& rid) const;
+  void prepareIndexWrites(Index& ix) const;
+  // The positions of the named columns; empty when one is unknown.
+  std::vector<std::size_t> columnPositions(const std::vector<std::string>& names) const;
+  // Makes the in-memory index from its QvxIndex row.
+  Index& addIndex(std::int64_t id, const std::string& name, bool unique,
+                  const std::string& keyList);
+  void loadIndexes();
+  std::vector<std::string> keysFor(const Index& ix, std::span<const char> record) const;
+  void bindKeys(sqlite3_stmt* s, const std::vector<std::string>& keys, std::int64_t rid) const;
+  void writeKeys(const Stmt& stmt, const Index& ix, std::span<const char> record,
+                 std::int64_t rid) const;
+  // Fills every key table afresh from the records.
+  void rebuildKeys();
+  // Writes the keys of every record into one index, or into all (null).
+  void fillKeys(const Index* only);
+  // A read-only handle on rows changed behind the keys' back: fresh keys in
+  // temporary tables of this connection, which every move then follows.
+  void buildPrivateKeys();
+  void markKeysCurrent();
+  void createIndex(const std::string& name, bool duplicatesAllowed,
+                   const std::vector<std::string>& keyColumns);
+  void setCurrentIndex(const std::string& name);
+
+  // --- moves (store_cursor.cpp) -----------------------------------------------
+
+  Order& order() { return current ? *current->order : rowidOrder; }
+  std::size_t keyCount() const { return current ? current->keyColumns.size() : 0; }
+  // Runs a move statement; on a row, the record becomes current.
+  bool land(const Stmt& stmt, bool bindPosition, const std::string* seekKey = nullptr);
+  // Leaves the table past its end (forward) or before its start.
+  void runOff(bool forward);
+  void moveToEnd(bool first);
+  void moveBy(bool forward);
+  void seekGreaterOrEqual(std::string_view value);
+
+  // --- records (store_records.cpp) --------------------------------------------
+
+  void refuseIfReadOnly() const;
+  // Before a change: the read-only refusal, then the first-write hook.
+  void beginChange();
+  void checkSize(std::size_t size) const;
+  // The record in the columns of `s` from `first` on, padded to its widths.
+  void rowToRecord(sqlite3_stmt* s, int first, std::span<char> out) const;
+  // The stored (UTF-8, trailing blanks dropped) texts of a record's columns.
+  std::vector<std::string> storedTexts(std::span<const char> record) const;
+  void bindTexts(sqlite3_stmt* s, const std::vector<std::string>& texts) const;
+  void requireCurrent() const;
+  void retrieve(std::span<char> buffer);
+  std::int32_t recordCount();
+  std::vector<std::string> currentKeys(std::span<const char> record) const;
+  void insert(std::span<const char> record);
+  void update(std::span<const char> record);
+  void deleteCurrent();
+
+  // --- verify (store_verify.cpp) ----------------------------------------------
+
+  Verification verify();
+  // Walks the records and the index's key table side by side in rowid
+  // order: every record has exactly its own keys, and no key is left over.
+  void compareKeys(const Index& ix, std::vector<std::string>& damage) const;
+};
+
+}  // namespace quorvex::store
