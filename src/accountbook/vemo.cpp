@@ -469,6 +469,12 @@ void StartUp(Program& p) {
     p.exitMessage = std::string(kAccountFileName) + ": in use by " + who + " (error " +
                     std::to_string(e.code()) + ")";
     EndAfterStartUpError(p);
+  } catch (const store::BookShared& e) {
+    // Other copies stand in the way of work the open must do alone: how
+    // many, and what cannot be done, so the user knows to close them.
+    ShowErrorBox(tk, e.code(), kErrorSeparator, e.detail() + ".");
+    p.exitMessage = e.detail() + " (error " + std::to_string(e.code()) + ")";
+    EndAfterStartUpError(p);
   } catch (const store::LockFileUnusable& e) {
     // The lock file is what stands in the way, not the book: named, with
     // what to do, since it may be another user's to remove.

@@ -8,6 +8,17 @@
 
 namespace quorvex {
 
+std::string BookAloneWorkText(store::OpenWork work) {
+  switch (work) {
+    case store::OpenWork::kRebuildKeys:
+      return "the name order cannot be rebuilt now";
+    case store::OpenWork::kUpgrade:
+      return "the book cannot be brought up to date now";
+    default:
+      return "the book cannot be repaired now";
+  }
+}
+
 store::RecordStore& OpenTable(AccountBook& book) {
   if (!book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
   return *book.table;
@@ -49,9 +60,19 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
 
   // A book made just now is locked before it is opened: the open may write.
   lock->holdBook();
+  // The open's own writes (a rebuild, an upgrade, a repair) need the book
+  // alone: other copies must not read it half done. The lock goes back to
+  // shared once the open is done.
+  store::BookLock* held = lock.get();
+  store::FirstWriteHook hook =
+      [held, inner = std::move(beforeFirstWrite)](const store::FirstWrite& write) {
+        if (write.byOpen) held->holdAlone(BookAloneWorkText(write.work));
+        if (inner) inner(write);
+      };
   auto table = std::make_unique<store::RecordStore>(
       file, kAccountTableName, columns, store::OpenMode::kReadWrite,
-      std::vector<std::string>{kCusNameIndex}, std::move(beforeFirstWrite));
+      std::vector<std::string>{kCusNameIndex}, std::move(hook));
+  lock->share();
   // The program always shows an account, and never removes the last one.
   if (table->recordCount() == 0) {
     AccountRecord empty;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "book/account_record.h"
 #include "platform/store/book_lock.h"
@@ -21,10 +22,9 @@ inline constexpr const char* kDebtorNameIndex = "DebtorNameIndex";
 // The open book: the table People and `RecordBuffer`. The program's state
 // owns one; tests build their own, so nothing survives from one to the next.
 struct AccountBook {
-  // The book's lock (store::BookLock), held while the table is open: a
-  // second program on the same book is refused. Declared first, so that it
-  // goes after the table: it keeps a descriptor of the book open, and
-  // closing that while SQLite's connection lives would drop SQLite's locks.
+  // The book's lock (store::BookLock), held shared while the table is open. Declared first, so that
+  // it goes after the table: it keeps a descriptor of the book open, and closing that while
+  // SQLite's connection lives would drop SQLite's locks.
   std::unique_ptr<store::BookLock> lock;
   // Open from OpenAccountDatabase until the program ends; null before.
   std::unique_ptr<store::RecordStore> table;
@@ -34,7 +34,8 @@ struct AccountBook {
 };
 
 // Opens the book in `directory` (the current directory by default), first
-// taking its lock (store::BookLock; store::BookInUse when another program
+// taking its lock shared (store::BookLock: other copies of the program work
+// on the book at the same time; store::BookInUse when an older program
 // holds it, store::LockFileUnusable for a lock file that cannot serve, and
 // nothing is touched; a book just created is locked before it is opened)
 // and removing what a creation killed midway left beside it
@@ -53,12 +54,19 @@ struct AccountBook {
 // a new book starts with, as the first change of the run.
 // `beforeFirstWrite` runs before the first write to an existing book, the
 // open's own included (store::RecordStore: a recovery, a repair); a new
-// book is made without it.
+// book is made without it. The open's own writes take the book alone first
+// (BookLock::holdAlone): with other copies on it the open is refused with
+// store::BookShared ("QUORVEX.MDB is in use by 2 other copies; the name
+// order cannot be rebuilt now", BookAloneWorkText) and nothing is written.
 // Every failure raises RuntimeError (see platform/store/record_store.h;
 // store::Refusal says what was found); `book.table` is then left null.
 void OpenAccountDatabase(AccountBook& book,
                          const std::filesystem::path& directory = std::filesystem::path("."),
                          store::FirstWriteHook beforeFirstWrite = {});
+
+// The end of the refusal of an open's own `work` while other copies hold
+// the book.
+std::string BookAloneWorkText(store::OpenWork work);
 
 // The book's open table People. A handler reached before the book was
 // opened (a start that failed) gets 52 "Bad file name or number" to report,

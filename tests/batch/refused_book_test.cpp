@@ -25,7 +25,7 @@ const fs::path kFixture = fs::path(QUORVEX_TEST_DATA).parent_path().parent_path(
                           "fuzz/corpus/book_open/refused_wal_header_damaged_keys";
 
 // 353 accounts with a creditor name and nothing else, made in one
-// transaction as the store makes a book: 73,728 bytes, whose page 9 is the
+// transaction as the store makes a book: 86,016 bytes, whose page 10 is the
 // debtor order's key table, a page that no report reads.
 void Write353(const fs::path& dir) {
   store::RecordStore::Create(
@@ -95,8 +95,8 @@ const std::string kRecover =
     "book\n";
 
 const std::string kNewer =
-    "quorvex: QUORVEX.MDB was written by a newer version of the program (book version 2; this "
-    "one reads up to 1) (error 88)\n";
+    "quorvex: QUORVEX.MDB was written by a newer version of the program (book version 3; this "
+    "one reads up to 2) (error 88)\n";
 
 TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
   const std::vector<BookCase> cases = {
@@ -104,9 +104,10 @@ TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
        [](const fs::path& dir) {
          Write353(dir);
          const fs::path book = dir / kAccountFileName;
-         ASSERT_EQ(fs::file_size(book), 73728u);
-         ASSERT_EQ(SqlValue(book, "SELECT rootpage FROM sqlite_schema WHERE name='QvxKeys2'"), "9");
-         Flip(book, 36000);
+         ASSERT_EQ(fs::file_size(book), 86016u);
+         ASSERT_EQ(SqlValue(book, "SELECT rootpage FROM sqlite_schema WHERE name='QvxKeys2'"),
+                   "10");
+         Flip(book, 40096);
        },
        {1, "quorvex: QUORVEX.MDB is damaged: ...", ""},
        {1, "", "QUORVEX.MDB: SQLite integrity check: database disk image is malformed\n..."}},
@@ -119,7 +120,14 @@ TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
        {1, "quorvex: QUORVEX.MDB holds a trigger the program did not make: evil (error 88)\n", ""},
        {1, "", "QUORVEX.MDB: a trigger the program did not make: evil\n"}},
       {"a damaged book whose header says WAL mode",
-       [](const fs::path& dir) { WriteFile(dir / kAccountFileName, ReadFile(kFixture)); },
+       [](const fs::path& dir) {
+         // Found at layout version 1; brought to the current one in its header
+         // (user_version, bytes 60-63), so that its damage is what is met.
+         std::string bytes = ReadFile(kFixture);
+         ASSERT_EQ(bytes[63], 1);
+         bytes[63] = 2;
+         WriteFile(dir / kAccountFileName, bytes);
+       },
        {1, "quorvex: QUORVEX.MDB...", ""},
        {2, "quorvex: QUORVEX.MDB: Database needs repair (error 88)\n", ""}},
       {"the journal of a writer that was killed",
@@ -146,9 +154,10 @@ TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
       {"a book of a newer version of the program",
        [](const fs::path& dir) {
          WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Charlie")});
-         Sql(dir / kAccountFileName, "PRAGMA user_version=2");
+         Sql(dir / kAccountFileName, "PRAGMA user_version=3");
        },
-       {1, kNewer, ""}, {2, kNewer, ""}},
+       {1, kNewer, ""},
+       {2, kNewer, ""}},
   };
   for (const BookCase& c : cases) {
     for (const auto& command : kEveryCommand) {

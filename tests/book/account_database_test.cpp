@@ -315,50 +315,74 @@ TEST(AccountDatabase, ABookWithoutAnIndexIsRefusedAsItIsEvenWhenItsKeysAreStale)
   EXPECT_TRUE(testing::ReadBytes(file) == before) << "the refused book changed";
 }
 
-// ---- A second program, damaged files, leftovers ------------------------------
+// ---- Several copies on one book, damaged files, leftovers ---------------------
 
-TEST(AccountDatabase, ASecondOpenOfAHeldBookIsRefusedAndTouchesNothing) {
+TEST(AccountDatabase, SeveralCopiesOpenOneBookAndSeeEachOthersWrites) {
   TempDir dir;
   const auto file = dir / "QUORVEX.MDB";
   AccountBook first;
   OpenAccountDatabase(first, dir.path());
   Add(first, Account("Held"));
-  const std::string before = testing::ReadBytes(file);
-  const long self = static_cast<long>(::getpid());
   // In this process (a second AccountBook) and from another process alike.
   AccountBook second;
-  try {
-    OpenAccountDatabase(second, dir.path());
-    ADD_FAILURE() << "opened twice";
-  } catch (const store::BookInUse& e) {
-    EXPECT_EQ(e.code(), kErrPermissionDenied);
-    EXPECT_EQ(e.holder(), self);
-  }
-  EXPECT_FALSE(second.table);
+  OpenAccountDatabase(second, dir.path());
+  EXPECT_EQ(Walk(second), (std::vector<std::string>{"//", "Held//"}));
+  EXPECT_EQ(second.lock->otherHolders(), 1);
+  Add(second, Account("Second"));
   const int child = testing::RunInChild([&] {
     AccountBook other;
-    try {
-      OpenAccountDatabase(other, dir.path());
-    } catch (const store::BookInUse& e) {
-      return e.holder() == self ? 0 : 2;
-    }
-    return 1;
+    OpenAccountDatabase(other, dir.path());
+    if (other.lock->otherHolders() != 2) return 2;
+    Add(other, Account("Child"));
+    return 0;
   });
   EXPECT_EQ(child, 0);
-  EXPECT_EQ(testing::ReadBytes(file), before);
+  EXPECT_EQ(first.table->recordCount(), 4);
+  EXPECT_EQ(Walk(first), (std::vector<std::string>{"//", "Child//", "Held//", "Second//"}));
   // Readers that take no lock still read it.
-  EXPECT_EQ(Sqlite(file, "SELECT CusName FROM People ORDER BY CusName"), "\nHeld\n");
-  EXPECT_EQ(OpenAccountTable(dir.path())->recordCount(), 2);
+  EXPECT_EQ(Sqlite(file, "SELECT CusName FROM People ORDER BY CusName"), "\nChild\nHeld\nSecond\n");
 
-  // Once the holder is gone the book opens, and no lock file stays behind.
+  // The last copy to go takes the lock file with it.
   first = AccountBook();
-  OpenAccountDatabase(second, dir.path());
-  EXPECT_EQ(second.table->recordCount(), 2);
+  EXPECT_TRUE(std::filesystem::exists(store::BookLock::LockFileOf(file)));
   second = AccountBook();
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
 }
 
-TEST(AccountDatabase, AKilledHolderLeavesTheBookFree) {
+TEST(AccountDatabase, AnOpenThatMustRebuildTheKeysBesideAnotherCopyIsRefusedAndTouchesNothing) {
+  TempDir dir;
+  const auto file = dir / "QUORVEX.MDB";
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, dir.path());
+    Add(book, Account("Beta"));
+  }
+  AccountBook first;
+  OpenAccountDatabase(first, dir.path());
+  // Rows changed behind the keys' back: the next open must rebuild them.
+  Sqlite(file, "UPDATE People SET CusName='Alpha' WHERE CusName='Beta'");
+  const std::string before = testing::ReadBytes(file);
+  bool backedUp = false;
+  AccountBook second;
+  try {
+    OpenAccountDatabase(second, dir.path(), [&](const store::FirstWrite&) { backedUp = true; });
+    ADD_FAILURE() << "opened";
+  } catch (const store::BookShared& e) {
+    EXPECT_EQ(e.code(), kErrPermissionDenied);
+    EXPECT_EQ(e.others(), 1);
+    EXPECT_EQ(e.detail(),
+              "QUORVEX.MDB is in use by 1 other copy; the name order cannot be rebuilt now");
+  }
+  EXPECT_FALSE(second.table);
+  EXPECT_FALSE(backedUp) << "a backup before a refused open";
+  EXPECT_EQ(testing::ReadBytes(file), before);
+  // Alone, the same open rebuilds them.
+  first = AccountBook();
+  OpenAccountDatabase(second, dir.path());
+  EXPECT_EQ(Walk(second), (std::vector<std::string>{"//", "Alpha//"}));
+}
+
+TEST(AccountDatabase, AKilledCopyLeavesTheBookToTheOthers) {
   TempDir dir;
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -376,10 +400,11 @@ TEST(AccountDatabase, AKilledHolderLeavesTheBookFree) {
   ASSERT_EQ(::read(ready[0], &got, 1), 1);
   ::close(ready[0]);
   AccountBook book;
-  EXPECT_THROW(OpenAccountDatabase(book, dir.path()), store::BookInUse);
+  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(book.lock->otherHolders(), 1);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  OpenAccountDatabase(book, dir.path());
+  EXPECT_EQ(book.lock->otherHolders(), 0);
   EXPECT_EQ(book.table->recordCount(), 1);
 }
 

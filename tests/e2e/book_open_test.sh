@@ -79,17 +79,17 @@ wait_for "quorvex: QUORVEX.MDB holds a trigger the program did not make: evil (e
 
 # ---- A book of a newer version of the program: refused, named, untouched -----
 fresh
-sqlite3 "$B/QUORVEX.MDB" "pragma user_version=2"
+sqlite3 "$B/QUORVEX.MDB" "pragma user_version=3"
 before=$(state "$B")
 start 25 "$B"
 wait_for "Database needs repair        Error #  88"
-wait_for "QUORVEX.MDB was written by a newer version of the program (book version 2;"
-wait_for "this one reads up to 1)"
+wait_for "QUORVEX.MDB was written by a newer version of the program (book version 3;"
+wait_for "this one reads up to 2)"
 keys Enter
 [[ "$(wait_status)" == 1 ]] || fail "the start on a newer book did not end with status 1"
 # The exit line, as the terminal's 80 columns wrap it.
 wait_for "quorvex: QUORVEX.MDB was written by a newer version of the program (book version"
-wait_for " 2; this one reads up to 1) (error 88)"
+wait_for " 3; this one reads up to 2) (error 88)"
 [[ "$(state "$B")" == "$before" ]] || fail "the newer book or its folder changed"
 
 # ---- A damaged book whose header says WAL mode (found by fuzzing) -----------

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The book and the user's files under stress, in a real terminal (tmux): a
-# second copy on a held book (under its own name and others), lock files
+# The book and the user's files under stress, in a real terminal (tmux):
+# copies side by side on one book (under its own name and others), a start
+# refused by an older program's lock, lock files
 # of other users, a termination signal while a question is open, a file
 # size limit, and a FIFO under the book's name.
 set -euo pipefail
@@ -31,6 +32,18 @@ refused_in() {
   [[ "$(md5sum < "$book")" == "$sum" ]] || fail "the copy in $dir changed the book"
 }
 
+# Ends each copy in the sessions given, in turn, the ordinary way.
+exit_each() {
+  local s
+  for s in "$@"; do
+    SESSION=$s
+    keys Escape
+    wait_for "Exit program"
+    keys Enter
+    [[ "$(wait_status)" == 0 ]] || fail "a copy on the shared book did not end normally"
+  done
+}
+
 restored() {
   grep -q -- " icanon" "$WORK/$SESSION.stty" || fail "terminal left without icanon ($1)"
   grep -q -- " echo" "$WORK/$SESSION.stty" || fail "terminal left without echo ($1)"
@@ -39,43 +52,41 @@ restored() {
 BOOK="$WORK/book"
 mkdir "$BOOK"
 
-# ---- A second copy on the same book is refused and changes nothing ---------
+# ---- A second copy on the same book opens beside the first ------------------
 start 25 "$BOOK"
 started
 first=$SESSION
-holder=$(program_pid "$REAL_BIN")
-sum=$(md5sum < "$BOOK/QUORVEX.MDB")
-refused_in "$BOOK" "process $holder" "$BOOK/QUORVEX.MDB" "$sum"
+start 25 "$BOOK"
+started
+second=$SESSION
+[[ "$(wc -l < "$BOOK/QUORVEX.MDB.lock")" == 2 ]] || fail "the lock file lists $(cat "$BOOK/QUORVEX.MDB.lock")"
+exit_each "$second" "$first"
 restored "second copy"
-SESSION=$first
-keys Escape
-wait_for "Exit program"
-keys Enter
-[[ "$(wait_status)" == 0 ]] || fail "the first copy did not end normally"
+[[ ! -e "$BOOK/QUORVEX.MDB.lock" ]] || fail "the last copy left its lock file"
 
-# ---- Every other name of a held book is refused too -------------------------
-# A symlinked book, a symlinked folder, a hard link: the second copy says who
-# holds it when the lock file beside the book tells (a hard link leads to
-# none), ends with status 1 and leaves the book and its folder as they were.
+# ---- An older program holding the lock file alone refuses the start ----------
+# flock(1) holds it exclusively as programs before shared use did.
+# -o: the lock stays with flock itself, not with the command it runs.
+flock -o "$BOOK/QUORVEX.MDB.lock" sleep 600 &
+older=$!
+until_ok "the older program's lock" grep -q "FLOCK  ADVISORY  WRITE $older " /proc/locks
+sum=$(md5sum < "$BOOK/QUORVEX.MDB")
+refused_in "$BOOK" "process $older" "$BOOK/QUORVEX.MDB" "$sum"
+kill $(pgrep -P "$older") "$older"
+wait "$older" 2>/dev/null || true
+
+# ---- Every other name of a book in use opens it too ---------------------------
+# A symlinked book, a symlinked folder, a hard link: the second copy shares
+# the book with the first and sees what it stored; the reports read it by
+# any name.
 A="$WORK/A"
 mkdir "$A" "$WORK/S" "$WORK/H"
 start 25 "$A"
 started
 first=$SESSION
-holder=$(program_pid "$REAL_BIN")
 ln -s "$A/QUORVEX.MDB" "$WORK/S/QUORVEX.MDB"
 ln -s "$A" "$WORK/F"
 ln "$A/QUORVEX.MDB" "$WORK/H/QUORVEX.MDB"
-sum=$(md5sum < "$A/QUORVEX.MDB")
-for name in "S:process $holder" "F:process $holder" "H:another program"; do
-  dir="$WORK/${name%%:*}"
-  who=${name#*:}
-  files=$(ls -A "$dir")
-  refused_in "$dir" "$who" "$A/QUORVEX.MDB" "$sum"
-  [[ "$(ls -A "$dir")" == "$files" ]] || fail "the copy in $dir left $(ls -A "$dir")"
-done
-# The first copy keeps the book for itself; the reports read it by any name.
-SESSION=$first
 keys M-a
 typed "AAA"
 keys M-u
@@ -85,6 +96,19 @@ for i in $(seq 100); do
   sleep 0.1
 done
 grep -qF "AAA," <<<"$csv" || fail "the stored name is not in the book: $csv"
+for name in S F H; do
+  start 25 "$WORK/$name"
+  wait_for "Quorvex Version 2.0"
+  keys Enter
+  wait_for "Records:  1"
+  wait_for "AAA"
+  keys Escape
+  wait_for "Exit program"
+  keys Enter
+  [[ "$(wait_status)" == 0 ]] || fail "the copy in $WORK/$name did not end normally"
+done
+[[ "$(ls -A "$WORK/H")" == "QUORVEX.MDB" ]] || fail "the copy through the hard link left $(ls -A "$WORK/H")"
+SESSION=$first
 keys Escape
 wait_for "Exit program"
 keys Enter
@@ -136,22 +160,14 @@ if [[ -n "$as_other" ]]; then
   [[ "$(cat "$OTHER/QUORVEX.MDB.lock")" == 1 ]] || fail "the lock file was changed"
 
   # One we may read but not write: the first copy holds it without writing
-  # its pid, and the second copy names the first, not the "1" in the file.
+  # its pid, and a second copy shares it; the "1" in the file stays.
   [[ $(id -u) == 0 ]] || chmod 444 "$OTHER/QUORVEX.MDB.lock"
   start 25 "$OTHER"
   started
   first=$SESSION
-  holder=$(program_pid "$REAL_BIN")
-  BIN=$REAL_BIN
   start 25 "$OTHER"
-  wait_for "QUORVEX.MDB is in use by process $holder."
-  keys Enter
-  [[ "$(wait_status)" == 1 ]] || fail "the second copy on another user's lock was not refused"
-  SESSION=$first
-  keys Escape
-  wait_for "Exit program"
-  keys Enter
-  [[ "$(wait_status)" == 0 ]] || fail "the copy on another user's lock did not end normally"
+  started
+  exit_each "$SESSION" "$first"
   [[ "$(cat "$OTHER/QUORVEX.MDB.lock")" == 1 ]] || fail "the other user's lock file was changed"
 fi
 BIN=$REAL_BIN

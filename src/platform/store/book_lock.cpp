@@ -1,5 +1,6 @@
-// The book lock (book_lock.h): an flock() on <book>.lock, then an OFD lock
-// on one byte of the book.
+// The book lock (book_lock.h): a shared flock() on <book>.lock, then a
+// shared OFD lock on one byte of the book, raised to exclusive for work
+// that needs the book alone.
 //
 // Why the lock file is flocked rather than the book: on NFS, flock() is
 // carried out as an fcntl() lock of the whole file, which on the book would
@@ -8,7 +9,9 @@
 // and an open-file-description one: a POSIX (F_SETLK) lock would go as soon
 // as anything in the process closed a descriptor of the book, which SQLite
 // and the store's header check do all the time, while an OFD lock stays
-// until its own descriptor is closed.
+// until its own descriptor is closed. It is also the one that can be raised
+// to exclusive without being let go first (flock() converts by dropping
+// the old lock).
 #include "platform/store/book_lock.h"
 
 #include <fcntl.h>
@@ -22,9 +25,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace quorvex::store {
 
@@ -74,6 +79,28 @@ long ListedHolder(dev_t dev, ino_t ino) {
   return found;
 }
 
+// The live processes that /proc/locks lists as holding an flock() on the
+// file `dev`:`ino`, waiters left out.
+std::set<long> ListedFlockHolders(dev_t dev, ino_t ino) {
+  std::set<long> found;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream in(line);
+    std::string number, type, mode, access, file;
+    long pid = 0;
+    if (!(in >> number >> type) || type != "FLOCK") continue;
+    if (!(in >> mode >> access >> pid >> file)) continue;
+    unsigned maj = 0, min = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &maj, &min, &inode) != 3) continue;
+    if (maj == major(dev) && min == minor(dev) && inode == static_cast<unsigned long long>(ino) &&
+        pid > 0)
+      found.insert(pid);
+  }
+  return found;
+}
+
 long HolderOfLockFile(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return 0;
@@ -81,14 +108,21 @@ long HolderOfLockFile(int fd) {
   return holder > 0 ? holder : 0;
 }
 
-struct flock BookByte(short type) {
+struct flock BookByte(short type, std::int64_t byte = kBookLockByte) {
   struct flock l {};
   l.l_type = type;
   l.l_whence = SEEK_SET;
-  l.l_start = kBookLockByte;
+  l.l_start = byte;
   l.l_len = 1;
   return l;
 }
+
+// Each holder also write-locks a byte of its own just past kBookLockByte,
+// the first one free, so that the holders can be counted exactly by
+// probing those bytes (/proc/locks is no snapshot, and OFD locks name no
+// process in it).
+constexpr int kHolderSlots = 256;
+std::int64_t SlotByte(int slot) { return kBookLockByte + 1 + slot; }
 
 // Whether an OFD lock call failed because the kernel or the file system
 // has no such locks (an old kernel, NFS mounted without locking): then
@@ -102,6 +136,12 @@ BookInUse::BookInUse(const std::filesystem::path& book, long holder)
                    book.string() + " is in use by " +
                        (holder > 0 ? "process " + std::to_string(holder) : "another program")),
       holder_(holder) {}
+
+BookShared::BookShared(const std::filesystem::path& book, int others, const std::string& work)
+    : RuntimeError(kErrPermissionDenied,
+                   book.filename().string() + " is in use by " + std::to_string(others) +
+                       (others == 1 ? " other copy; " : " other copies; ") + work),
+      others_(others) {}
 
 LockFileUnusable::LockFileUnusable(int code, std::filesystem::path lockFile, const std::string& why)
     : RuntimeError(code, lockFile.string() + ": " + why), lockFile_(std::move(lockFile)) {}
@@ -146,12 +186,32 @@ BookLock::BookLock(const std::filesystem::path& book) : book_(book), path_(LockF
       ::close(fd);
       throw LockFileUnusable(kErrPathFileAccess, path_, "not a file");
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
-      const long holder = err == EWOULDBLOCK ? HolderOfLockFile(fd) : 0;
+    // Only an exclusive holder stands in the way: an older program, or the
+    // last copy removing the file as it ends (then the file is gone and the
+    // loop tries the new one), so the refusal waits a moment for the latter.
+    bool locked = false, replaced = false;
+    int lockErr = 0;
+    for (int wait = 0; wait < 50 && !locked && !replaced; ++wait) {
+      if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        locked = true;
+        break;
+      }
+      lockErr = errno;
+      if (lockErr != EWOULDBLOCK) break;
+      struct stat now {};
+      replaced = ::stat(path_.c_str(), &now) != 0 || now.st_ino != opened.st_ino ||
+                 now.st_dev != opened.st_dev;
+      if (!replaced) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (replaced) {
       ::close(fd);
-      if (err == EWOULDBLOCK) throw BookInUse(book, holder);
-      ThrowErrno(err, "lock " + path_.string());
+      continue;
+    }
+    if (!locked) {
+      const long holder = lockErr == EWOULDBLOCK ? HolderOfLockFile(fd) : 0;
+      ::close(fd);
+      if (lockErr == EWOULDBLOCK) throw BookInUse(book, holder);
+      ThrowErrno(lockErr, "lock " + path_.string());
     }
     struct stat now {};
     if (::stat(path_.c_str(), &now) != 0 || now.st_ino != opened.st_ino ||
@@ -159,16 +219,9 @@ BookLock::BookLock(const std::filesystem::path& book) : book_(book), path_(LockF
       ::close(fd);
       continue;
     }
-    if (owned) {
-      // Best effort, for people who look: a refused start asks the kernel.
-      const std::string text = std::to_string(::getpid()) + "\n";
-      if (::ftruncate(fd, 0) == 0) {
-        const ssize_t n = ::pwrite(fd, text.data(), text.size(), 0);
-        (void)n;
-      }
-    }
     fd_ = fd;
     owned_ = owned;
+    writeHolders(0);
     try {
       holdBook();
     } catch (...) {
@@ -192,7 +245,7 @@ void BookLock::holdBook() {
     // holds it is still the better thing to say.
     fd = ::open(book_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;
-    struct flock probe = BookByte(F_WRLCK);
+    struct flock probe = BookByte(F_RDLCK);
     const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     ::close(fd);
     if (held) throw BookInUse(book_, 0);
@@ -203,8 +256,15 @@ void BookLock::holdBook() {
     ::close(fd);
     return;
   }
-  struct flock hold = BookByte(F_WRLCK);
-  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) {
+  // A copy at work alone (a rebuild, an upgrade) is done within moments.
+  struct flock hold = BookByte(F_RDLCK);
+  int rc = 0;
+  for (int wait = 0; wait < 50; ++wait) {
+    rc = ::fcntl(fd, F_OFD_SETLK, &hold);
+    if (rc == 0 || (errno != EAGAIN && errno != EACCES)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (rc != 0) {
     const int err = errno;
     // Closing this descriptor drops the process's POSIX locks on the book;
     // none are there: the book is locked before SQLite ever opens it.
@@ -214,6 +274,94 @@ void BookLock::holdBook() {
     ThrowErrno(err, "lock " + book_.string());
   }
   bookFd_ = fd;
+  for (int slot = 0; slot < kHolderSlots; ++slot) {
+    struct flock mine = BookByte(F_WRLCK, SlotByte(slot));
+    if (::fcntl(fd, F_OFD_SETLK, &mine) == 0) {
+      slot_ = slot;
+      break;
+    }
+  }
+}
+
+int BookLock::otherHolders() const {
+  struct stat st {};
+  if (bookFd_ >= 0) {
+    int others = 0;
+    for (int slot = 0; slot < kHolderSlots; ++slot) {
+      if (slot == slot_) continue;
+      struct flock probe = BookByte(F_WRLCK, SlotByte(slot));
+      if (::fcntl(bookFd_, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) ++others;
+    }
+    return others;
+  }
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    std::set<long> holders = ListedFlockHolders(st.st_dev, st.st_ino);
+    holders.erase(static_cast<long>(::getpid()));
+    return static_cast<int>(holders.size());
+  }
+  return 0;
+}
+
+void BookLock::holdAlone(const std::string& work, std::chrono::milliseconds wait) {
+  if (alone_) return;
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (bookFd_ >= 0) {
+      struct flock alone = BookByte(F_WRLCK);
+      if (::fcntl(bookFd_, F_OFD_SETLK, &alone) == 0) break;
+      if (errno != EAGAIN && errno != EACCES) ThrowErrno(errno, "lock " + book_.string());
+    } else if (otherHolders() == 0) {
+      // No OFD locks here: the lock file's holders are all there is to ask.
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= until) throw BookShared(book_, otherHolders(), work);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  alone_ = true;
+}
+
+void BookLock::share() {
+  if (!alone_) return;
+  alone_ = false;
+  if (bookFd_ < 0) return;
+  struct flock shared = BookByte(F_RDLCK);
+  if (::fcntl(bookFd_, F_OFD_SETLK, &shared) != 0) ThrowErrno(errno, "lock " + book_.string());
+}
+
+void BookLock::writeHolders(long leaving) noexcept {
+  if (!owned_ || fd_ < 0) return;
+  // Best effort, for people who look: a refused start asks the kernel. A
+  // write lock on the file's first byte keeps two copies that come or go at
+  // once from mixing their lists; never waited on for long (where flock()
+  // is carried out as fcntl() locks it may never come), the list is then
+  // left as it is.
+  struct flock guard {};
+  guard.l_type = F_WRLCK;
+  guard.l_whence = SEEK_SET;
+  guard.l_start = 0;
+  guard.l_len = 1;
+  bool guarded = false;
+  for (int wait = 0; wait < 10 && !guarded; ++wait) {
+    guarded = ::fcntl(fd_, F_OFD_SETLK, &guard) == 0;
+    if (!guarded) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!guarded) return;
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd_, &st) == 0) {
+    std::set<long> holders = ListedFlockHolders(st.st_dev, st.st_ino);
+    if (leaving > 0)
+      holders.erase(leaving);
+    else
+      holders.insert(static_cast<long>(::getpid()));
+    for (long pid : holders) text += std::to_string(pid) + "\n";
+  }
+  if (::ftruncate(fd_, 0) == 0) {
+    const ssize_t n = ::pwrite(fd_, text.data(), text.size(), 0);
+    (void)n;
+  }
+  guard.l_type = F_UNLCK;
+  ::fcntl(fd_, F_OFD_SETLK, &guard);
 }
 
 void BookLock::release() noexcept {
@@ -222,9 +370,20 @@ void BookLock::release() noexcept {
   // with it.
   if (bookFd_ >= 0) ::close(bookFd_);
   bookFd_ = -1;
+  slot_ = -1;
+  alone_ = false;
   if (fd_ < 0) return;
-  // Removed while still locked, so that nobody can lock it in between.
-  if (owned_) ::unlink(path_.c_str());
+  // The last holder removes the file while it holds it exclusively, so
+  // that nobody can lock it in between; a start that opened it meanwhile
+  // finds it gone and makes a new one. Any other takes itself off the list
+  // (a refused conversion may already have dropped our shared lock: we
+  // are leaving anyway).
+  if (owned_) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path_.c_str());
+    else
+      writeHolders(static_cast<long>(::getpid()));
+  }
   ::close(fd_);
   fd_ = -1;
 }

@@ -33,8 +33,8 @@ std::string ForeignNote(const std::string& book, const std::vector<ForeignObject
 }
 
 std::vector<ForeignObject> RecordStore::Impl::foreignObjects() const {
-  std::set<std::string> tables = {"QvxTable",     "QvxIndex",     "sqlite_sequence", "sqlite_stat1",
-                                  "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
+  std::set<std::string> tables = {"QvxTable",     "QvxIndex",     kRevisionTable, "sqlite_sequence",
+                                  "sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
   std::map<std::string, std::string> triggers;
   {
     Stmt s = prepare("SELECT name FROM main.QvxTable");

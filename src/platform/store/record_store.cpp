@@ -70,7 +70,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   // and its folder stay exactly as they were. Then, when the open is to
   // write, the hook.
   std::optional<Impl> probe;
-  auto runHook = [&] {
+  auto runHook = [&](OpenWork work) {
     if (!beforeFirstWrite) return;
     FirstWriteHook hook = std::move(beforeFirstWrite);
     beforeFirstWrite = nullptr;
@@ -78,7 +78,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     hook(FirstWrite{[&file, source](const std::filesystem::path& target) {
                       CopyAsItLies(source, file, target);
                     },
-                    true});
+                    true, work});
   };
   bool recover = side.recoveryWaits(header.wal);
   std::optional<Impl::Plan> plan;
@@ -100,10 +100,16 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     // The recovery is tried on a copy: only a result this open accepts is
     // made in place.
     Impl::rehearseRecovery(file, side, table, columns, required, upgrades);
-    runHook();
-  } else if (header.wal || plan->createTable || plan->rebuildKeys || plan->upgrade) {
+    runHook(OpenWork::kRecover);
+  } else if (plan->upgrade) {
+    runHook(OpenWork::kUpgrade);
+  } else if (header.wal) {
     // Leaving WAL mode rewrites the header; the others write rows.
-    runHook();
+    runHook(OpenWork::kLeaveWal);
+  } else if (plan->createTable) {
+    runHook(OpenWork::kCreateTable);
+  } else if (plan->rebuildKeys) {
+    runHook(OpenWork::kRebuildKeys);
   }
   probe.reset();
   auto db = Connect(file);
@@ -192,6 +198,13 @@ void RecordStore::retrieve(std::span<char> buffer) { impl_->retrieve(buffer); }
 void RecordStore::insert(std::span<const char> record) { impl_->insert(record); }
 void RecordStore::update(std::span<const char> record) { impl_->update(record); }
 void RecordStore::deleteCurrent() { impl_->deleteCurrent(); }
+std::int64_t RecordStore::revision() const { return impl_->loadedRevision; }
+WriteOutcome RecordStore::updateIfRevision(std::span<const char> record, std::int64_t expected) {
+  return impl_->update(record, expected);
+}
+WriteOutcome RecordStore::deleteIfRevision(std::int64_t expected, std::int32_t keepAtLeast) {
+  return impl_->deleteCurrent(expected, keepAtLeast);
+}
 std::int32_t RecordStore::recordCount() { return impl_->recordCount(); }
 
 int RecordStore::compareKeys(std::string_view a, std::string_view b) {

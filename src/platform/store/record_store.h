@@ -26,7 +26,19 @@
 //
 // Durability: every insert, update and delete is one transaction that is on
 // the disk when the call returns; a crash leaves the old record or the new
-// one, never a mix.
+// one, never a mix. Each write takes SQLite's write lock first and waits
+// for another handle's write (busy timeout, kBusyTimeoutMs) before it fails
+// with 70.
+//
+// Revisions: every record carries a revision, kept beside the table (table
+// QvxRevisions, from version 2 of the layout on; the table itself keeps its
+// columns): 1 when inserted, one more at each update, gone with the record.
+// retrieve() reads it with the record (revision()); updateIfRevision and
+// deleteIfRevision compare it with the one the caller read and write only
+// when no other handle wrote the record meanwhile, the compare and the
+// write one transaction. A record without a revision row (added by the
+// stock client) has revision 0. A file whose layout has no such table (a
+// test's own upgrade table) reads every revision as 0.
 //
 // Read-only handles (OpenMode::kReadOnly, kVerify) never write to the file,
 // its folder or its times: no journal, no repair, no -wal or -shm. They take
@@ -129,6 +141,10 @@ struct Column {
 // what it found.
 enum class OpenMode { kReadWrite, kReadOnly, kVerify };
 
+// What an open's own write is for (FirstWrite::work): work that needs the
+// file alone, since other handles must not read it half done.
+enum class OpenWork { kNone, kRecover, kLeaveWal, kUpgrade, kCreateTable, kRebuildKeys };
+
 // What the first-write hook is given.
 struct FirstWrite {
   // Copies the file as it is at this moment to `target`, which must not
@@ -142,9 +158,19 @@ struct FirstWrite {
   // True for the open's own write, false for the caller's first insert,
   // update or delete.
   bool byOpen = false;
+  // The open's write, kNone for the caller's.
+  OpenWork work = OpenWork::kNone;
 };
 
 using FirstWriteHook = std::function<void(const FirstWrite&)>;
+
+// What a compared write did (updateIfRevision, deleteIfRevision).
+enum class WriteOutcome {
+  kWritten,  // done
+  kChanged,  // another handle wrote the record since: nothing written
+  kGone,     // another handle removed the record: nothing written
+  kLast,     // the delete would leave fewer records than asked: nothing written
+};
 
 // A refusal with one line for the user (the book's file name first) that
 // says what was found, for under the error box's text or in an error line.
@@ -258,6 +284,18 @@ class RecordStore {
   void update(std::span<const char> record);
   // Removes the current record.
   void deleteCurrent();
+
+  // The revision of the current record as the last retrieve, insert or
+  // update through this handle left it (0 before any).
+  std::int64_t revision() const;
+  // Replaces the current record with `record` when its stored revision is
+  // still `expected`; then it stays current and revision() is the new one.
+  // Else nothing is written (kChanged, kGone) and the position is kept.
+  WriteOutcome updateIfRevision(std::span<const char> record, std::int64_t expected);
+  // Removes the current record when its stored revision is still
+  // `expected` and the table holds more than `keepAtLeast` records, both
+  // read inside the delete's transaction (kLast else).
+  WriteOutcome deleteIfRevision(std::int64_t expected, std::int32_t keepAtLeast = 0);
 
   // The number of records in the table, in constant time.
   std::int32_t recordCount();

@@ -74,9 +74,14 @@ struct RecordStore::Impl {
   // The steps from each older version of the layout (schema_upgrade.h).
   SchemaUpgrades upgrades;
 
-  Stmt savepoint, release, rollbackTo;
+  Stmt savepoint, release, rollbackTo, takeWriteLock;
   Stmt selectRecord, insertRecord, updateRecord, deleteRecord, countRecords, markKeyed, tableExists,
       findIndex;
+  // Revisions (QvxRevisions), when the file's layout has them.
+  bool revisions = false;
+  Stmt selectRevision, writeRevision, deleteRevision;
+  // The current record's revision as last read or written.
+  std::int64_t loadedRevision = 0;
   std::map<std::string, Index> indexes;
   Order rowidOrder;
   Index* current = nullptr;
@@ -105,8 +110,9 @@ struct RecordStore::Impl {
     // Statements first: a connection with live statements does not close.
     indexes.clear();
     rowidOrder = Order{};
-    for (Stmt* s : {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord, &updateRecord,
-                    &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex})
+    for (Stmt* s : {&savepoint, &release, &rollbackTo, &takeWriteLock, &selectRecord, &insertRecord,
+                    &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists,
+                    &findIndex, &selectRevision, &writeRevision, &deleteRevision})
       s->reset();
     sqlite3_close_v2(db);
   }
@@ -142,12 +148,26 @@ struct RecordStore::Impl {
     return sqlite3_column_int64(*u, 0);
   }
 
-  // One write: a savepoint, which outside Create's transaction is a
-  // transaction of its own and commits (durably) on release.
+  // One write: a transaction of its own that commits (durably), or inside
+  // Create's one transaction a savepoint.
   class Write {
    public:
+    // Outside Create the write lock is taken first, by a statement that
+    // writes nothing, so that a write that reads (a revision, the count)
+    // and then writes waits for another copy's write instead of failing
+    // busy at once (SQLite does not wait for a lock it would deadlock on).
+    // Not BEGIN IMMEDIATE: a failed COMMIT rolls back before its errno (a
+    // full disk) can be read, a failed RELEASE does not.
     explicit Write(Impl& s) : s_(s) {
-      Use u(s_.savepoint);
+      {
+        Use u(s_.savepoint);
+        s_.step(*u, "begin");
+      }
+      if (s_.inBuild) return;
+      // Prepared at the first write: a file being made has no QvxTable yet.
+      if (!s_.takeWriteLock)
+        s_.takeWriteLock = s_.prepare("UPDATE QvxTable SET edits=edits WHERE 0");
+      Use u(s_.takeWriteLock);
       s_.step(*u, "begin");
     }
     void commit() {
@@ -235,8 +255,8 @@ struct RecordStore::Impl {
   std::vector<ForeignObject> foreignObjects() const;
 
   // Runs the first-write hook, once, with CopyAsItLies through this
-  // connection.
-  void runFirstWriteHook(bool byOpen);
+  // connection; `work` is the open's (kNone: the caller's write).
+  void runFirstWriteHook(OpenWork work);
 
   // Whether every key table holds one row per record. The record count
   // comes from the triggers, which fire for the stock client's edits too;
@@ -311,8 +331,14 @@ struct RecordStore::Impl {
   std::int32_t recordCount();
   std::vector<std::string> currentKeys(std::span<const char> record) const;
   void insert(std::span<const char> record);
-  void update(std::span<const char> record);
-  void deleteCurrent();
+  // Without `expected`, unconditional (always kWritten).
+  WriteOutcome update(std::span<const char> record, std::optional<std::int64_t> expected = {});
+  WriteOutcome deleteCurrent(std::optional<std::int64_t> expected = {},
+                             std::int32_t keepAtLeast = 0);
+  // The stored revision of record `rid`, inside the caller's transaction;
+  // none when the record is gone.
+  std::optional<std::int64_t> storedRevision(std::int64_t rid) const;
+  void setRevision(std::int64_t rid, std::int64_t rev) const;
 
   // --- verify (store_verify.cpp) ----------------------------------------------
 

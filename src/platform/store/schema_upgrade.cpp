@@ -20,7 +20,18 @@ std::int32_t LatestVersion(const SchemaUpgrades& upgrades) {
   return kSchemaVersion + static_cast<std::int32_t>(upgrades.size());
 }
 
-SchemaUpgrades ShippedUpgrades() { return {}; }
+SchemaUpgrades ShippedUpgrades() {
+  return {
+      // 1 -> 2: every record's revision, in a table beside the records,
+      // each record starting at 1.
+      {1,
+       [](const UpgradeConnection& c) {
+         c.exec(kCreateRevisionTable);
+         c.exec("INSERT INTO QvxRevisions(tbl, rid, rev) SELECT '" + c.table() +
+                "', rowid, 1 FROM " + Quote(c.table()));
+       }},
+  };
+}
 
 void CheckUpgrades(const SchemaUpgrades& upgrades) {
   for (std::size_t i = 0; i < upgrades.size(); ++i)

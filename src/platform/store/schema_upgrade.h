@@ -5,8 +5,9 @@
 // Version 1 is the layout the store has always made; each step of the
 // table brings a file from one version to the next, so the version this
 // store writes is 1 + the number of steps (LatestVersion). The program's
-// table (ShippedUpgrades) is empty: its layout is still version 1. A
-// RecordStore takes the table at construction, so tests bring their own.
+// table (ShippedUpgrades) has one step: 1 -> 2 adds the records' revisions
+// (QvxRevisions, record_store.h). A RecordStore takes the table at
+// construction, so tests bring their own.
 //
 // What an open does with a file's version (see RecordStore):
 // - the latest: opens it as always; no step runs, nothing is written.
@@ -29,7 +30,7 @@
 //   read, since nothing declares which steps a reader could do without.
 // - newer than the latest: refused by every open, the file untouched (88,
 //   a Refusal: "<file> was written by a newer version of the program (book
-//   version 3; this one reads up to 1)"). The header is read before SQLite
+//   version 3; this one reads up to 2)"). The header is read before SQLite
 //   sees the file; a version that waits in a log is met on the trial copy.
 // - below 1: not a file of this store (88, "Database needs repair").
 // Create makes a new file at the latest version: version 1, then every
@@ -78,7 +79,7 @@ using SchemaUpgrades = std::vector<SchemaUpgrade>;
 // The version of the layout a store with `upgrades` writes and reads.
 std::int32_t LatestVersion(const SchemaUpgrades& upgrades);
 
-// The program's table of upgrades: none yet.
+// The program's table of upgrades: 1 -> 2, the revisions.
 SchemaUpgrades ShippedUpgrades();
 
 }  // namespace quorvex::store

@@ -126,6 +126,16 @@ void RecordStore::Impl::rebuildKeys() {
     BindText(*u, 1, table);
     step(*u, "count records");
   }
+  if (revisions) {
+    // The rows were changed behind our back, so every record counts as
+    // changed: its revision is raised (one made where none was), and the
+    // rows of records that are gone go.
+    const std::string tbl = "'" + table + "'";
+    exec("DELETE FROM QvxRevisions WHERE tbl=" + tbl + " AND rid NOT IN (SELECT rowid FROM " +
+         Quote(table) + ")");
+    exec("INSERT INTO QvxRevisions(tbl, rid, rev) SELECT " + tbl + ", rowid, 1 FROM " +
+         Quote(table) + " WHERE true ON CONFLICT(tbl, rid) DO UPDATE SET rev=rev+1");
+  }
   markKeysCurrent();
 }
 

@@ -44,7 +44,24 @@ void RecordStore::Impl::prepareTableStatements() {
   for (const Column& c : columns) names.push_back(Quote(c.name));
   const std::string t = Quote(table);
   const int n = static_cast<int>(columns.size());
-  selectRecord = prepare("SELECT " + Join(names, ",") + " FROM " + t + " WHERE rowid=?1");
+  revisions =
+      queryInt(std::string("SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='") +
+               kRevisionTable + "'") > 0;
+  // The table name is a plain name (CheckTableLayout), safe as a literal.
+  const std::string tbl = "'" + table + "'";
+  // The record and its revision in one statement: one snapshot of both.
+  const std::string revisionOf = revisions
+                                     ? "COALESCE((SELECT rev FROM QvxRevisions WHERE tbl=" + tbl +
+                                           " AND rid=" + t + ".rowid),0)"
+                                     : "0";
+  selectRecord =
+      prepare("SELECT " + Join(names, ",") + "," + revisionOf + " FROM " + t + " WHERE rowid=?1");
+  selectRevision = prepare("SELECT " + revisionOf + " FROM " + t + " WHERE rowid=?1");
+  if (revisions) {
+    writeRevision =
+        prepare("INSERT OR REPLACE INTO QvxRevisions(tbl, rid, rev) VALUES(" + tbl + ", ?1, ?2)");
+    deleteRevision = prepare("DELETE FROM QvxRevisions WHERE tbl=" + tbl + " AND rid=?1");
+  }
   insertRecord =
       prepare("INSERT INTO " + t + "(" + Join(names, ",") + ") VALUES(" + Params(1, n) + ")");
   std::vector<std::string> sets;
@@ -202,11 +219,11 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
 void RecordStore::Impl::openTable(const std::vector<std::string>& required, bool checkPages) {
   Plan plan = inspect(required, checkPages, !readOnly);
   if (plan.upgrade) {
-    runFirstWriteHook(true);
+    runFirstWriteHook(OpenWork::kUpgrade);
     plan = upgrade(required);
   }
   if (plan.createTable) {
-    runFirstWriteHook(true);
+    runFirstWriteHook(OpenWork::kCreateTable);
     Write w(*this);
     createTable();
     w.commit();
@@ -218,7 +235,7 @@ void RecordStore::Impl::openTable(const std::vector<std::string>& required, bool
       buildPrivateKeys();
       return;
     }
-    runFirstWriteHook(true);
+    runFirstWriteHook(OpenWork::kRebuildKeys);
     Write w(*this);
     rebuildKeys();
     w.commit();
@@ -242,12 +259,12 @@ std::optional<std::string> RecordStore::Impl::quickCheckFinding() const {
   fail(rc, "check the file");
 }
 
-void RecordStore::Impl::runFirstWriteHook(bool byOpen) {
+void RecordStore::Impl::runFirstWriteHook(OpenWork work) {
   if (!firstWriteHook) return;
   FirstWriteHook hook = std::move(firstWriteHook);
   firstWriteHook = nullptr;
   hook(FirstWrite{[this](const std::filesystem::path& target) { CopyAsItLies(db, file, target); },
-                  byOpen});
+                  work != OpenWork::kNone, work});
 }
 
 bool RecordStore::Impl::keysCountRight() const {

@@ -2,6 +2,7 @@
 // add, change and remove them, keys and count in the same transaction.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "common/cp437.h"
 #include "errors/errors.h"
@@ -16,7 +17,7 @@ void RecordStore::Impl::refuseIfReadOnly() const {
 
 void RecordStore::Impl::beginChange() {
   refuseIfReadOnly();
-  runFirstWriteHook(false);
+  runFirstWriteHook(OpenWork::kNone);
 }
 
 void RecordStore::Impl::checkSize(std::size_t size) const {
@@ -62,6 +63,22 @@ void RecordStore::Impl::retrieve(std::span<char> buffer) {
   sqlite3_bind_int64(*u, 1, pos.rid);
   if (!step(*u, "read record")) throw RuntimeError(kErrNoCurrentRecord, "record has gone");
   rowToRecord(*u, 0, buffer);
+  loadedRevision = sqlite3_column_int64(*u, static_cast<int>(columns.size()));
+}
+
+std::optional<std::int64_t> RecordStore::Impl::storedRevision(std::int64_t rid) const {
+  Use u(selectRevision);
+  sqlite3_bind_int64(*u, 1, rid);
+  if (!step(*u, "read revision")) return std::nullopt;
+  return sqlite3_column_int64(*u, 0);
+}
+
+void RecordStore::Impl::setRevision(std::int64_t rid, std::int64_t rev) const {
+  if (!revisions) return;
+  Use u(writeRevision);
+  sqlite3_bind_int64(*u, 1, rid);
+  sqlite3_bind_int64(*u, 2, rev);
+  step(*u, "write revision");
 }
 
 std::int32_t RecordStore::Impl::recordCount() {
@@ -90,19 +107,29 @@ void RecordStore::Impl::insert(std::span<const char> record) {
   }
   std::int64_t rid = sqlite3_last_insert_rowid(db);
   for (auto& [name, ix] : indexes) writeKeys(ix.insertKeys, ix, record, rid);
+  // Replaces a row the stock client's delete left under this rowid.
+  setRevision(rid, 1);
   markKeysCurrent();
   w.commit();
+  loadedRevision = revisions ? 1 : 0;
   pos = Position{currentKeys(record), rid};
   state = State::kOnRecord;
   eof = bof = false;
 }
 
-void RecordStore::Impl::update(std::span<const char> record) {
+WriteOutcome RecordStore::Impl::update(std::span<const char> record,
+                                       std::optional<std::int64_t> expected) {
   checkSize(record.size());
   requireCurrent();
   beginChange();
   std::vector<std::string> texts = storedTexts(record);
   Write w(*this);
+  const std::optional<std::int64_t> stored = storedRevision(pos.rid);
+  if (!stored) {
+    if (expected) return WriteOutcome::kGone;
+    throw RuntimeError(kErrNoCurrentRecord, "record has gone");
+  }
+  if (expected && *stored != *expected) return WriteOutcome::kChanged;
   {
     Use u(updateRecord);
     bindTexts(*u, texts);
@@ -111,16 +138,28 @@ void RecordStore::Impl::update(std::span<const char> record) {
     if (sqlite3_changes(db) != 1) throw RuntimeError(kErrNoCurrentRecord, "record has gone");
   }
   for (auto& [name, ix] : indexes) writeKeys(ix.updateKeys, ix, record, pos.rid);
+  setRevision(pos.rid, *stored + 1);
   markKeysCurrent();
   w.commit();
+  loadedRevision = revisions ? *stored + 1 : 0;
   pos.keys = currentKeys(record);
   eof = bof = false;
+  return WriteOutcome::kWritten;
 }
 
-void RecordStore::Impl::deleteCurrent() {
+WriteOutcome RecordStore::Impl::deleteCurrent(std::optional<std::int64_t> expected,
+                                              std::int32_t keepAtLeast) {
   requireCurrent();
   beginChange();
   Write w(*this);
+  if (expected) {
+    const std::optional<std::int64_t> stored = storedRevision(pos.rid);
+    if (!stored) return WriteOutcome::kGone;
+    if (*stored != *expected) return WriteOutcome::kChanged;
+  }
+  // Counted inside the write lock: two handles deleting at once cannot
+  // both pass.
+  if (keepAtLeast > 0 && recordCount() <= keepAtLeast) return WriteOutcome::kLast;
   {
     Use u(deleteRecord);
     sqlite3_bind_int64(*u, 1, pos.rid);
@@ -132,10 +171,16 @@ void RecordStore::Impl::deleteCurrent() {
     sqlite3_bind_int64(*u, 1, pos.rid);
     step(*u, "delete keys");
   }
+  if (revisions) {
+    Use u(deleteRevision);
+    sqlite3_bind_int64(*u, 1, pos.rid);
+    step(*u, "delete revision");
+  }
   markKeysCurrent();
   w.commit();
   state = State::kGap;
   eof = bof = false;
+  return WriteOutcome::kWritten;
 }
 
 }  // namespace quorvex::store

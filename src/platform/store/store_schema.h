@@ -12,6 +12,11 @@
 //   QvxIndex       one row per index: table, name, unique or not, key columns.
 //   QvxKeys<id>    the sort keys of index <id>: one row per record,
 //                  (k1, ..., kn, rid), WITHOUT ROWID with that primary key.
+//   QvxRevisions   from version 2: (tbl, rid, rev), each record's revision
+//                  (record_store.h), WITHOUT ROWID on (tbl, rid); written by
+//                  our writes alone, in their transaction. A record without
+//                  a row has revision 0; a row without its record is left
+//                  by the stock client's delete and goes at the next rebuild.
 //
 // Why stored sort keys rather than a collation: a registered collation lives
 // in our program only, and the stock client would then fail on any statement
@@ -54,6 +59,12 @@ inline constexpr std::int32_t kBuildingId = 0x51564230;  // "QVB0"
 // The version of the layout described above, which Create makes before it
 // runs the upgrade steps; the first step upgrades from it.
 inline constexpr std::int32_t kSchemaVersion = 1;
+
+inline constexpr const char* kRevisionTable = "QvxRevisions";
+// The statement that makes it (the upgrade step to version 2).
+inline constexpr const char* kCreateRevisionTable =
+    "CREATE TABLE QvxRevisions(tbl TEXT NOT NULL, rid INTEGER NOT NULL, rev INTEGER NOT NULL,"
+    " PRIMARY KEY(tbl, rid)) WITHOUT ROWID";
 
 // Whether `name` may become an SQL identifier: letters, digits and '_',
 // starting with a letter, at most 64 bytes.

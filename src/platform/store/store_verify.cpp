@@ -62,6 +62,24 @@ Verification RecordStore::Impl::verify() {
       v.damage.push_back("the record count says " + std::to_string(*counted) + ", table " + table +
                          " holds " + std::to_string(held) + " records");
   });
+  if (revisions && !v.keysOutOfDate)
+    attempt("the revisions cannot be read", [&] {
+      const std::string tbl = "'" + table + "'";
+      const std::int64_t orphans =
+          queryInt("SELECT count(*) FROM main.QvxRevisions WHERE tbl=" + tbl +
+                   " AND rid NOT IN (SELECT rowid FROM main." + Quote(table) + ")");
+      if (orphans > 0)
+        v.damage.push_back(std::to_string(orphans) + " revisions of records not in table " + table);
+      const std::int64_t missing =
+          queryInt("SELECT count(*) FROM main." + Quote(table) +
+                   " WHERE rowid NOT IN (SELECT rid FROM main.QvxRevisions WHERE tbl=" + tbl + ")");
+      if (missing > 0)
+        v.damage.push_back(std::to_string(missing) + " records of table " + table +
+                           " have no revision");
+      const std::int64_t bad = queryInt("SELECT count(*) FROM main.QvxRevisions WHERE tbl=" + tbl +
+                                        " AND (typeof(rev)<>'integer' OR rev<1)");
+      if (bad > 0) v.damage.push_back(std::to_string(bad) + " revisions are not a count");
+    });
   if (!v.keysOutOfDate)
     for (const auto& entry : indexes) {
       const Index& ix = entry.second;

@@ -1,6 +1,7 @@
-// The book lock against a second program: the same book reached by another
-// name, a book made under the lock, lock files left by other users or in
-// the way. Each second program is a real process of its own.
+// The book lock among several programs: the book shared by every name of
+// it, the book alone for work that needs it so, a book made under the lock,
+// the lock file's list of holders, lock files left by other users or in the
+// way. Each other program is a real process of its own.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,9 +10,11 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using store::BookInUse;
 using store::BookLock;
+using store::BookShared;
 using store::LockFileUnusable;
 using testing::SharedTempDir;
 
@@ -106,6 +110,22 @@ long RefusedHolder(const fs::path& book) {
   return -1;
 }
 
+// Through `book`, the lock is taken shared and then asked for the book
+// alone: the number of other copies the refusal names, -1 when it is
+// granted, -2 for another error. `text` gets the refusal's text.
+int AloneRefused(const fs::path& book, std::string* text = nullptr) {
+  try {
+    BookLock second(book);
+    second.holdAlone("the work cannot be done now", std::chrono::milliseconds(100));
+  } catch (const BookShared& e) {
+    if (text) *text = e.detail();
+    return e.others();
+  } catch (const RuntimeError&) {
+    return -2;
+  }
+  return -1;
+}
+
 // ---- Every name of the book ---------------------------------------------------
 
 struct AliasCase {
@@ -116,9 +136,9 @@ struct AliasCase {
   bool holderMakesBook;
   // The second name, made under `root` once the holder holds root/A/book.
   std::function<fs::path(const fs::path& root)> alias;
-  // A refusal through it names the holder; through a hard link, nothing
-  // leads to the holder's lock file, so it cannot be told.
-  bool holderNamed;
+  // The holder is met through the lock file too (not through a hard link,
+  // which leads to another lock file).
+  bool sameLockFile;
 };
 
 fs::path Symlinked(const fs::path& root, const fs::path& target) {
@@ -146,7 +166,7 @@ std::vector<std::string> LockFilesUnder(const fs::path& root) {
   return found;
 }
 
-TEST(BookLock, EveryNameOfTheBookIsRefusedAsInUse) {
+TEST(BookLock, EveryNameOfTheBookSharesItAndCountsTheOtherCopyForWorkAlone) {
   const std::vector<AliasCase> cases = {
       {"the same name", true, false, [](const fs::path& r) { return r / "A" / "book"; }, true},
       {"a name through ..", true, false,
@@ -192,14 +212,27 @@ TEST(BookLock, EveryNameOfTheBookIsRefusedAsInUse) {
     const std::vector<std::string> aliasFolder = testing::FileNames(alias.parent_path());
     const std::string before = testing::ReadBytes(book);
 
-    EXPECT_EQ(RefusedHolder(alias), c.holderNamed ? holder.pid() : 0);
-    // The refused start left nothing behind and changed nothing.
-    EXPECT_EQ(testing::FileNames(alias.parent_path()), aliasFolder);
+    // Shared by both; the work alone is refused, naming the other copy, and
+    // changes nothing.
+    std::string text;
+    EXPECT_EQ(AloneRefused(alias, &text), 1);
+    EXPECT_EQ(text, alias.filename().string() +
+                        " is in use by 1 other copy; the work cannot be done now");
     EXPECT_EQ(testing::ReadBytes(book), before);
+    {
+      BookLock second(alias);
+      second.holdBook();
+      EXPECT_EQ(second.otherHolders(), 1);
+    }
+    // The second copy left no lock file of its own behind: the holder's
+    // is the only one (a hard link's copy made its own and took it along).
+    EXPECT_EQ(testing::FileNames(alias.parent_path()), aliasFolder);
+    EXPECT_EQ(LockFilesUnder(root.path()).size(), 1U) << c.sameLockFile;
 
-    // Once the holder is gone the name locks, and no lock file stays.
+    // Once the holder is gone the work alone is granted, and no lock file
+    // stays.
     holder.letGo();
-    { BookLock now(alias); }
+    EXPECT_EQ(AloneRefused(alias), -1);
     EXPECT_EQ(LockFilesUnder(root.path()), std::vector<std::string>{});
   }
 }
@@ -226,11 +259,62 @@ TEST(BookLock, TheLockOnTheBookOutlivesSqliteClosingItsDescriptors) {
   ASSERT_EQ(holder.started(), 0);
   fs::create_directory(root / "H");
   fs::create_hard_link(book, root / "H" / "book.db");
-  EXPECT_EQ(RefusedHolder(root / "H" / "book.db"), 0);
-  EXPECT_EQ(RefusedHolder(book), holder.pid());
+  EXPECT_EQ(AloneRefused(root / "H" / "book.db"), 1);
+  EXPECT_EQ(AloneRefused(book), 1);
   // SQLite's own locks are untouched: a reader beside the holder reads.
   store::RecordStore reader(book, "Sample", testing::SampleColumns(), store::OpenMode::kReadOnly);
   EXPECT_EQ(reader.recordCount(), 3);
+}
+
+// ---- The book alone, the list of holders ---------------------------------------
+
+TEST(BookLock, ACopyAtWorkAloneKeepsOthersOutUntilItSharesAgain) {
+  testing::TempDir dir;
+  const fs::path book = dir / "book";
+  testing::WriteBytes(book, "the accounts");
+  BookLock alone(book);
+  alone.holdAlone("the work cannot be done now", std::chrono::milliseconds(0));
+  // A start meanwhile waits a moment, then is refused as by an older
+  // program whose holder cannot be told.
+  EXPECT_EQ(testing::RunInChild([&] { return static_cast<int>(RefusedHolder(book) + 10); }), 10);
+  alone.share();
+  Holder other([&](const std::function<void()>& wait) {
+    BookLock lock(book);
+    wait();
+    return 0;
+  });
+  ASSERT_EQ(other.started(), 0);
+  EXPECT_EQ(alone.otherHolders(), 1);
+  try {
+    alone.holdAlone("the work cannot be done now", std::chrono::milliseconds(50));
+    ADD_FAILURE() << "alone beside another copy";
+  } catch (const BookShared& e) {
+    EXPECT_EQ(e.others(), 1);
+  }
+  // A refusal leaves the shared lock in place.
+  EXPECT_EQ(AloneRefused(book), 2);
+}
+
+TEST(BookLock, TheLockFileListsTheHoldersAndGoesWithTheLast) {
+  testing::TempDir dir;
+  const fs::path book = dir / "book";
+  const fs::path lockFile = BookLock::LockFileOf(book);
+  const std::string self = std::to_string(::getpid()) + "\n";
+  auto first = std::make_unique<BookLock>(book);
+  EXPECT_EQ(testing::ReadBytes(lockFile), self);
+  Holder holder([&](const std::function<void()>& wait) {
+    BookLock lock(book);
+    wait();
+    return 0;
+  });
+  ASSERT_EQ(holder.started(), 0);
+  const std::string child = std::to_string(holder.pid()) + "\n";
+  const std::string both = holder.pid() < ::getpid() ? child + self : self + child;
+  EXPECT_EQ(testing::ReadBytes(lockFile), both);
+  first.reset();
+  EXPECT_EQ(testing::ReadBytes(lockFile), child);
+  holder.letGo();
+  EXPECT_FALSE(fs::exists(lockFile));
 }
 
 // ---- Lock files of other users ------------------------------------------------
@@ -268,7 +352,7 @@ TEST(BookLock, TheHolderNamedIsTheOneTheKernelListsWhateverTheLockFileSays) {
   }
 }
 
-TEST(BookLock, AHolderInAnotherUsersLockFileIsNamedAndTheFileKept) {
+TEST(BookLock, AHolderInAnotherUsersLockFileIsCountedAndTheFileKept) {
   SharedTempDir dir;
   const fs::path book = dir / "book";
   const fs::path lockFile = BookLock::LockFileOf(book);
@@ -283,10 +367,11 @@ TEST(BookLock, AHolderInAnotherUsersLockFileIsNamedAndTheFileKept) {
   if (const std::string why = testing::UnprivilegedRunFailure(holder.started()); !why.empty())
     GTEST_SKIP() << why;
   ASSERT_EQ(holder.started(), 0);
-  EXPECT_EQ(RefusedHolder(book), holder.pid());
-  holder.letGo();
   // Not the holder's to rewrite or to remove.
   EXPECT_EQ(testing::ReadBytes(lockFile), "1\n");
+  EXPECT_EQ(AloneRefused(book), 1);
+  holder.letGo();
+  EXPECT_TRUE(fs::exists(lockFile));
 }
 
 TEST(BookLock, ALockFileWeMayNotOpenIsNamedAndLeftAsItWas) {

@@ -20,9 +20,9 @@ namespace quorvex {
 namespace {
 
 using store::RecordStore;
+using testing::RunUnprivileged;
 using testing::SampleColumns;
 using testing::SampleRecord;
-using testing::RunUnprivileged;
 using testing::SharedTempDir;
 using testing::UnprivilegedRunFailure;
 
@@ -122,7 +122,7 @@ TEST(RecordStoreFiles, DamagedOrForeignFilesNeedRepairAndStayAsTheyWere) {
       {"a newer version of the file",
        [](const std::string& good, const std::string&) {
          std::string bad = good;
-         bad[63] = 2;
+         bad[63] = 3;
          return bad;
        }},
   };

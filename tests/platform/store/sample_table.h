@@ -60,12 +60,17 @@ inline std::vector<std::string> WalkBackward(store::RecordStore& s) {
 }
 
 // A new file `file` with the sample table and index "ByName" on Name,
-// State, City (duplicates allowed), holding `records`.
-inline void MakeSampleFile(const std::string& file, const std::vector<std::string>& records) {
-  store::RecordStore::Create(file, "Sample", SampleColumns(), [&](store::RecordStore& s) {
-    s.createIndex("ByName", true, {"Name", "State", "City"});
-    for (const std::string& r : records) s.insert(r);
-  });
+// State, City (duplicates allowed), holding `records`, at the latest version
+// of `upgrades` (the program's own by default).
+inline void MakeSampleFile(const std::string& file, const std::vector<std::string>& records,
+                           const store::SchemaUpgrades& upgrades = store::ShippedUpgrades()) {
+  store::RecordStore::Create(
+      file, "Sample", SampleColumns(),
+      [&](store::RecordStore& s) {
+        s.createIndex("ByName", true, {"Name", "State", "City"});
+        for (const std::string& r : records) s.insert(r);
+      },
+      upgrades);
 }
 
 }  // namespace quorvex::testing

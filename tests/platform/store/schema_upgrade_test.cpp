@@ -53,8 +53,9 @@ struct Book {
   TempDir dir;
   std::filesystem::path file = dir / "book.db";
   std::vector<std::string> log;
+  // At version 1, the layout every test table here upgrades from.
   Book() {
-    MakeSampleFile(file, {SampleRecord("Carol"), SampleRecord("Alice"), SampleRecord("Bob")});
+    MakeSampleFile(file, {SampleRecord("Carol"), SampleRecord("Alice"), SampleRecord("Bob")}, {});
   }
   std::vector<std::string> names() const { return FileNames(dir.path()); }
   std::string version() const { return QueryText(file, "PRAGMA user_version"); }
@@ -188,7 +189,7 @@ TEST(SchemaUpgrade, AFailingStepLeavesTheBookByteForByte) {
     EXPECT_EQ(book.log, (std::vector<std::string>{"hook", "step 1", "step 2"}));
     EXPECT_TRUE(ReadBytes(book.file) == before) << "the book changed";
     EXPECT_EQ(book.names(), (std::vector<std::string>{"book.db", "copy.db"}));
-    EXPECT_EQ(Records(book.file, store::ShippedUpgrades()), kAsMade);
+    EXPECT_EQ(Records(book.file, {}), kAsMade);
   }
 }
 
@@ -200,9 +201,9 @@ TEST(SchemaUpgrade, ANewerBookIsRefusedUntouchedByEveryOpen) {
     std::string note;
   };
   const std::vector<NewerCase> cases = {
-      {2, store::ShippedUpgrades(),
-       "book.db was written by a newer version of the program (book version 2; this one reads "
-       "up to 1)"},
+      {3, store::ShippedUpgrades(),
+       "book.db was written by a newer version of the program (book version 3; this one reads "
+       "up to 2)"},
       {5, Steps(log, {kNoteEveryRecord, kAddDora}),
        "book.db was written by a newer version of the program (book version 5; this one reads "
        "up to 3)"},
@@ -239,7 +240,7 @@ TEST(SchemaUpgrade, ANewerVersionWaitingInALogIsRefusedWithTheLog) {
   EXPECT_EQ(o.code, kErrDatabaseNeedsRepair);
   EXPECT_EQ(o.note,
             "book.db was written by a newer version of the program (book version 4; this one "
-            "reads up to 1)");
+            "reads up to 2)");
   EXPECT_TRUE(book.log.empty());
   EXPECT_TRUE(ReadBytes(book.file) == before);
   EXPECT_TRUE(ReadBytes(book.dir / "book.db-wal") == log);
