@@ -121,7 +121,8 @@ void WireAmountField(Planner& p, ui::TextBox& box, const AmountRule& rule) {
   ui::TextBox* b = &box;
   const AmountRule* r = &rule;
   // A balance may be negative: its text stays on entry, only trimmed.
-  box.onGotFocus = [b, r] {
+  box.onGotFocus = [pp, b, r] {
+    pp->lastField = b;
     SelectForEntry(*b, r->emptyBelowCent ? TextOnEntry(b->text(), true) : TrimBlanks(b->text()));
   };
   box.onLostFocus = [b, r] { b->setText(AmountTextWhenLeft(b->text(), *r)); };
@@ -132,7 +133,10 @@ void WireAmountField(Planner& p, ui::TextBox& box, const AmountRule& rule) {
 void WireDateField(Planner& p, ui::TextBox& box) {
   Planner* pp = &p;
   ui::TextBox* b = &box;
-  box.onGotFocus = [b] { SelectForEntry(*b, TrimBlanks(b->text())); };
+  box.onGotFocus = [pp, b] {
+    pp->lastField = b;
+    SelectForEntry(*b, TrimBlanks(b->text()));
+  };
   // A month and day alone ("04-0") mean nothing; anything longer stays as
   // typed, and a plan asked for says what is wrong with it.
   box.onLostFocus = [b] {
@@ -267,6 +271,7 @@ void BuildField(Planner& p, const FieldSpec& spec, int& tabIndex) {
       o.backColor = kFormBack;
     }
     f.Every.onKeyDown = [pp](int, int& keyCode, int) { HelpKey(*pp, keyCode); };
+    f.Every.onGotFocus = [pp](int i) { pp->lastField = &pp->payPlan.Every[i]; };
     return;
   }
   auto& box = Add<ui::TextBox>(f.form, spec.name, spec.row, spec.col, 1, spec.width, tabIndex);
@@ -336,7 +341,12 @@ void BuildPayPlan(Planner& p) {
     b.caption = spec.caption;
     b.tabStop = false;
     b.keepsFocus = false;
-    b.onClick = [pp, click = spec.click] { click(*pp); };
+    // The toolkit gives the focus back after the click, but not past a
+    // dialog that took it meanwhile (the print target): then it is done here.
+    b.onClick = [pp, &b, click = spec.click] {
+      click(*pp);
+      if (pp->payPlan.form.activeControl() == &b && pp->lastField) pp->lastField->setFocus();
+    };
     in.*spec.button = &b;
   }
   // Row 6 on: the summary, the columns and the list.

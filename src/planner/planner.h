@@ -78,6 +78,8 @@ struct Planner {
   std::optional<ShownPlan> shown;
   // The account's names, for the printed copy's heading.
   std::string creditor, debtor;
+  // The field the user was in last: a button gives the focus back to it.
+  ui::Control* lastField = nullptr;
 };
 
 // The main form's "Payoff P&lan": shows PayPlan with the account's balance

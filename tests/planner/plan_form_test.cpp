@@ -281,8 +281,11 @@ TEST(PlanFormTest, PrintsThePlanOneDocumentACopy) {
   s.open();
   s.backend.type("100");
   PrintToFile(s, out, "2");
-  std::string front;
-  s.backend.call([&] { front = s.tk.activeForm()->name(); });
+  std::string front, focus;
+  s.backend.call([&] {
+    front = s.tk.activeForm()->name();
+    focus = s.focusName();
+  });
   s.run();
   std::string copy =
       "\n\n\n\n"
@@ -309,6 +312,7 @@ TEST(PlanFormTest, PrintsThePlanOneDocumentACopy) {
       "\f";
   EXPECT_EQ(ReadFile(out), copy + copy);
   EXPECT_EQ(front, "PayPlan");
+  EXPECT_EQ(focus, "Regular");
 }
 
 TEST(PlanFormTest, PrintingWorksThePlanOutTheWayItWasLast) {
