@@ -10,13 +10,6 @@ BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 source "$(dirname "$0")/tmux_helpers.sh"
 need sqlite3 sqlite3
 
-# Types a text, then Enter once it is on the screen (so no key outruns the form).
-enter_text() {
-  typed "$1"
-  wait_for "$2"
-  keys Enter
-}
-
 BOOK="$WORK/book"
 mkdir "$BOOK"
 start 25 "$BOOK"
@@ -24,23 +17,8 @@ wait_for "Quorvex Version 2.0"
 keys Enter
 wait_for "Records:  1"
 
-# The worked example: 1000.00 at 10 % from 01-01-1993, two receipts of 100.00.
-keys M-b
-enter_text "1000" "1000"
-wait_for "1000.00"
-enter_text "10" " 10"
-wait_for "10.00"
-enter_text "01011993" "01-01-1993"
-enter_text "100" " 1 100"
-wait_for "Enter Receipt Information."
-enter_text "Check 101" "Check 101"
-wait_for "Records:  1"
-enter_text "02011993" "02-01-1993"
-enter_text "100" " 2 100"
-wait_for "Enter Receipt Information."
-enter_text "Cash" "Cash"
-enter_text "03011993" "03-01-1993"
-wait_for "Balance \$815.46"
+# The worked example, stored.
+type_worked_example
 keys M-u
 wait_for "Records:  1"
 stored=$(sqlite3 "$BOOK/QUORVEX.MDB" "select * from People")
@@ -73,14 +51,7 @@ wait_for "Regular amount:       71.72"
 
 # Print copy (Alt+Y): File, the name, OK.
 keys M-y
-wait_for "Print Target"
-keys M-f
-keys Tab
-typed "plan.txt"
-wait_for "plan.txt"
-keys Enter
-wait_gone "Print Target"
-wait_document "$BOOK/plan.txt"
+print_to_file "plan.txt"
 plan=$(cat "$BOOK/plan.txt")
 expect_line() {
   grep -qxF -- "$1" <<<"$plan" || fail "the printed plan lacks the line '$1'"
@@ -89,7 +60,6 @@ expect_line "                              PAYOFF PLAN"
 expect_line "Balance owed:  \$815.46 since March 1, 1993 at 10.00 % a year"
 expect_line "Receipts:      \$71.72 a month from April 1, 1993"
 expect_line "   12  03-01-1994        71.63     28       0.55      71.08         0.00"
-form_feeds() { tr -cd '\f' < "$1" | wc -c; }
 [[ $(form_feeds "$BOOK/plan.txt") == 1 ]] || fail "not one copy"
 # The planner stays in front after printing, the caret where it was.
 wait_for "Regular amount:"
