@@ -5,6 +5,7 @@
 #include "book/ledger.h"
 #include "book/term_messages.h"
 #include "common/day_number.h"
+#include "common/entry_rules.h"
 #include "common/numeric_value.h"
 #include "common/trim_blanks.h"
 #include "errors/errors.h"
@@ -81,7 +82,9 @@ AccountStart StartOf(const AccountTexts& account) {
     return start;
   }
   try {
-    start.balance = AmountOf(account.get(C::StartBalance));
+    // No beginning balance at all: the field stays empty, to be asked for.
+    if (!BelowACent(account.get(C::StartBalance)))
+      start.balance = AmountOf(account.get(C::StartBalance));
   } catch (const RuntimeError&) {
     start.note = "The account's beginning balance cannot be read: enter the balance owed";
   }
@@ -91,8 +94,11 @@ AccountStart StartOf(const AccountTexts& account) {
 
 PlannerRead<PlanTerms> ReadTerms(const PlannerTexts& texts) {
   PlanTerms terms;
+  // A balance that is not known is asked for once the terms it grows by are
+  // there; one that is known and paid off needs nothing else.
+  const bool balanceKnown = !Blank(texts.balance);
   terms.balance = AmountOf(texts.balance);
-  if (terms.balance <= Money())
+  if (balanceKnown && terms.balance <= Money())
     return Refuse(NothingOwedText(terms.balance), PlannerField::kBalance);
   if (NumericValue(texts.rate) < 1)
     return Refuse(std::string(kNeedRateMessage), PlannerField::kRate);
@@ -100,6 +106,7 @@ PlannerRead<PlanTerms> ReadTerms(const PlannerTexts& texts) {
   const std::optional<std::int32_t> since = DayNumber(texts.since);
   if (!since) return Refuse(std::string(kNeedDateMessage), PlannerField::kSince);
   terms.fromDay = *since;
+  if (!balanceKnown) return Refuse(std::string(kNeedBalanceMessage), PlannerField::kBalance);
 
   terms.schedule = texts.schedule;
   const PlannerRead<std::int32_t> first =

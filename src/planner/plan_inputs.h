@@ -19,7 +19,8 @@ namespace quorvex {
 // Where the account stands: the balance after its last receipt and that
 // receipt's date (the beginning balance and the starting date when it has
 // none), by the ledger, and its rate. When the ledger cannot work the
-// receipts out, balance and since are unset and `note` says why.
+// receipts out, balance and since are unset and `note` says why; without
+// receipts, a term the account lacks is unset.
 struct AccountStart {
   std::optional<Money> balance;
   std::optional<std::int32_t> since;
@@ -59,12 +60,13 @@ struct PlannerRefusal {
 template <class T>
 using PlannerRead = std::variant<T, PlannerRefusal>;
 
-// The terms, in this order of checks: a balance above zero ("Nothing is
-// owed: the balance is $0.00"), a rate of at least 1 and a date for the
-// balance (the main form's kNeedRateMessage and kNeedDateMessage), the first
-// receipt's date after it, and an extra receipt with both an amount and a
-// date after the balance's, or neither. Amounts are read as the fields hold
-// them, rounded to the cent.
+// The terms, in this order of checks: a balance given is above zero
+// ("Nothing is owed: the balance is $0.00"); a rate of at least 1, a date
+// for the balance and a balance (the main form's kNeedRateMessage,
+// kNeedDateMessage and kNeedBalanceMessage); the first receipt's date after
+// the balance's; an extra receipt with both an amount and a date after the
+// balance's, or neither. Amounts are read as the fields hold them, rounded
+// to the cent.
 PlannerRead<PlanTerms> ReadTerms(const PlannerTexts& texts);
 
 // The regular amount: at least a cent.

@@ -38,7 +38,7 @@ TEST(StartOf, WithoutReceiptsTheBeginningBalanceAndTheStartingDate) {
   EXPECT_EQ(s.note, "");
   // A new account: nothing to start from, and nothing to say yet.
   const AccountStart empty = StartOf(AccountTexts{});
-  EXPECT_EQ(empty.balance, Money());
+  EXPECT_EQ(empty.balance, std::nullopt);
   EXPECT_EQ(empty.since, std::nullopt);
   EXPECT_EQ(empty.note, "");
 }
@@ -99,8 +99,27 @@ TEST(ReadTerms, RefusesWhatIsMissingOrOutOfOrder) {
     PlannerField field;
   };
   const Case cases[] = {
-      {[](PlannerTexts& t) { t.balance = ""; }, "Nothing is owed: the balance is $0.00",
+      {[](PlannerTexts& t) { t.balance = "       .00"; }, "Nothing is owed: the balance is $0.00",
        PlannerField::kBalance},
+      {[](PlannerTexts& t) { t.balance = ""; }, std::string(kNeedBalanceMessage),
+       PlannerField::kBalance},
+      // Nothing is owed whatever else is missing.
+      {[](PlannerTexts& t) {
+         t.balance = "0";
+         t.rate = "";
+       },
+       "Nothing is owed: the balance is $0.00", PlannerField::kBalance},
+      // A balance not known is asked for after the rate and the date.
+      {[](PlannerTexts& t) {
+         t.balance = "";
+         t.rate = "";
+       },
+       std::string(kNeedRateMessage), PlannerField::kRate},
+      {[](PlannerTexts& t) {
+         t.balance = "";
+         t.since = "";
+       },
+       std::string(kNeedDateMessage), PlannerField::kSince},
       {[](PlannerTexts& t) { t.balance = "-84.54"; }, "Nothing is owed: the balance is -$84.54",
        PlannerField::kBalance},
       {[](PlannerTexts& t) { t.rate = ""; }, std::string(kNeedRateMessage), PlannerField::kRate},
@@ -134,10 +153,10 @@ TEST(ReadTerms, RefusesWhatIsMissingOrOutOfOrder) {
     EXPECT_EQ(std::get<PlannerRefusal>(read).message, c.message);
     EXPECT_EQ(std::get<PlannerRefusal>(read).field, c.field) << c.message;
   }
-  // The balance comes first: an account with nothing at all says nothing is owed.
+  // An account with nothing at all: the rate is asked for first.
   const auto none = ReadTerms(PlannerTexts{});
   ASSERT_TRUE(std::holds_alternative<PlannerRefusal>(none));
-  EXPECT_EQ(std::get<PlannerRefusal>(none).field, PlannerField::kBalance);
+  EXPECT_EQ(std::get<PlannerRefusal>(none).message, kNeedRateMessage);
 }
 
 TEST(ReadRegular, AtLeastACent) {
