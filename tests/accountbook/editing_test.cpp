@@ -66,7 +66,7 @@ TEST(ChangeQuestionTest, NoThenEmptyFindKeepsTheAccountMarkedAsChanged) {
   std::vector<std::string> first, second;
   std::string focusAfterFind, shown;
   s.toCusName().key(key::kHome).type("x");
-  s.ctrl('F').look(first).key('N');  // No
+  s.ctrl('F').look(first).key('N');             // No
   s.key(key::kEscape).focusAt(focusAfterFind);  // the find prompt cancelled
   s.alt('N').look(second).key('N').call([&] { shown = s.v().CusName->text(); });
   s.run();
@@ -255,9 +255,8 @@ TEST(UpdateTest, TypingAfterAClickOrEndNeverLandsInThePadding) {
   Session s({blank, WorkedExample("Beta")});
   std::string name;
   s.clickOn(*s.v().CusName).type("Smith").alt('U');
-  s.alt('P').toCusName().key(key::kEnd).type("s").alt('U').call([&] {
-    name = s.v().CusName->text();
-  });
+  s.alt('P').toCusName().key(key::kEnd).type("s").alt('U').call(
+      [&] { name = s.v().CusName->text(); });
   s.run();
   EXPECT_EQ(name, "Betas" + std::string(35, ' '));
   EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Betas", "Smith"}));
@@ -430,17 +429,17 @@ TEST_P(ReceiptNeedsTermsTest, AmountCellChecksTheTermsFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptNeedsTermsTest,
-    ::testing::Values(
-        TermsCase{"balance_half", "0.50", "10", "01-01-1993", " Please enter a starting Balance ",
-                  "StartBalance"},
-        TermsCase{"balance_one_rate_below_one", "1", "0.75", "01-01-1993",
-                  " Please enter the Interest Rate ", "InterestRate"},
-        TermsCase{"last_day_of_2078", "1", "1", "12-31-2078", "", "Payment(0)"},
-        TermsCase{"first_day_of_2079", "1", "1", "01-01-2079", " Please enter a starting Date ",
-                  "StartDate"},
-        TermsCase{"before_1753", "1", "1", "12-31-1752", " Please enter a starting Date ",
-                  "StartDate"},
-        TermsCase{"not_a_date", "1", "1", "1993", " Please enter a starting Date ", "StartDate"}),
+    ::testing::Values(TermsCase{"balance_half", "0.50", "10", "01-01-1993",
+                                " Please enter a starting Balance ", "StartBalance"},
+                      TermsCase{"balance_one_rate_below_one", "1", "0.75", "01-01-1993",
+                                " Please enter the Interest Rate ", "InterestRate"},
+                      TermsCase{"last_day_of_2078", "1", "1", "12-31-2078", "", "Payment(0)"},
+                      TermsCase{"first_day_of_2079", "1", "1", "01-01-2079",
+                                " Please enter a starting Date ", "StartDate"},
+                      TermsCase{"before_1753", "1", "1", "12-31-1752",
+                                " Please enter a starting Date ", "StartDate"},
+                      TermsCase{"not_a_date", "1", "1", "1993", " Please enter a starting Date ",
+                                "StartDate"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(PrepareTest, FieldsSelectTheirTrimmedTextOnFocus) {
@@ -475,6 +474,47 @@ TEST(PrepareTest, FieldsSelectTheirTrimmedTextOnFocus) {
   EXPECT_EQ(date5.text, "");
   // An amount worth less than a cent is emptied.
   EXPECT_EQ(payment1.text, "");
+}
+
+// A click into a field prepares it exactly as the keys that lead there do:
+// its text selected (the rate's first seven characters), so that what is
+// typed replaces it, not typed in front of it at the clicked cell.
+TEST(PrepareTest, AClickPreparesAFieldAsTheKeysDo) {
+  struct Case {
+    const char* what;
+    std::function<ui::TextBox&(Vemo&)> field;
+    std::function<void(Session&)> keys;
+    std::string typed, text;  // the field's text after typing
+  };
+  const Case cases[] = {
+      {"Begin Balance", [](Vemo& v) -> ui::TextBox& { return *v.StartBalance; },
+       [](Session& s) { s.toStartBalance(); }, "7", "7"},
+      {"Interest Rate", [](Vemo& v) -> ui::TextBox& { return *v.InterestRate; },
+       [](Session& s) { s.toInterestRate(); }, "7", "7 "},
+      {"Starting Date", [](Vemo& v) -> ui::TextBox& { return *v.StartDate; },
+       [](Session& s) { s.toStartDate(); }, "0", "0"},
+      {"receipt 1's amount", [](Vemo& v) -> ui::TextBox& { return v.Payment[0]; },
+       [](Session& s) { s.toPayment(0); }, "7", "7"},
+      {"receipt 2's date", [](Vemo& v) -> ui::TextBox& { return v.Date[1]; },
+       [](Session& s) { s.toDate(1); }, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    for (const bool click : {false, true}) {
+      Session s({WorkedExample()});
+      std::string text;
+      if (click) {
+        // From the creditor's name, a click on the first cell of the field.
+        s.toCusName();
+        const Rect r = c.field(s.v()).screenRect();
+        s.script().click(r.col, r.row);
+      } else {
+        c.keys(s);
+      }
+      s.type(c.typed).call([&] { text = c.field(s.v()).text(); });
+      s.run();
+      EXPECT_EQ(text, c.text) << c.what << (click ? ", clicked" : ", by keys");
+    }
+  }
 }
 
 TEST(PrepareTest, NameFieldsKeepTheirText) {
