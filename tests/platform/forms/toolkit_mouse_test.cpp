@@ -87,6 +87,16 @@ TEST_F(HeadlessTest, AClickDroppedWhenLostFocusKeepsTheFocus) {
   EXPECT_TRUE(field.hasFocus());
 }
 
+// A focus entry as the program's fields have it: the whole text selected,
+// so that typing replaces it.
+template <class Box>
+void SelectAllOnEntry(Box& box) {
+  box.onGotFocus = [&box] {
+    box.setSelStart(0);
+    box.setSelLength(static_cast<int>(box.text().size()));
+  };
+}
+
 // A click that gives a box the focus prepares it exactly as Tab does: what
 // its GotFocus set (the whole text selected, the caret at the end) stays, so
 // that typing replaces the text. A box that prepares nothing gets the caret
@@ -118,12 +128,7 @@ TEST_F(HeadlessTest, AClickThatGivesTheFocusKeepsWhatTheFocusEntrySet) {
     auto& other = f.add<TextBox>("Other", 0, 0, 1, 10);
     auto& box = f.add<TextBox>("Box", 2, 0, 1, 10);
     box.setText("9.75");
-    if (c.selectAllOnEntry) {
-      box.onGotFocus = [&box] {
-        box.setSelStart(0);
-        box.setSelLength(static_cast<int>(box.text().size()));
-      };
-    }
+    if (c.selectAllOnEntry) SelectAllOnEntry(box);
     f.show();
     backend.call([&] { other.setFocus(); });
     for (const auto& [action, col] : c.gesture) backend.mouse(action, col, 4);
@@ -142,10 +147,10 @@ TEST_F(HeadlessTest, AClickRunsTheFocusEntryOnceAsTabDoes) {
   auto& box = f.add<TextBox>("Box", 2, 0, 1, 10);
   box.setText("9.75");
   int entries = 0;
-  box.onGotFocus = [&] {
+  SelectAllOnEntry(box);
+  box.onGotFocus = [&entries, entry = box.onGotFocus] {
     ++entries;
-    box.setSelStart(0);
-    box.setSelLength(static_cast<int>(box.text().size()));
+    entry();
   };
   f.show();
   screen.call([&] { other.setFocus(); }).key(key::kTab).call([&] {
@@ -170,10 +175,7 @@ TEST_F(HeadlessTest, AClickOnAPreparedComboBox) {
   combo.addItem("1 year");
   combo.addItem("2 years");
   combo.setText("2 years");
-  combo.onGotFocus = [&] {
-    combo.setSelStart(0);
-    combo.setSelLength(static_cast<int>(combo.text().size()));
-  };
+  SelectAllOnEntry(combo);
   f.show();
   screen.call([&] { other.setFocus(); }).click(3, 4).type("5");
   screen.call([&] {
