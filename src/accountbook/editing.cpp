@@ -1,8 +1,10 @@
 #include "accountbook/editing.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "accountbook/change_flag.h"
 #include "accountbook/entry_checks.h"
@@ -11,6 +13,7 @@
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
 #include "accountbook/vemo.h"
+#include "book/account_merge.h"
 #include "common/day_number.h"
 #include "common/entry_rules.h"
 #include "common/numeric_value.h"
@@ -245,18 +248,87 @@ void MonitorRecordChange(Program& p) {
   p.vemo.LblCheck->caption = RecordCountText(p);
 }
 
+namespace {
+
+// The conflict question naming the fields both copies changed.
+std::string ConflictText(const std::vector<MergeField>& fields) {
+  std::string names;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == fields.size() ? " and " : ", ") + MergeFieldName(fields[i]);
+  return " Another copy changed " + names + std::string(kConflictQuestion);
+}
+
+// The form's account stored as the book's current one, merged with what
+// another copy stored meanwhile; false when the user went back to editing
+// (nothing stored). `status` gets the status line's text.
+bool StoreShownAccount(Program& p, std::string& status) {
+  AccountBook& book = p.book;
+  store::RecordStore& t = OpenTable(book);
+  CollectRecord(p);
+  const AccountRecord mine = book.RecordBuffer;
+  StoreResult r = StoreAccount(book, book.Loaded, book.LoadedRevision, mine);
+  switch (r.outcome) {
+    case StoreOutcome::kStored:
+      return true;
+    case StoreOutcome::kMerged:
+      status = std::string(kMergedText);
+      return true;
+    case StoreOutcome::kConflict: {
+      const int answer = ui::MessageBox(p.toolkit, ConflictText(r.merge.conflicts),
+                                        ui::kMbYesNoCancel, std::string(kChangedElsewhereTitle));
+      if (answer != ui::kIdYes && answer != ui::kIdNo) return false;
+      // What the user chose stands on what the other copy stored: the
+      // merge is made again from it should a third write come between.
+      const AccountRecord& chosen =
+          answer == ui::kIdYes ? r.merge.keepingMine : r.merge.takingTheirs;
+      StoreResult again = StoreAccount(book, book.Loaded, r.theirRevision, chosen);
+      if (again.outcome == StoreOutcome::kConflict || again.outcome == StoreOutcome::kMerged)
+        status = std::string(kMergedText);
+      if (again.outcome == StoreOutcome::kConflict) {
+        // A third copy wrote the same fields in between: its texts are
+        // kept where the choice would have replaced them unseen.
+        book.RecordBuffer = again.merge.takingTheirs;
+        if (t.updateIfRevision(book.RecordBuffer.bytes(), again.theirRevision) !=
+            store::WriteOutcome::kWritten)
+          throw RuntimeError(kErrPermissionDenied,
+                             "the account keeps being changed by another copy");
+        LoadCurrentAccount(book);
+      }
+      if (again.outcome != StoreOutcome::kGoneElsewhere) return true;
+      [[fallthrough]];
+    }
+    case StoreOutcome::kGoneElsewhere:
+      if (ui::MessageBox(p.toolkit, kDeletedElsewhereQuestion, ui::kMbYesNo,
+                         std::string(kChangedElsewhereTitle)) == ui::kIdYes) {
+        book.RecordBuffer = mine;
+        t.insert(book.RecordBuffer.bytes());
+        LoadCurrentAccount(book);
+      } else {
+        // Left by its key, as a move from it.
+        t.moveNext();
+        if (t.endOfTable()) t.moveLast();
+        LoadCurrentAccount(book);
+      }
+      return true;
+  }
+  return true;
+}
+
+}  // namespace
+
 void UpdateRecord(Program& p) {
   Vemo& v = p.vemo;
-  store::RecordStore& t = OpenTable(p.book);
   const std::string before = v.LblCheck->caption;
   v.LblCheck->caption = std::string(kUpdatingRecordText);
   // A durable write can take a moment on a slow disk: let the status line say so.
   p.toolkit.refresh();
+  std::string status;
   try {
-    CollectRecord(p);
-    t.update(p.book.RecordBuffer.bytes());
-    if (t.endOfTable()) t.moveLast();
-    t.retrieve(p.book.RecordBuffer.bytes());
+    if (!StoreShownAccount(p, status)) {
+      // Back to editing: the form keeps the edits, still marked as changed.
+      v.LblCheck->caption = before;
+      return;
+    }
   } catch (...) {
     // The form keeps the edits (still marked as changed) so that nothing typed
     // is lost. A book that another program holds may not even tell its
@@ -271,7 +343,7 @@ void UpdateRecord(Program& p) {
   ShowRecord(p);
   v.StartBalance->setFocus();
   MarkAccountUnedited(p);
-  v.LblCheck->caption = RecordCountText(p);
+  v.LblCheck->caption = status.empty() ? RecordCountText(p) : status;
   p.DateArrowMove = false;
 }
 
@@ -295,8 +367,19 @@ void DeleteRecord(Program& p) {
   if (ui::MessageBox(p.toolkit, kDeleteQuestion, ui::kMbOkCancel, std::string(kConfirmTitle)) ==
       ui::kIdOk) {
     store::RecordStore& t = OpenTable(p.book);
-    // The book never becomes empty: the last account stays.
-    if (t.recordCount() > 1) t.deleteCurrent();
+    // The book never becomes empty: the last account stays, counted inside
+    // the delete's own transaction.
+    std::int64_t expected = p.book.LoadedRevision;
+    for (int round = 0; round < 16; ++round) {
+      const store::WriteOutcome done = t.deleteIfRevision(expected, 1);
+      if (done != store::WriteOutcome::kChanged) break;
+      if (ui::MessageBox(p.toolkit, kDeleteChangedQuestion, ui::kMbYesNo,
+                         std::string(kChangedElsewhereTitle)) != ui::kIdYes)
+        break;
+      AccountRecord theirs;
+      t.retrieve(theirs.bytes());
+      expected = t.revision();
+    }
     ShowFirstRecord(p);
     v.CusName->setFocus();
     MarkAccountUnedited(p);

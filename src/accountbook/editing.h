@@ -38,10 +38,33 @@ inline constexpr const char* kConfirmTitle = " Confirm ";
 // Shown when a receipt cell is entered before the terms are there:
 // kNeedBalanceMessage, kNeedRateMessage, kNeedDateMessage (book/term_messages.h).
 
+// What the user meets when another copy wrote the shown account meanwhile.
+inline constexpr std::string_view kMergedText = "merged with a change made elsewhere";
+inline constexpr const char* kChangedElsewhereTitle = " Changed Elsewhere ";
+// The conflict question (Yes, No, Cancel) follows "Another copy changed "
+// and the fields' names.
+inline constexpr std::string_view kConflictQuestion =
+    " of this account meanwhile. Yes keeps yours, No takes theirs, Cancel goes back to editing.";
+// An account deleted elsewhere while edited (Yes, No).
+inline constexpr std::string_view kDeletedElsewhereQuestion =
+    " Another copy deleted this account meanwhile. Store it again as a new account? (No drops "
+    "your edits)";
+// A delete of an account changed elsewhere (Yes, No).
+inline constexpr std::string_view kDeleteChangedQuestion =
+    " Another copy changed this account meanwhile. Delete it anyway?";
+
 // CmdUpdate: stores the form into the current record, shows what was stored
 // (cut to the column widths), puts the cursor in StartBalance and clears
 // RecordChanged and DateArrowMove. LblCheck reads kUpdatingRecordText while
 // the record is written. On a store error RecordChanged stays set.
+// When another copy wrote the account since it was loaded
+// (book/account_merge.h): changes to other fields are merged and stored,
+// the status line reads kMergedText; changes to the same fields ask
+// kConflictQuestion, naming them: Yes stores the merge keeping this copy's
+// texts, No the one taking the other's, Cancel stores nothing and leaves
+// the form as it was (still changed). An account deleted elsewhere asks
+// kDeletedElsewhereQuestion: Yes inserts the form as a new account, No
+// drops the edits and shows the account after where it stood.
 void UpdateRecord(Program& p);
 
 // CmdCreate: MonitorRecordChange, then a blank account is inserted into the
@@ -50,9 +73,12 @@ void UpdateRecord(Program& p);
 void NewRecord(Program& p);
 
 // CmdDelete: asks kDeleteQuestion; on OK deletes the current account unless
-// it is the last one left, then shows the first account with the cursor in
-// CusName (the shown account is then unedited). Cancel leaves the account and
-// its edits as they were.
+// it is the last one left (counted inside the delete's transaction, so two
+// copies deleting the last two at once leave one), then shows the first
+// account with the cursor in CusName (the shown account is then unedited).
+// Cancel leaves the account and its edits as they were. An account changed
+// elsewhere since it was loaded asks kDeleteChangedQuestion first; one
+// deleted elsewhere is simply gone.
 void DeleteRecord(Program& p);
 
 // Field preparation when a field gets the focus. Each selects the field's

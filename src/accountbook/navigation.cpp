@@ -17,7 +17,7 @@ namespace {
 
 // The current record into RecordBuffer and onto the form.
 void ShowCurrentRecord(Program& p) {
-  OpenTable(p.book).retrieve(p.book.RecordBuffer.bytes());
+  LoadCurrentAccount(p.book);
   ShowRecord(p);
 }
 

@@ -410,7 +410,7 @@ std::string RecordCountText(Program& p) {
 void ShowFirstRecord(Program& p) {
   store::RecordStore& table = OpenTable(p.book);
   table.moveFirst();
-  table.retrieve(p.book.RecordBuffer.bytes());
+  LoadCurrentAccount(p.book);
   ShowRecord(p);
 }
 

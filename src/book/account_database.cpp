@@ -19,6 +19,13 @@ std::string BookAloneWorkText(store::OpenWork work) {
   }
 }
 
+void LoadCurrentAccount(AccountBook& book) {
+  store::RecordStore& t = OpenTable(book);
+  t.retrieve(book.RecordBuffer.bytes());
+  book.Loaded = book.RecordBuffer;
+  book.LoadedRevision = t.revision();
+}
+
 store::RecordStore& OpenTable(AccountBook& book) {
   if (!book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
   return *book.table;

@@ -2,6 +2,7 @@
 // and the one record buffer through which every read and write passes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,7 +32,15 @@ struct AccountBook {
   // The program's one AccountRecord: every retrieve fills it from the
   // current record, every insert and update stores its contents.
   AccountRecord RecordBuffer;
+  // The current account as last loaded (LoadCurrentAccount) and its
+  // revision: what a store compares with, and the base of a merge when
+  // another copy changed the account meanwhile (book/account_merge.h).
+  AccountRecord Loaded;
+  std::int64_t LoadedRevision = 0;
 };
+
+// Reads the current record into RecordBuffer and notes it as loaded.
+void LoadCurrentAccount(AccountBook& book);
 
 // Opens the book in `directory` (the current directory by default), first
 // taking its lock shared (store::BookLock: other copies of the program work

@@ -2,7 +2,10 @@
 // it quotes is one the program shows, word for word and blank for blank, and
 // every key it names is one the program handles. (The options it names are
 // checked against --help in tests/batch/help_text_options_test.cpp.)
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <functional>
 #include <regex>
@@ -17,6 +20,7 @@
 #include "accountbook/editing_session.h"
 #include "accountbook/entry_checks.h"
 #include "accountbook/navigation.h"
+#include "book/account_database.h"
 #include "collection/loan_input.h"
 #include "common/cp437.h"
 #include "desktools/calendar.h"
@@ -25,6 +29,7 @@
 #include "plan/plan_inputs.h"
 #include "plan/plan_texts.h"
 #include "platform/forms/caption_text.h"
+#include "platform/store/book_lock.h"
 #include "support/shipped_help.h"
 
 namespace quorvex {
@@ -118,8 +123,7 @@ struct Shown {
 // any amount (the help's figures are examples), "...", which stands for what
 // the quote leaves out, and what may follow a colon.
 std::regex QuotePattern(const std::string& quote) {
-  std::string pattern =
-      std::regex_replace(quote, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  std::string pattern = std::regex_replace(quote, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
   pattern = std::regex_replace(pattern, std::regex(R"((^|\s)n(\\\.|\s|$))"), "$1[0-9]+$2");
   pattern = std::regex_replace(pattern, std::regex(R"(\\\$[0-9,]+\\\.[0-9]{2})"),
                                R"(\$[0-9,]+\.[0-9]{2})");
@@ -174,8 +178,17 @@ void WalkThroughTheProgram(Shown& shown) {
     s.key(key::kEscape);
     s.run();
     shown.addForm(s.v().form);
-    // A second program on the book this one holds.
-    LookAtTheStart(shown, s.dir());
+  }
+  {
+    // A program from before shared use, holding the book's lock file alone.
+    const testing::fs::path dir = testing::FreshBookDir();
+    testing::WriteBook(dir, {});
+    const int fd = ::open(store::BookLock::LockFileOf(dir / kAccountFileName).c_str(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    LookAtTheStart(shown, dir);
+    ::close(fd);
   }
   {
     // Receipt 1 has an amount but no date: leaving Begin Balance.
@@ -203,8 +216,15 @@ TEST(HelpTextTest, EveryQuotedMessageIsOneTheProgramShows) {
        {kNeedBalanceMessage, kNeedRateMessage, kNeedDateMessage, kRateLimitMessage,
         kDateOrderMessage, kRecordChangedQuestion, kDeleteQuestion, kUpdatingRecordText,
         kReceiptInfoText, kLastRecordMessage, kFirstRecordMessage, kFindPrompt,
-        kInvalidInputsMessage, kBackupFailedText})
+        kInvalidInputsMessage, kBackupFailedText, kMergedText, kDeletedElsewhereQuestion,
+        kDeleteChangedQuestion})
     shown.addText(text);
+  // Several copies on one book: the conflict question as it names a field,
+  // and an open that needs the book alone beside two other copies.
+  shown.addText(" Another copy changed CusName" + std::string(kConflictQuestion));
+  for (store::OpenWork work :
+       {store::OpenWork::kRebuildKeys, store::OpenWork::kUpgrade, store::OpenWork::kRecover})
+    shown.addText(store::BookShared(kAccountFileName, 2, BookAloneWorkText(work)).detail() + ".");
   for (const std::string& text : {DateFormatMessage(), YearFormatMessage(), ImproperDateMessage()})
     shown.addText(text);
   shown.addText(kErrorBoxTitle);

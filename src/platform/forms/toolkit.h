@@ -180,11 +180,13 @@ class Toolkit {
 };
 
 // ---- Message box and input box --------------------------------------------
-inline constexpr int kMbOk = 0, kMbOkCancel = 1, kMbYesNo = 4, kMbExclamation = 48;
+inline constexpr int kMbOk = 0, kMbOkCancel = 1, kMbYesNoCancel = 3, kMbYesNo = 4,
+                     kMbExclamation = 48;
 inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
 
 // Shows a modal message box and returns the button chosen (kIdOk ...).
-// `style` is a button set (kMbOk, kMbOkCancel, kMbYesNo) plus kMbExclamation.
+// `style` is a button set (kMbOk, kMbOkCancel, kMbYesNoCancel, kMbYesNo) plus
+// kMbExclamation.
 // Lines of `text` end at LF CR, CR LF, LF or CR; a line too wide for the
 // screen wraps. The box is sized to the text and centred. With no title the
 // box shows Toolkit::defaultTitle; an empty title shows none. The first button
