@@ -39,7 +39,8 @@ inline constexpr const char* kConfirmTitle = " Confirm ";
 // kNeedBalanceMessage, kNeedRateMessage, kNeedDateMessage (book/term_messages.h).
 
 // What the user meets when another copy wrote the shown account meanwhile.
-inline constexpr std::string_view kMergedText = "merged with a change made elsewhere";
+// The status line is 27 columns wide: the note fits it whole.
+inline constexpr std::string_view kMergedText = "Merged: changed elsewhere";
 inline constexpr const char* kChangedElsewhereTitle = " Changed Elsewhere ";
 // The conflict question (Yes, No, Cancel) follows "Another copy changed "
 // and the fields' names.
