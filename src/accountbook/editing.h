@@ -41,6 +41,8 @@ inline constexpr const char* kConfirmTitle = " Confirm ";
 // What the user meets when another copy wrote the shown account meanwhile.
 // The status line is 27 columns wide: the note fits it whole.
 inline constexpr std::string_view kMergedText = "Merged: changed elsewhere";
+// The status line while a store waits over a second for another copy's write.
+inline constexpr std::string_view kWaitingText = "Waiting for another copy";
 inline constexpr const char* kChangedElsewhereTitle = " Changed Elsewhere ";
 // The conflict question (Yes, No, Cancel) follows "Another copy changed "
 // and the fields' names.

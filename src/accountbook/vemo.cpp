@@ -8,6 +8,7 @@
 
 #include "accountbook/book_backup_prompt.h"
 #include "accountbook/change_flag.h"
+#include "accountbook/editing.h"
 #include "accountbook/handlers.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
@@ -453,6 +454,12 @@ void StartUp(Program& p) {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
     OpenAccountDatabase(p.book, p.databaseDir, BookBackupHook(p));
+    // A store that waits for another copy's write says so; the caption
+    // that follows the store replaces it.
+    p.book.table->setWaitNotice([&p] {
+      p.vemo.LblCheck->caption = std::string(kWaitingText);
+      p.toolkit.refresh();
+    });
     ShowFirstRecord(p);
     RegisterHelpAtStartUp(p.help);
     v.LblCheck->caption = RecordCountText(p);

@@ -198,6 +198,9 @@ void RecordStore::retrieve(std::span<char> buffer) { impl_->retrieve(buffer); }
 void RecordStore::insert(std::span<const char> record) { impl_->insert(record); }
 void RecordStore::update(std::span<const char> record) { impl_->update(record); }
 void RecordStore::deleteCurrent() { impl_->deleteCurrent(); }
+void RecordStore::setWaitNotice(std::function<void()> notice) {
+  impl_->waitNotice = std::move(notice);
+}
 std::int64_t RecordStore::revision() const { return impl_->loadedRevision; }
 WriteOutcome RecordStore::updateIfRevision(std::span<const char> record, std::int64_t expected) {
   return impl_->update(record, expected);

@@ -297,6 +297,13 @@ class RecordStore {
   // read inside the delete's transaction (kLast else).
   WriteOutcome deleteIfRevision(std::int64_t expected, std::int32_t keepAtLeast = 0);
 
+  // `notice` runs (once per statement) when a write or read of this handle
+  // has waited kWaitNoticeMs (a second) for another handle's write to end,
+  // so that the user is told; the statement goes on waiting up to
+  // kBusyTimeoutMs in all, then fails with 70. An exception from `notice`
+  // is swallowed. Read-write handles only.
+  void setWaitNotice(std::function<void()> notice);
+
   // The number of records in the table, in constant time.
   std::int32_t recordCount();
 

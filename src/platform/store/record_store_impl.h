@@ -11,9 +11,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -82,6 +84,15 @@ struct RecordStore::Impl {
   Stmt selectRevision, writeRevision, deleteRevision;
   // The current record's revision as last read or written.
   std::int64_t loadedRevision = 0;
+  // The wait for another connection's lock (OnBusy): since when, whether
+  // the notice was given, and the notice (RecordStore::setWaitNotice).
+  std::chrono::steady_clock::time_point busySince;
+  bool waitNoticed = false;
+  std::function<void()> waitNotice;
+  // SQLite's busy handler of a writer's connection: waits up to
+  // kBusyTimeoutMs in all, giving the notice once the wait passes
+  // kWaitNoticeMs.
+  static int OnBusy(void* self, int count);
   std::map<std::string, Index> indexes;
   Order rowidOrder;
   Index* current = nullptr;

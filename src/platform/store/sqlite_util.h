@@ -14,6 +14,9 @@ namespace quorvex::store {
 // How long a connection waits for another program's lock, and a backup for
 // a writer that holds the book for a moment.
 inline constexpr int kBusyTimeoutMs = 2000;
+// A writer that waits this long for another's lock tells its caller
+// (RecordStore::setWaitNotice).
+inline constexpr int kWaitNoticeMs = 1000;
 
 struct StmtFinalizer {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }

@@ -8,7 +8,9 @@
 // folder after the journal is deleted: in DELETE mode that unlink is the
 // commit point, and without the folder sync a power cut right after a write
 // returned could bring the journal back and roll the write back.
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "errors/errors.h"
@@ -31,12 +33,35 @@ void RecordStore::Impl::configure() {
     exec("PRAGMA cell_size_check=ON");
     return;
   }
+  sqlite3_busy_handler(db, &Impl::OnBusy, this);
   exec("PRAGMA synchronous=EXTRA");
   exec("PRAGMA cell_size_check=ON");
   exec("PRAGMA journal_mode=DELETE");
   savepoint = prepare("SAVEPOINT qvx_write");
   release = prepare("RELEASE qvx_write");
   rollbackTo = prepare("ROLLBACK TO qvx_write");
+}
+
+int RecordStore::Impl::OnBusy(void* self, int count) {
+  Impl& s = *static_cast<Impl*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) {
+    s.busySince = now;
+    s.waitNoticed = false;
+  }
+  const auto waited = now - s.busySince;
+  if (waited >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  if (waited >= std::chrono::milliseconds(kWaitNoticeMs) && !s.waitNoticed) {
+    s.waitNoticed = true;
+    // Nothing may propagate through SQLite's C code: a notice that fails
+    // is only not shown.
+    try {
+      if (s.waitNotice) s.waitNotice();
+    } catch (...) {
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(count < 20 ? 2 : 10));
+  return 1;
 }
 
 void RecordStore::Impl::prepareTableStatements() {
