@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -143,6 +144,43 @@ BookShared::BookShared(const std::filesystem::path& book, int others, const std:
                        (others == 1 ? " other copy; " : " other copies; ") + work),
       others_(others) {}
 
+BookOnNetwork::BookOnNetwork(const std::filesystem::path& book, const std::string& fileSystem)
+    : Refusal(kErrPermissionDenied,
+              book.filename().string() + " lies on a network file system (" + fileSystem +
+                  "), where copies on other machines cannot be kept apart, and another copy "
+                  "has it open: close that one, or copy the book to a local disk to work on it "
+                  "together",
+              book.string() + ": shared use on " + fileSystem + " refused") {}
+
+std::string NetworkFileSystemName(long type) {
+  // statfs(2)'s magic numbers of the file systems that reach other machines.
+  switch (static_cast<unsigned long>(type) & 0xffffffffUL) {
+    case 0x6969UL:
+      return "NFS";
+    case 0x517BUL:
+    case 0xFF534D42UL:
+    case 0xFE534D42UL:
+      return "SMB/CIFS";
+    case 0x564CUL:
+      return "NCP";
+    case 0x73757245UL:
+      return "Coda";
+    case 0x5346414FUL:
+    case 0x6B414653UL:
+      return "AFS";
+    case 0x01021997UL:
+      return "9P";
+    case 0x00C36400UL:
+      return "Ceph";
+    case 0x47504653UL:
+      return "GPFS";
+    case 0x013111A8UL:
+      return "IBRIX";
+    default:
+      return {};
+  }
+}
+
 LockFileUnusable::LockFileUnusable(int code, std::filesystem::path lockFile, const std::string& why)
     : RuntimeError(code, lockFile.string() + ": " + why), lockFile_(std::move(lockFile)) {}
 
@@ -224,6 +262,12 @@ BookLock::BookLock(const std::filesystem::path& book) : book_(book), path_(LockF
     writeHolders(0);
     try {
       holdBook();
+      // Where the locks cannot be trusted, the book is one copy's alone.
+      struct statfs where {};
+      if (::fstatfs(fd_, &where) == 0) {
+        const std::string network = NetworkFileSystemName(static_cast<long>(where.f_type));
+        if (!network.empty() && otherHolders() > 0) throw BookOnNetwork(book, network);
+      }
     } catch (...) {
       release();
       throw;

@@ -39,6 +39,7 @@
 #include <string>
 
 #include "errors/errors.h"
+#include "platform/store/record_store.h"
 
 namespace quorvex::store {
 
@@ -70,6 +71,19 @@ class BookShared : public RuntimeError {
   int others_;
 };
 
+// The book lies on a network file system and another copy holds it: there
+// the kernel's locks cannot be trusted between machines, so the book is not
+// shared (70, a Refusal whose note says why and what to do). One copy
+// alone still opens it.
+class BookOnNetwork : public Refusal {
+ public:
+  BookOnNetwork(const std::filesystem::path& book, const std::string& fileSystem);
+};
+
+// The network file system that statfs()'s f_type `type` names ("NFS",
+// "SMB/CIFS", ...), or empty for one on this machine.
+std::string NetworkFileSystemName(long type);
+
 // The lock file is there but cannot serve: it cannot be opened (70: another
 // user's file without read permission for us) or it is not a regular file
 // (75). The file is left as it is: it may be another user's.
@@ -86,6 +100,8 @@ class LockFileUnusable : public RuntimeError {
 // Taking it never writes to the book; it creates the lock file when
 // missing. Raises BookInUse when another holds it exclusively (an older
 // program, a copy at work alone that does not finish within a second),
+// BookOnNetwork when it lies on a network file system and another copy
+// holds it,
 // LockFileUnusable for a lock file it cannot use, else RuntimeError (70 a
 // folder that cannot take the lock file, 76 no such folder). Released when
 // destroyed; the last holder removes the lock file, the others take

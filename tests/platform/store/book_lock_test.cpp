@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -315,6 +316,36 @@ TEST(BookLock, TheLockFileListsTheHoldersAndGoesWithTheLast) {
   EXPECT_EQ(testing::ReadBytes(lockFile), child);
   holder.letGo();
   EXPECT_FALSE(fs::exists(lockFile));
+}
+
+TEST(BookLock, NetworkFileSystemsAreToldFromLocalOnes) {
+  const std::vector<std::pair<long, std::string>> cases = {
+      {0x6969, "NFS"},
+      {0x517B, "SMB/CIFS"},
+      {static_cast<long>(0xFF534D42), "SMB/CIFS"},
+      {static_cast<long>(0xFE534D42), "SMB/CIFS"},
+      {0x01021997, "9P"},
+      {0xEF53, ""},                         // ext4
+      {0x58465342, ""},                     // XFS
+      {0x01021994, ""},                     // tmpfs
+      {static_cast<long>(0x9123683E), ""},  // Btrfs
+  };
+  for (const auto& [type, name] : cases) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(store::NetworkFileSystemName(type), name);
+  }
+  // Two copies share a book on this machine's disks, and not one on a
+  // network file system (where the build tree may lie).
+  testing::TempDir dir;
+  struct statfs where {};
+  ASSERT_EQ(::statfs(dir.path().c_str(), &where), 0);
+  const bool network = !store::NetworkFileSystemName(static_cast<long>(where.f_type)).empty();
+  BookLock first(dir / "book");
+  if (network) {
+    EXPECT_THROW(BookLock second(dir / "book"), store::BookOnNetwork);
+  } else {
+    EXPECT_NO_THROW(BookLock second(dir / "book"));
+  }
 }
 
 // ---- Lock files of other users ------------------------------------------------
