@@ -90,7 +90,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     probe->readOnly = true;
     probe->configure();
     try {
-      plan = probe->inspect(required, true, true);
+      plan = probe->inspectAtOnce(required, true, true);
     } catch (const UnfinishedChange&) {
       probe.reset();
       recover = true;

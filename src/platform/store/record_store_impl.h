@@ -89,7 +89,7 @@ struct RecordStore::Impl {
   std::chrono::steady_clock::time_point busySince;
   bool waitNoticed = false;
   std::function<void()> waitNotice;
-  // SQLite's busy handler of a writer's connection: waits up to
+  // SQLite's busy handler of every connection: waits up to
   // kBusyTimeoutMs in all, giving the notice once the wait passes
   // kWaitNoticeMs.
   static int OnBusy(void* self, int count);
@@ -250,6 +250,8 @@ struct RecordStore::Impl {
   // is refused unless `writing`; its layout is checked only after the
   // upgrade steps, by upgrade().
   Plan inspect(const std::vector<std::string>& required, bool checkPages, bool writing);
+  // inspect() inside one read transaction, as other copies write meanwhile.
+  Plan inspectAtOnce(const std::vector<std::string>& required, bool checkPages, bool writing);
 
   // Opens the table: inspect(), then what it found to do. A writer's
   // writes come after the first-write hook (already run, as a rule, by the

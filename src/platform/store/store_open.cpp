@@ -23,7 +23,9 @@ namespace quorvex::store {
 
 void RecordStore::Impl::configure() {
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Short polls rather than SQLite's growing sleeps: between two writes of
+  // another copy the book is free only for moments.
+  sqlite3_busy_handler(db, &Impl::OnBusy, this);
   // The file may come from anywhere: its schema gets no trust.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -33,7 +35,6 @@ void RecordStore::Impl::configure() {
     exec("PRAGMA cell_size_check=ON");
     return;
   }
-  sqlite3_busy_handler(db, &Impl::OnBusy, this);
   exec("PRAGMA synchronous=EXTRA");
   exec("PRAGMA cell_size_check=ON");
   exec("PRAGMA journal_mode=DELETE");
@@ -60,7 +61,7 @@ int RecordStore::Impl::OnBusy(void* self, int count) {
     } catch (...) {
     }
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(count < 20 ? 2 : 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return 1;
 }
 
@@ -241,8 +242,23 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
   return plan;
 }
 
+RecordStore::Impl::Plan RecordStore::Impl::inspectAtOnce(const std::vector<std::string>& required,
+                                                         bool checkPages, bool writing) {
+  // One read transaction: the counts and the keys compared are those of one
+  // moment, never halves of two with another copy's write in between.
+  exec("BEGIN");
+  try {
+    const Plan plan = inspect(required, checkPages, writing);
+    exec("COMMIT");
+    return plan;
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 void RecordStore::Impl::openTable(const std::vector<std::string>& required, bool checkPages) {
-  Plan plan = inspect(required, checkPages, !readOnly);
+  Plan plan = inspectAtOnce(required, checkPages, !readOnly);
   if (plan.upgrade) {
     runFirstWriteHook(OpenWork::kUpgrade);
     plan = upgrade(required);
