@@ -11,6 +11,7 @@
 #include "batch/book_reports.h"
 #include "batch/output_file.h"
 #include "batch/payoff_account.h"
+#include "batch/plan_command.h"
 #include "book/account_database.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
@@ -73,6 +74,8 @@ class Runner {
         return csv();
       case Command::kPayoff:
         return payoff();
+      case Command::kPlan:
+        return plan();
       case Command::kCheck:
         return check();
       default:
@@ -116,6 +119,17 @@ class Runner {
     return false;
   }
 
+  // The file of --output, else standard output; the user told when the
+  // file is written in place. Raises RuntimeError.
+  std::unique_ptr<Output> openOutput() {
+    if (!c_.output) return std::make_unique<Output>(*ctx_.out);
+    auto out = std::make_unique<Output>(*c_.output, ctx_.directory);
+    if (out->writesInPlace())
+      err() << "quorvex: " << *c_.output
+            << ": its folder takes no new file, so the file is written in place\n";
+    return out;
+  }
+
   // Walks the accounts into the output: `make` gives an account's text.
   int writeAccounts(const std::string& prefix, const std::string& header,
                     const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make) {
@@ -137,12 +151,7 @@ class Runner {
     try {
       std::unique_ptr<Output> out;
       onOutput([&] {
-        out = c_.output ? std::make_unique<Output>(*c_.output, ctx_.directory)
-                        : std::make_unique<Output>(*ctx_.out);
-        if (out->writesInPlace()) {
-          err() << "quorvex: " << outputName
-                << ": its folder takes no new file, so the file is written in place\n";
-        }
+        out = openOutput();
         out->write(header);
       });
       ForEachAccount(*table, prefix, [&](const AccountRecord& record, int place) {
@@ -190,41 +199,93 @@ class Runner {
                          });
   }
 
-  int payoff() {
-    const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
-    if (!asOf)
-      return usage(
-          "option '--as-of' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
-          "04-01-1993");
+  // The account --payoff and --plan take: the names checked, the book
+  // opened and the account chosen, or nullopt with the usage error or the
+  // refusal said and `status` set.
+  std::optional<AccountRecord> chooseAccount(int& status) {
+    status = kFailed;
     const std::optional<std::string> name = NameArgument(c_.name);
-    if (!name) return usage("no creditor name can hold '" + c_.name + "'");
+    if (!name) {
+      status = usage("no creditor name can hold '" + c_.name + "'");
+      return std::nullopt;
+    }
     std::optional<std::string> debtor;
     if (c_.debtor) {
       debtor = NameArgument(*c_.debtor);
-      if (!debtor) return usage("no debtor name can hold '" + *c_.debtor + "'");
+      if (!debtor) {
+        status = usage("no debtor name can hold '" + *c_.debtor + "'");
+        return std::nullopt;
+      }
     }
     auto table = open();
-    if (!table) return kFailed;
+    if (!table) return std::nullopt;
+    const PayoffChoice choice = ChoosePayoffAccount(*table, *name, debtor);
+    if (choice.outcome == PayoffChoice::Outcome::kNoAccounts) {
+      err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
+      return std::nullopt;
+    }
+    if (choice.outcome == PayoffChoice::Outcome::kRefused) {
+      err() << "quorvex: " << choice.refusal;
+      return std::nullopt;
+    }
+    return choice.account;
+  }
+
+  int payoff() {
+    const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
+    if (!asOf) return usage(DateWanted("--as-of"));
+    int status = kFailed;
     try {
-      const PayoffChoice choice = ChoosePayoffAccount(*table, *name, debtor);
-      if (choice.outcome == PayoffChoice::Outcome::kNoAccounts) {
-        err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
-        return kFailed;
-      }
-      if (choice.outcome == PayoffChoice::Outcome::kRefused) {
-        err() << "quorvex: " << choice.refusal;
-        return kFailed;
-      }
-      const AccountRecord& record = choice.account;
-      const PayoffResult result = ComputePayoff(record, *asOf);
+      const std::optional<AccountRecord> record = chooseAccount(status);
+      if (!record) return status;
+      const PayoffResult result = ComputePayoff(*record, *asOf);
       if (!result.quote) {
-        err() << "quorvex: " << AccountName(record) << ": " << result.refusal << '\n';
+        err() << "quorvex: " << AccountName(*record) << ": " << result.refusal << '\n';
         return kFailed;
       }
       // The day as the program writes dates, whatever the blanks and digits typed.
-      return WriteOut(PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy")));
+      return WriteOut(PayoffText(*record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy")));
     } catch (...) {
       bookError();
+      return kFailed;
+    }
+  }
+
+  int plan() {
+    if (const std::optional<std::string> misuse = PlanValueMisuse(c_.plan)) return usage(*misuse);
+    int status = kFailed;
+    std::optional<AccountRecord> record;
+    try {
+      record = chooseAccount(status);
+    } catch (...) {
+      bookError();
+      return kFailed;
+    }
+    if (!record) return status;
+    PlanReport report;
+    try {
+      report = PlanReportOf(*record, c_.plan);
+    } catch (...) {
+      err() << ErrorLine(AccountName(*record), CurrentErrorCode()) << '\n';
+      return kFailed;
+    }
+    if (!report.document) {
+      err() << "quorvex: " << report.refusal << '\n';
+      return kFailed;
+    }
+    return writeDocument(*report.document);
+  }
+
+  // One text to the output of --output, or standard output.
+  int writeDocument(const std::string& text) {
+    if (!c_.output) return WriteOut(text);
+    try {
+      const std::unique_ptr<Output> out = openOutput();
+      out->write(text);
+      out->commit();
+      return 0;
+    } catch (...) {
+      err() << ErrorLine(*c_.output, CurrentErrorCode()) << '\n';
       return kFailed;
     }
   }

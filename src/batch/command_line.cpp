@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -14,21 +15,38 @@ const char* const kUsageText =
     "       quorvex --statement [PREFIX] [-o FILE]\n"
     "       quorvex --csv [-o FILE]\n"
     "       quorvex --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]\n"
+    "       quorvex --plan NAME --payment AMOUNT [--every month|2weeks|week]\n"
+    "                      [--from DATE] [--extra AMOUNT --on DATE] [--debtor NAME]\n"
+    "                      [--csv] [-o FILE]\n"
+    "       quorvex --plan NAME --receipts N|--clear-by DATE [the same options]\n"
     "       quorvex --check\n"
     "Keeps the book of debt accounts QUORVEX.MDB in the current folder.\n"
     "  25, 43, 50        the number of text lines of the screen (default: 25)\n"
     "  --statement       the statement of every account whose creditor name begins\n"
     "                    with PREFIX (every account without it), in creditor order,\n"
     "                    as the print menu prints it on today's date\n"
-    "  --csv             the whole book as CSV, one row per receipt\n"
-    "  -o, --output FILE write the statements or the CSV to FILE, not to standard\n"
-    "                    output (a FILE of - is standard output)\n"
+    "  --csv             the whole book as CSV, one row per receipt; with --plan,\n"
+    "                    the plan's rows\n"
+    "  -o, --output FILE write the statements, the CSV or the plan to FILE, not to\n"
+    "                    standard output (a FILE of - is standard output)\n"
     "  --payoff NAME     what clears the account whose creditor name is NAME (case\n"
     "  --as-of DATE      and surrounding blanks aside) on the given day: balance,\n"
     "                    interest, total and per diem; no such account: the\n"
     "                    nearest names\n"
-    "  --debtor NAME     among several accounts of that creditor name, the one\n"
-    "                    whose debtor name is NAME\n"
+    "  --debtor NAME     among several accounts of that creditor name (--payoff,\n"
+    "                    --plan), the one whose debtor name is NAME\n"
+    "  --plan NAME       the payoff plan of the account --payoff would quote, worked\n"
+    "                    out as the planner does from where the account stands:\n"
+    "  --payment AMOUNT  when regular receipts of AMOUNT clear it, or the least\n"
+    "  --receipts N      amount that clears it within N receipts\n"
+    "  --clear-by DATE   or by DATE (or both); the summary, then a row per receipt\n"
+    "  --every PERIOD    month (the default), 2weeks or week\n"
+    "  --from DATE       the first receipt (default: a month after the balance's)\n"
+    "  --extra AMOUNT    one receipt besides the regular ones, on DATE\n"
+    "  --on DATE         e.g. 815.46 owed after 03-01-1993 at 10 %, --payment 100:\n"
+    "                    Cleared on December 1, 1993 by 9 receipts: 8 of $100.00\n"
+    "                    and a last of $48.33; interest $32.87 in all\n"
+    "                    (--receipts 12: $71.72 a month)\n"
     "  --check           check the book; status 0 sound, 1 not, 2 unreadable\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
@@ -52,7 +70,22 @@ const char* const kVersionText = "Quorvex " QUORVEX_VERSION "\n";
 namespace {
 
 // getopt_long's codes of the options without a short form, past every byte.
-enum : int { kStatement = 256, kCsv, kPayoff, kCheck, kAsOf, kDebtor };
+enum : int {
+  kStatement = 256,
+  kCsv,
+  kPayoff,
+  kCheck,
+  kAsOf,
+  kDebtor,
+  kPlan,
+  kPayment,
+  kReceipts,
+  kClearBy,
+  kEvery,
+  kFrom,
+  kExtra,
+  kOn
+};
 
 // Leading '-': the arguments that are no option come back in order as code
 // 1, whatever POSIXLY_CORRECT says; ':' tells a missing value from an
@@ -66,6 +99,14 @@ constexpr option kLongOptions[] = {
     {"as-of", required_argument, nullptr, kAsOf},
     {"debtor", required_argument, nullptr, kDebtor},
     {"check", no_argument, nullptr, kCheck},
+    {"plan", required_argument, nullptr, kPlan},
+    {"payment", required_argument, nullptr, kPayment},
+    {"receipts", required_argument, nullptr, kReceipts},
+    {"clear-by", required_argument, nullptr, kClearBy},
+    {"every", required_argument, nullptr, kEvery},
+    {"from", required_argument, nullptr, kFrom},
+    {"extra", required_argument, nullptr, kExtra},
+    {"on", required_argument, nullptr, kOn},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -88,7 +129,17 @@ std::string MissingValue(int code) {
     case 'o':
       return "a file name";
     case kAsOf:
+    case kClearBy:
+    case kFrom:
+    case kOn:
       return "a date (MM-DD-YYYY)";
+    case kPayment:
+    case kExtra:
+      return "an amount";
+    case kReceipts:
+      return "a number";
+    case kEvery:
+      return "month, 2weeks or week";
     default:
       return "a name";
   }
@@ -139,6 +190,43 @@ std::string Refused(const char* arg) {
   return "unknown option '" + std::string(name) + "'";
 }
 
+// Where the plan's values go; nullptr for the other options.
+std::string* PlanValue(CommandLine& c, int code) {
+  switch (code) {
+    case kPayment:
+      return &c.plan.payment;
+    case kReceipts:
+      return &c.plan.receipts;
+    case kClearBy:
+      return &c.plan.clearBy;
+    case kEvery:
+      return &c.plan.every;
+    case kFrom:
+      return &c.plan.from;
+    case kExtra:
+      return &c.plan.extra;
+    case kOn:
+      return &c.plan.on;
+    default:
+      return nullptr;
+  }
+}
+
+// The plan's own misuses, once its command is known to be --plan.
+std::optional<std::string> PlanMisuse(const CommandLine& c, const std::set<int>& given) {
+  const auto has = [&](int code) { return given.count(code) != 0; };
+  if (!has(kPayment) && !has(kReceipts) && !has(kClearBy))
+    return "option '--plan' needs --payment AMOUNT, --receipts N or --clear-by MM-DD-YYYY";
+  for (const int code : {kReceipts, kClearBy})
+    if (has(kPayment) && has(code))
+      return "options '--payment' and " + Quoted(code) + " do not go together";
+  if (has(kExtra) && !has(kOn)) return std::string("option '--extra' needs --on MM-DD-YYYY");
+  if (has(kOn) && !has(kExtra)) return std::string("option '--on' goes with --extra");
+  if (has(kEvery) && c.plan.every != "month" && c.plan.every != "2weeks" && c.plan.every != "week")
+    return std::string("option '--every' takes month, 2weeks or week");
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -178,6 +266,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (optarg) statementValue = optarg;
         break;
       case kPayoff:
+      case kPlan:
         c.name = optarg;
         break;
       case kAsOf:
@@ -191,6 +280,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (std::string_view(optarg) != "-") c.output = optarg;
         break;
       default:
+        // The plan's values: empty is no value (an empty amount or date is
+        // a value left out).
+        if (std::string* value = PlanValue(c, code)) {
+          if (!*optarg) return NeedsValue(code);
+          *value = optarg;
+        }
         break;
     }
   }
@@ -202,17 +297,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (const auto& [code, command] : {std::pair{kStatement, Command::kStatement},
                                       {kCsv, Command::kCsv},
                                       {kPayoff, Command::kPayoff},
+                                      {kPlan, Command::kPlan},
                                       {kCheck, Command::kCheck}}) {
     if (!has(code)) continue;
     ++commands;
     c.command = command;
   }
-  if (commands > 1) return UsageError("only one of --statement, --csv, --payoff and --check");
-  if (has('o') && c.command != Command::kStatement && c.command != Command::kCsv)
-    return UsageError("option '--output' goes with --statement or --csv");
-  for (const int code : {kAsOf, kDebtor})
-    if (has(code) && c.command != Command::kPayoff)
-      return UsageError("option " + Quoted(code) + " goes with --payoff");
+  // --csv with --plan is the plan's form, not a command of its own.
+  if (has(kPlan) && has(kCsv)) {
+    --commands;
+    c.command = Command::kPlan;
+    c.plan.csv = true;
+  }
+  if (commands > 1)
+    return UsageError("only one of --statement, --csv, --payoff, --plan and --check");
+  if (has('o') && c.command != Command::kStatement && c.command != Command::kCsv &&
+      c.command != Command::kPlan)
+    return UsageError("option '--output' goes with --statement, --csv or --plan");
+  if (has(kAsOf) && c.command != Command::kPayoff)
+    return UsageError("option '--as-of' goes with --payoff");
+  if (has(kDebtor) && c.command != Command::kPayoff && c.command != Command::kPlan)
+    return UsageError("option '--debtor' goes with --payoff or --plan");
+  for (const int code : {kPayment, kReceipts, kClearBy, kEvery, kFrom, kExtra, kOn})
+    if (has(code) && c.command != Command::kPlan)
+      return UsageError("option " + Quoted(code) + " goes with --plan");
 
   const auto first =
       std::find_if(order.begin(), order.end(), [](int code) { return code == 'h' || code == 'V'; });
@@ -236,6 +344,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (taken < operands.size()) return UsageError("unexpected argument '" + operands[taken] + "'");
   if (c.command == Command::kPayoff && !has(kAsOf))
     return UsageError("option '--payoff' needs --as-of MM-DD-YYYY");
+  if (c.command == Command::kPlan)
+    if (const std::optional<std::string> misuse = PlanMisuse(c, given)) return UsageError(*misuse);
 
   if (showOnly) {
     CommandLine shown;

@@ -17,6 +17,7 @@ enum class Command {
   kCsv,         // --csv [--output FILE]
   kPayoff,      // --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]
   kCheck,       // --check
+  kPlan,        // --plan NAME (--payment AMOUNT | --receipts N | --clear-by DATE) [...]
   kUsageError,  // `error` says what is wrong; the program ends with status 2
 };
 
@@ -26,7 +27,7 @@ struct CommandLine {
   std::string tail;
   // kStatement: the beginning of the creditor names (UTF-8); empty: all.
   std::string prefix;
-  // kStatement, kCsv: the file to write instead of standard output (never
+  // kStatement, kCsv, kPlan: the file to write instead of standard output (never
   // "-": that is standard output, and leaves this empty).
   std::optional<std::string> output;
   // kPayoff: the creditor name, the day of the quote as typed, and the
@@ -34,6 +35,13 @@ struct CommandLine {
   std::string name;
   std::string asOf;
   std::optional<std::string> debtor;
+  // kPlan: the account as kPayoff chooses it (`name`, `debtor`), the
+  // options' values as typed (empty: not given; --every's is month, 2weeks
+  // or week), and whether the rows are CSV (--csv).
+  struct PlanValues {
+    std::string payment, receipts, clearBy, every, from, extra, on;
+    bool csv = false;
+  } plan;
   // kUsageError: one line, without the program's name.
   std::string error;
 };
@@ -41,8 +49,9 @@ struct CommandLine {
 // Reads the arguments after the program's name, as getopt_long reads them:
 // "--output=FILE" or "--output FILE" (or "-o FILE"), a long option by any
 // unambiguous beginning of its name, "--" ending the options. Any of
-// --statement, --csv, --payoff and --check makes the run a command: exactly
-// one of them, with only its own options and arguments. Without a command
+// --statement, --csv, --payoff, --plan and --check makes the run a command:
+// exactly one of them (--csv with --plan writes the plan as CSV), with only
+// its own options and arguments. Without a command
 // the arguments are the tail. Every misuse is a usage error, whatever else
 // the line holds: an unknown option, a missing value or one an option does
 // not take, an option given twice, an argument nothing takes, an option

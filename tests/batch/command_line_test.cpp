@@ -10,6 +10,7 @@
 
 #include "batch/batch_support.h"
 #include "batch/book_reports.h"
+#include "batch/plan_example.h"
 
 namespace quorvex::testing {
 namespace {
@@ -40,6 +41,29 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
   const std::string csv =
       batch::CsvHeader() + batch::CsvRows(alpha.record()) + batch::CsvRows(beta.record());
 
+  const std::string planCsv = PlanCsvOfWorkedExample("Alpha");
+  // The plans the other forms give, as the plan's own tests check them.
+  auto plan = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--plan", "Alpha"});
+    return RunQuorvex(dir, args).out;
+  };
+  const std::string planWithExtra =
+      plan({"--payment", "100", "--extra", "500", "--on", "06-15-1993"});
+  const std::string planTwoWeekly = plan({"--payment", "50", "--every", "2weeks"});
+  const std::string planWeekly = plan({"--payment", "50", "--every", "week"});
+  const std::string planWithin12 = plan({"--receipts", "12"});
+  const std::string planBy = plan({"--clear-by", "03-01-1994"});
+  const std::string planWithinAndBy = plan({"--receipts", "12", "--clear-by", "03-01-1994"});
+  for (const std::string* text : {&planWithExtra, &planTwoWeekly, &planWeekly})
+    ASSERT_TRUE(text->starts_with("Cleared on ")) << *text;
+  for (const std::string* text : {&planWithin12, &planBy, &planWithinAndBy})
+    ASSERT_TRUE(text->starts_with("$71.72 a month is the least")) << *text;
+  EXPECT_NE(planWithExtra, kPlanOfWorkedExample);
+  EXPECT_NE(planTwoWeekly, planWeekly);
+  const std::string kPaymentWanted =
+      "option '--payment' wants an amount from 0.01 to 9999999.99, such as 100.00";
+  const std::string kReceiptsWanted =
+      "option '--receipts' wants a whole number from 1 to 99999, such as 12";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -69,7 +93,34 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--payoff", "Alpha", "--as-of", "04-01-1993"}, 0, kPayoffOfAlpha, ""},
       {{"--payoff=Alpha", "--as-of=04-01-1993"}, 0, kPayoffOfAlpha, ""},
       {{"--as-of", "04-01-1993", "--payoff", " alpha "}, 0, kPayoffOfAlpha, ""},
-      {{"--pay", "Alpha", "--as", "04-01-1993", "--debtor="}, 0, kPayoffOfAlpha, ""},
+      {{"--payo", "Alpha", "--as", "04-01-1993", "--debtor="}, 0, kPayoffOfAlpha, ""},
+      {{"--plan", "Alpha", "--payment", "100"}, 0, kPlanOfWorkedExample, ""},
+      {{"--plan=alpha", "--payment=100.00", "--every=month", "--from=04-01-1993"},
+       0,
+       kPlanOfWorkedExample,
+       ""},
+      {{"--payment", "100", "--plan", "Alpha", "--debtor", ""}, 0, kPlanOfWorkedExample, ""},
+      {{"--pla", "Alpha", "--paym", "100", "--cs"}, 0, planCsv, ""},
+      {{"--csv", "--plan", "Alpha", "--payment", "100"}, 0, planCsv, ""},
+      {{"--plan", "Alpha", "--payment", "100", "-o", "plan.txt"},
+       0,
+       "",
+       "",
+       "plan.txt",
+       kPlanOfWorkedExample},
+      {{"--plan", "Alpha", "--payment", "100", "--csv", "--output=-"}, 0, planCsv, ""},
+      {{"--plan", "Alpha", "--payment", "100", "--extra=500", "--on=06-15-1993"},
+       0,
+       planWithExtra,
+       ""},
+      {{"--plan", "Alpha", "--paym", "50", "--ev", "2weeks"}, 0, planTwoWeekly, ""},
+      {{"--every", "week", "--payment", "50", "--plan", "Alpha"}, 0, planWeekly, ""},
+      {{"--plan=Alpha", "--receipts=12"}, 0, planWithin12, ""},
+      {{"--pl", "Alpha", "--cl", "03-01-1994"}, 0, planBy, ""},
+      {{"--plan", "Alpha", "--receipts", "12", "--clear-by", "03-01-1994", "--from", "04-01-1993"},
+       0,
+       planWithinAndBy,
+       ""},
       {{"--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
       {{"--help"}, 0, kUsageText, ""},
       {{"-h"}, 0, kUsageText, ""},
@@ -93,7 +144,7 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"43", "-x"}, 2, "", Usage("unknown option '-x'")},
       {{"---csv"}, 2, "", Usage("unknown option '---csv'")},
       {{"--=x"}, 2, "", Usage("unknown option '--=x'")},
-      {{"--c"}, 2, "", Usage("option '--c' is ambiguous (--csv, --check)")},
+      {{"--c"}, 2, "", Usage("option '--c' is ambiguous (--csv, --check, --clear-by)")},
       // Values missing, or given to an option that takes none.
       {{"--csv", "--output"}, 2, "", Usage("option '--output' needs a file name")},
       {{"--csv", "-o"}, 2, "", Usage("option '--output' needs a file name")},
@@ -147,15 +198,115 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"-"}, 2, "", Usage("unexpected argument '-'")},
       {{"--", "-x"}, 2, "", Usage("unexpected argument '-x'")},
       // Options without their command, commands together.
-      {{"--check", "--csv"}, 2, "", Usage("only one of --statement, --csv, --payoff and --check")},
-      {{"--check", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"43", "--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"--help", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"--check", "--csv"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --payoff, --plan and --check")},
+      {{"--check", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --plan")},
+      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement, --csv or --plan")},
+      {{"43", "--output", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --plan")},
+      {{"--help", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --plan")},
       {{"--as-of", "04-01-1993"}, 2, "", Usage("option '--as-of' goes with --payoff")},
-      {{"--csv", "--debtor", "Doe"}, 2, "", Usage("option '--debtor' goes with --payoff")},
+      {{"--csv", "--debtor", "Doe"},
+       2,
+       "",
+       Usage("option '--debtor' goes with --payoff or --plan")},
       {{"--payoff", "Alpha"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
       {{"--payoff", "Alpha", "-h"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
+      // The plan's misuses.
+      {{"--plan"}, 2, "", Usage("option '--plan' needs a name")},
+      {{"--plan", "--payment", "100"}, 2, "", Usage("option '--plan' needs a name")},
+      {{"--plan", "Alpha"},
+       2,
+       "",
+       Usage("option '--plan' needs --payment AMOUNT, --receipts N or --clear-by MM-DD-YYYY")},
+      {{"--plan", "Alpha", "--every", "week"},
+       2,
+       "",
+       Usage("option '--plan' needs --payment AMOUNT, --receipts N or --clear-by MM-DD-YYYY")},
+      {{"--payment", "100"}, 2, "", Usage("option '--payment' goes with --plan")},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--receipts", "12"},
+       2,
+       "",
+       Usage("option '--receipts' goes with --plan")},
+      {{"--csv", "--clear-by", "03-01-1994"}, 2, "", Usage("option '--clear-by' goes with --plan")},
+      {{"--every", "week"}, 2, "", Usage("option '--every' goes with --plan")},
+      {{"--from", "04-01-1993"}, 2, "", Usage("option '--from' goes with --plan")},
+      {{"--extra", "5", "--on", "04-01-1993"}, 2, "", Usage("option '--extra' goes with --plan")},
+      {{"--check", "--on", "04-01-1993"}, 2, "", Usage("option '--on' goes with --plan")},
+      {{"--plan", "Alpha", "--payment", "100", "--as-of", "04-01-1993"},
+       2,
+       "",
+       Usage("option '--as-of' goes with --payoff")},
+      {{"--plan", "Alpha", "--payment", "100", "--statement"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --payoff, --plan and --check")},
+      {{"--plan", "Alpha", "--payoff", "Alpha", "--as-of", "04-01-1993"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --payoff, --plan and --check")},
+      {{"--plan", "Alpha", "--payment", "100", "--receipts", "12"},
+       2,
+       "",
+       Usage("options '--payment' and '--receipts' do not go together")},
+      {{"--plan", "Alpha", "--clear-by", "03-01-1994", "--payment", "100"},
+       2,
+       "",
+       Usage("options '--payment' and '--clear-by' do not go together")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "500"},
+       2,
+       "",
+       Usage("option '--extra' needs --on MM-DD-YYYY")},
+      {{"--plan", "Alpha", "--payment", "100", "--on", "06-15-1993"},
+       2,
+       "",
+       Usage("option '--on' goes with --extra")},
+      {{"--plan", "Alpha", "--payment", "100", "--every", "month", "--every", "week"},
+       2,
+       "",
+       Usage("option '--every' given twice")},
+      {{"--pay", "100"}, 2, "", Usage("option '--pay' is ambiguous (--payoff, --payment)")},
+      {{"--plan", "Alpha", "--payment"}, 2, "", Usage("option '--payment' needs an amount")},
+      {{"--plan", "Alpha", "--payment="}, 2, "", Usage("option '--payment' needs an amount")},
+      {{"--plan", "Alpha", "--payment", "--every", "week"},
+       2,
+       "",
+       Usage("option '--payment' needs an amount")},
+      {{"--plan", "Alpha", "--receipts"}, 2, "", Usage("option '--receipts' needs a number")},
+      {{"--plan", "Alpha", "--clear-by"},
+       2,
+       "",
+       Usage("option '--clear-by' needs a date (MM-DD-YYYY)")},
+      {{"--plan", "Alpha", "--payment", "100", "--every"},
+       2,
+       "",
+       Usage("option '--every' needs month, 2weeks or week")},
+      {{"--plan", "Alpha", "--payment", "100", "--from"},
+       2,
+       "",
+       Usage("option '--from' needs a date (MM-DD-YYYY)")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra"},
+       2,
+       "",
+       Usage("option '--extra' needs an amount")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "5", "--on"},
+       2,
+       "",
+       Usage("option '--on' needs a date (MM-DD-YYYY)")},
+      {{"--plan", "Alpha", "extra", "--payment", "100"},
+       2,
+       "",
+       Usage("unexpected argument 'extra'")},
       // Values no book can answer.
       {{"--payoff", "Alpha", "--as-of", "02-30-1993"},
        2,
@@ -171,6 +322,54 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        "",
        Usage("no debtor name can hold '\u20ac'")},
       {{"--statement", "\u20ac"}, 2, "", Usage("no creditor name can begin with '\u20ac'")},
+      // The plan's values that no plan can take.
+      {{"--plan", "Alpha", "--payment", "100", "--every", "fortnight"},
+       2,
+       "",
+       Usage("option '--every' takes month, 2weeks or week")},
+      {{"--plan", "Alpha", "--payment", "100", "--every", "Month"},
+       2,
+       "",
+       Usage("option '--every' takes month, 2weeks or week")},
+      {{"--plan", "Alpha", "--payment", "1,000"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "0"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "0.001"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "-100"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "100abc"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "."}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "10000000"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "1e3"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "x", "--on", "06-15-1993"},
+       2,
+       "",
+       Usage("option '--extra' wants an amount from 0.01 to 9999999.99, such as 100.00")},
+      {{"--plan", "Alpha", "--receipts", "0"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--receipts", "1.5"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--receipts", "100000"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--receipts", "twelve"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--clear-by", "13-01-1994"},
+       2,
+       "",
+       Usage("option '--clear-by' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--plan", "Alpha", "--payment", "100", "--from", "04-01-2079"},
+       2,
+       "",
+       Usage("option '--from' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "5", "--on", "tomorrow"},
+       2,
+       "",
+       Usage("option '--on' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--plan", "\u20ac", "--payment", "100"},
+       2,
+       "",
+       Usage("no creditor name can hold '\u20ac'")},
+      {{"--plan", "Alpha", "--payment", "100", "--debtor", "\u20ac"},
+       2,
+       "",
+       Usage("no debtor name can hold '\u20ac'")},
   };
   const std::vector<std::string> before = Listing(dir);
   for (const Case& c : cases) {
