@@ -410,8 +410,11 @@ TEST(CommandLine, TheFullScreenProgramGetsItsTail) {
 TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
   if (!std::ofstream("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   const fs::path dir = BookOf({WorkedExample("Alpha")});
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-V"}, {"--payoff", "Alpha", "--as-of", "04-01-1993"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"-V"},
+                                             {"--payoff", "Alpha", "--as-of", "04-01-1993"},
+                                             {"--plan", "Alpha", "--payment", "100"}}) {
     std::ofstream full("/dev/full");
     const CommandResult r = RunQuorvexTo(full, dir, args);
     EXPECT_EQ(r.status, 1) << args[0];
@@ -420,10 +423,19 @@ TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheBackups) {
-  for (const char* text : {"--statement", "--csv", "--payoff", "--as-of", "--debtor", "--check",
-                           "-o, --output FILE", "a FILE of - is standard output", "-h, --help",
-                           "-V, --version", "--output=FILE", "-- ends the options", "status 2",
-                           "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest", "To restore"})
+  for (const char* text : {"--statement",       "--csv",
+                           "--payoff",          "--as-of",
+                           "--debtor",          "--check",
+                           "--plan NAME",       "--payment AMOUNT",
+                           "--receipts N",      "--clear-by DATE",
+                           "--every PERIOD",    "month|2weeks|week",
+                           "--from DATE",       "--extra AMOUNT",
+                           "--on DATE",         "$71.72",
+                           "-o, --output FILE", "a FILE of - is standard output",
+                           "-h, --help",        "-V, --version",
+                           "--output=FILE",     "-- ends the options",
+                           "status 2",          "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak",
+                           "ten newest",        "To restore"})
     EXPECT_NE(std::string(kUsageText).find(text), std::string::npos) << text;
 }
 
