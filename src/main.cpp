@@ -2,7 +2,9 @@
 // quorvex --statement, --csv, --payoff, --check: reports on it without one.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,10 +25,19 @@ int main(int argc, char** argv) {
   // (--help, --statement, --csv, --payoff, --check) end here.
   const quorvex::batch::CommandLine command =
       quorvex::batch::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // The book's folder: --book, else QUORVEX_BOOK, else the current folder.
+  std::filesystem::path bookDir = ".";
+  if (command.bookFolder) {
+    bookDir = *command.bookFolder;
+  } else if (const char* named = std::getenv("QUORVEX_BOOK"); named && *named) {
+    bookDir = named;
+  }
   {
     quorvex::SystemClock clock;
     quorvex::batch::BatchContext context;
+    context.directory = bookDir;
     context.today = quorvex::TodayFrom(clock.local());
+    context.now = clock.local();
     context.out = &std::cout;
     context.err = &std::cerr;
     if (const std::optional<int> status = quorvex::batch::RunCommand(command, context)) {
@@ -55,7 +66,7 @@ int main(int argc, char** argv) {
   try {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
-    quorvex::Program program(toolkit, tail);
+    quorvex::Program program(toolkit, tail, bookDir);
     const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
     program.help.engine.locations.exeDir = installed.exeDir;
     program.help.engine.locations.dataDir = installed.dataDir;

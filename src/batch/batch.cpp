@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "batch/book_check.h"
+#include "batch/book_export.h"
+#include "batch/book_import.h"
 #include "batch/book_reports.h"
 #include "batch/output_file.h"
 #include "batch/payoff_account.h"
@@ -73,8 +77,12 @@ class Runner {
         return csv();
       case Command::kPayoff:
         return payoff();
+      case Command::kJson:
+        return json();
       case Command::kCheck:
         return check();
+      case Command::kImport:
+        return import();
       default:
         return kUsage;
     }
@@ -117,8 +125,11 @@ class Runner {
   }
 
   // Walks the accounts into the output: `make` gives an account's text.
+  // The lines `make` adds to cuts_ (texts cut on the way) are told for its
+  // account; `footer` ends the output.
   int writeAccounts(const std::string& prefix, const std::string& header,
-                    const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make) {
+                    const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make,
+                    const std::function<std::string()>& footer = {}) {
     auto table = open();
     if (!table) return kFailed;
     const std::string outputName = c_.output ? *c_.output : std::string("standard output");
@@ -149,6 +160,7 @@ class Runner {
         LedgerOutcome outcome;
         std::string text;
         try {
+          cuts_.clear();
           text = make(record, outcome);
         } catch (...) {
           // As the print menu: this account's error, then on with the next.
@@ -161,9 +173,14 @@ class Runner {
                 << "; its figures stop before that receipt\n";
           accountErrors = true;
         }
+        for (const std::string& cut : cuts_)
+          err() << "quorvex: " << AccountLabel(record, place) << ": " << cut << '\n';
         onOutput([&] { out->write(text); });
       });
-      onOutput([&] { out->commit(); });
+      onOutput([&] {
+        if (footer) out->write(footer());
+        out->commit();
+      });
     } catch (const OutputError& e) {
       err() << ErrorLine(outputName, e.code) << '\n';
       return kFailed;
@@ -184,10 +201,34 @@ class Runner {
   }
 
   int csv() {
+    const ExportOptions& options = c_.exportOptions;
+    if (c_.accounts)
+      return writeAccounts(std::string(), AccountsCsvHeader(),
+                           [&](const AccountRecord& record, LedgerOutcome& outcome) {
+                             return AccountCsvRow(record, options, &outcome);
+                           });
     return writeAccounts(std::string(), CsvHeader(),
-                         [](const AccountRecord& record, LedgerOutcome& outcome) {
-                           return CsvRows(record, &outcome);
+                         [&](const AccountRecord& record, LedgerOutcome& outcome) {
+                           return CsvRows(record, &outcome, options, &cuts_);
                          });
+  }
+
+  int json() {
+    const ExportOptions& options = c_.exportOptions;
+    bool first = true;
+    // One object a line, a comma after each but the last: before each but the first.
+    const auto listed = [&](const std::string& object) {
+      const std::string line = (first ? "" : ",\n") + object;
+      first = false;
+      return line;
+    };
+    return writeAccounts(
+        std::string(), kJsonListStart,
+        [&](const AccountRecord& record, LedgerOutcome& outcome) {
+          return listed(c_.accounts ? AccountJson(record, options, &outcome)
+                                    : ReceiptsJson(record, options, &outcome, &cuts_));
+        },
+        [&] { return std::string(first ? "" : "\n") + kJsonListEnd; });
   }
 
   int payoff() {
@@ -222,6 +263,7 @@ class Runner {
         return kFailed;
       }
       // The day as the program writes dates, whatever the blanks and digits typed.
+      if (c_.json) return WriteOut(PayoffJson(record, *result.quote, *asOf, c_.exportOptions));
       return WriteOut(PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy")));
     } catch (...) {
       bookError();
@@ -251,9 +293,13 @@ class Runner {
     std::ostream& out = *ctx_.out;
     errno = 0;
     const std::string book = BookName(ctx_.directory);
-    for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
-    for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
-    if (result.findings.empty()) {
+    if (c_.json) {
+      out << CheckJson(book, result, table->recordCount());
+    } else {
+      for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
+      for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
+    }
+    if (result.findings.empty() && !c_.json) {
       const std::int32_t n = table->recordCount();
       out << book << ": sound, " << n << (n == 1 ? " account\n" : " accounts\n");
     }
@@ -263,8 +309,84 @@ class Runner {
     return result.findings.empty() ? 0 : kUnsound;
   }
 
+  // A file's whole text, or the error said and nullopt.
+  std::optional<ImportFile> readFile(const std::string& name) {
+    try {
+      errno = 0;
+      std::ifstream in(name, std::ios::binary);
+      if (!in) ThrowErrno(errno ? errno : ENOENT, "open " + name);
+      std::ostringstream text;
+      text << in.rdbuf();
+      if (in.bad()) ThrowErrno(errno ? errno : EIO, "read " + name);
+      return ImportFile{name, text.str()};
+    } catch (...) {
+      err() << ErrorLine(name, CurrentErrorCode()) << '\n';
+      return std::nullopt;
+    }
+  }
+
+  int import() {
+    const std::optional<ImportFile> accounts = readFile(c_.importFile);
+    if (!accounts) return kFailed;
+    std::optional<ImportFile> receipts;
+    if (c_.receiptsFile) {
+      receipts = readFile(*c_.receiptsFile);
+      if (!receipts) return kFailed;
+    }
+    const ImportPlan plan = PlanImport(*accounts, receipts, c_.exportOptions.formulaGuard);
+    if (plan.unreadable) {
+      err() << "quorvex: " << plan.unreadable->file << ':' << plan.unreadable->line << ": "
+            << plan.unreadable->reason << "; nothing imported\n";
+      return kFailed;
+    }
+    for (const ImportRefusal& r : plan.refused)
+      err() << "quorvex: " << r.file << ':' << r.line << ": " << r.reason << '\n';
+    const std::size_t refused = plan.refused.size();
+    const auto rows = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
+    if (refused && !c_.skipBad) {
+      err() << "quorvex: " << rows(refused)
+            << " refused, so nothing was imported (--skip-bad imports the others)\n";
+      return kFailed;
+    }
+    const std::string book = BookName(ctx_.directory);
+    if (!plan.accounts.empty()) {
+      AccountBook opened;
+      try {
+        const LocalSeconds now = ctx_.now;
+        const std::filesystem::path dir = ctx_.directory;
+        OpenAccountDatabase(opened, dir, [now, dir](const store::FirstWrite& write) {
+          BackUpBook(write.copyTo, dir, now);
+        });
+        store::RecordStore& table = OpenTable(opened);
+        table.inOneTransaction([&] {
+          // The one empty account of a new book makes room for the imported ones.
+          AccountRecord blank, first;
+          if (table.recordCount() == 1) {
+            table.moveFirst();
+            table.retrieve(first.bytes());
+            if (first == blank) table.deleteCurrent();
+          }
+          for (const AccountRecord& record : plan.accounts) table.insert(record.bytes());
+        });
+      } catch (...) {
+        bookError();
+        err() << "quorvex: nothing was imported\n";
+        return kFailed;
+      }
+    }
+    const std::size_t n = plan.accounts.size();
+    std::ostringstream said;
+    said << book << ": " << n << (n == 1 ? " account" : " accounts") << " imported with "
+         << plan.receipts << (plan.receipts == 1 ? " receipt" : " receipts");
+    if (refused) said << "; " << rows(refused) << " refused";
+    said << '\n';
+    const int written = WriteOut(said.str());
+    return refused ? kFailed : written;
+  }
+
   const CommandLine& c_;
   const BatchContext& ctx_;
+  std::vector<std::string> cuts_;  // see writeAccounts
 };
 
 }  // namespace
@@ -283,11 +405,14 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
       return WriteToStandardOutput(context, kVersionText);
     case Command::kUsageError:
       return UsageError(*context.err, command.error);
-    default:
+    default: {
       // A file size limit is a write error that the command reports (61
       // "Disk full"), not the end of the process with a file half written.
       std::signal(SIGXFSZ, SIG_IGN);
-      return Runner(command, context).run();
+      BatchContext inBook = context;
+      if (command.bookFolder) inBook.directory = *command.bookFolder;
+      return Runner(command, inBook).run();
+    }
   }
 }
 

@@ -23,17 +23,20 @@
 #include <ostream>
 
 #include "batch/command_line.h"
+#include "book/book_backup.h"
 
 namespace quorvex::batch {
 
 struct BatchContext {
   std::filesystem::path directory = ".";  // where QUORVEX.MDB is
   std::int32_t today = 0;                 // the statements' date, a day number
+  LocalSeconds now{};                     // local time, for an import's backup name
   std::ostream* out = nullptr;            // standard output
   std::ostream* err = nullptr;            // standard error
 };
 
 // Runs everything but the full-screen program; nullopt for kInteractive.
+// A command's --book folder takes the place of `context.directory`.
 std::optional<int> RunCommand(const CommandLine& command, const BatchContext& context);
 
 // "quorvex: <what>: <the error's text> (error <code>)".

@@ -10,18 +10,32 @@
 namespace quorvex::batch {
 
 const char* const kUsageText =
-    "Usage: quorvex [25|43|50]\n"
+    "Usage: quorvex [-b DIR] [25|43|50]\n"
     "       quorvex --statement [PREFIX] [-o FILE]\n"
-    "       quorvex --csv [-o FILE]\n"
-    "       quorvex --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]\n"
-    "       quorvex --check\n"
+    "       quorvex --csv [accounts|receipts] [--dates iso] [--no-formula-guard] [-o FILE]\n"
+    "       quorvex --json [accounts|receipts] [--dates iso] [-o FILE]\n"
+    "       quorvex --payoff NAME --as-of MM-DD-YYYY [--debtor NAME] [--json]\n"
+    "       quorvex --check [--json]\n"
+    "       quorvex --import FILE [--receipts FILE] [--skip-bad] [--no-formula-guard]\n"
     "Keeps the book of debt accounts QUORVEX.MDB in the current folder.\n"
     "  25, 43, 50        the number of text lines of the screen (default: 25)\n"
+    "  -b, --book DIR    the book in folder DIR, not in the current folder (also\n"
+    "                    the variable QUORVEX_BOOK); its backups and lock sit beside it\n"
     "  --statement       the statement of every account whose creditor name begins\n"
     "                    with PREFIX (every account without it), in creditor order,\n"
     "                    as the print menu prints it on today's date\n"
-    "  --csv             the whole book as CSV, one row per receipt\n"
-    "  -o, --output FILE write the statements or the CSV to FILE, not to standard\n"
+    "  --csv             the whole book as CSV, one row per receipt (--csv receipts)\n"
+    "  --csv accounts    one row per account: every column of it (creditor and\n"
+    "                    debtor with address, city, state, zip, the notes, the\n"
+    "                    beginning balance, rate and starting date) and its balance,\n"
+    "                    interest and principal\n"
+    "  --json            the same as JSON: accounts, or receipts (the default); with\n"
+    "                    --payoff or --check their answer as JSON\n"
+    "  --dates iso       dates written YYYY-MM-DD (default: MM-DD-YYYY, as stored)\n"
+    "  --no-formula-guard  texts written exactly as stored; without it a CSV text\n"
+    "                    beginning with = + - @ gets an apostrophe in front, so that\n"
+    "                    a spreadsheet does not take it for a formula\n"
+    "  -o, --output FILE write the statements or the export to FILE, not to standard\n"
     "                    output (a FILE of - is standard output)\n"
     "  --payoff NAME     what clears the account whose creditor name is NAME (case\n"
     "  --as-of DATE      and surrounding blanks aside) on the given day: balance,\n"
@@ -30,16 +44,25 @@ const char* const kUsageText =
     "  --debtor NAME     among several accounts of that creditor name, the one\n"
     "                    whose debtor name is NAME\n"
     "  --check           check the book; status 0 sound, 1 not, 2 unreadable\n"
+    "  --import FILE     add the accounts of FILE (as --csv accounts writes it) to\n"
+    "                    the book, with their receipts from --receipts FILE (as\n"
+    "                    --csv receipts writes it); every row is checked as the form\n"
+    "                    checks it and nothing is stored unless every row passes\n"
+    "  --skip-bad        store the accounts that pass and list the others\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "A value follows its option as --output FILE or --output=FILE; a long option\n"
     "may be shortened while it stays unambiguous; -- ends the options. A wrong\n"
     "command line runs nothing and ends with status 2.\n"
-    "The commands only read the book; they work while Quorvex runs elsewhere.\n"
+    "The exports only read the book; they work while Quorvex runs elsewhere.\n"
+    "Examples:\n"
+    "  quorvex --csv accounts -o accounts.csv && quorvex --csv receipts -o receipts.csv\n"
+    "  quorvex -b /srv/new --import accounts.csv --receipts receipts.csv\n"
+    "  quorvex --json accounts --dates iso | jq .\n"
     "\n"
-    "Backups: before the first change of each run Quorvex copies the book to\n"
-    "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak beside it and keeps the ten newest copies.\n"
-    "To restore one, end Quorvex and copy it over the book, e.g.\n"
+    "Backups: before the first change of each run (an import's included) Quorvex\n"
+    "copies the book to QUORVEX.MDB.YYYYMMDD-HHMMSS.bak beside it and keeps the\n"
+    "ten newest copies. To restore one, end Quorvex and copy it over the book, e.g.\n"
     "  cp QUORVEX.MDB.20260105-093000.bak QUORVEX.MDB\n";
 
 // The build passes the version of project() in CMakeLists.txt, so that
@@ -52,16 +75,36 @@ const char* const kVersionText = "Quorvex " QUORVEX_VERSION "\n";
 namespace {
 
 // getopt_long's codes of the options without a short form, past every byte.
-enum : int { kStatement = 256, kCsv, kPayoff, kCheck, kAsOf, kDebtor };
+enum : int {
+  kStatement = 256,
+  kCsv,
+  kJson,
+  kPayoff,
+  kCheck,
+  kImport,
+  kAsOf,
+  kDebtor,
+  kDates,
+  kNoFormulaGuard,
+  kReceipts,
+  kSkipBad,
+};
 
 // Leading '-': the arguments that are no option come back in order as code
 // 1, whatever POSIXLY_CORRECT says; ':' tells a missing value from an
 // unknown option.
-constexpr const char* kShortOptions = "-:ho:V";
+constexpr const char* kShortOptions = "-:b:ho:V";
 
 constexpr option kLongOptions[] = {
     {"statement", optional_argument, nullptr, kStatement},
-    {"csv", no_argument, nullptr, kCsv},
+    {"csv", optional_argument, nullptr, kCsv},
+    {"json", optional_argument, nullptr, kJson},
+    {"dates", required_argument, nullptr, kDates},
+    {"no-formula-guard", no_argument, nullptr, kNoFormulaGuard},
+    {"import", required_argument, nullptr, kImport},
+    {"receipts", required_argument, nullptr, kReceipts},
+    {"skip-bad", no_argument, nullptr, kSkipBad},
+    {"book", required_argument, nullptr, 'b'},
     {"payoff", required_argument, nullptr, kPayoff},
     {"as-of", required_argument, nullptr, kAsOf},
     {"debtor", required_argument, nullptr, kDebtor},
@@ -86,7 +129,13 @@ std::string Quoted(int code) { return std::string("'--") + OptionOf(code)->name 
 std::string MissingValue(int code) {
   switch (code) {
     case 'o':
+    case kImport:
+    case kReceipts:
       return "a file name";
+    case 'b':
+      return "the book's folder";
+    case kDates:
+      return "iso or mm-dd-yyyy";
     case kAsOf:
       return "a date (MM-DD-YYYY)";
     default:
@@ -110,7 +159,7 @@ CommandLine NeedsValue(int code) {
 // for the value of the option before it ("--payoff --as-of DAY" lacks the
 // name), since that is a value left out far more often than one meant.
 bool IsOwnOption(std::string_view arg) {
-  if (arg == "-h" || arg == "-o" || arg == "-V") return true;
+  if (arg == "-b" || arg == "-h" || arg == "-o" || arg == "-V") return true;
   if (!arg.starts_with("--")) return false;
   const std::string_view name = arg.substr(2, arg.find('=') - 2);
   return !name.empty() &&
@@ -158,7 +207,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::vector<int> order;  // the options in the order they came
   std::vector<std::string> operands;
   CommandLine c;
-  std::optional<std::string> statementValue;
+  std::optional<std::string> statementValue, csvValue, jsonValue;
   for (;;) {
     const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (code == -1) break;
@@ -176,6 +225,38 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     switch (code) {
       case kStatement:
         if (optarg) statementValue = optarg;
+        break;
+      case kCsv:
+        if (optarg) csvValue = optarg;
+        break;
+      case kJson:
+        if (optarg) jsonValue = optarg;
+        break;
+      case kDates:
+        if (std::string_view(optarg) == "iso") {
+          c.exportOptions.isoDates = true;
+        } else if (std::string_view(optarg) != "mm-dd-yyyy") {
+          return UsageError("option '--dates' wants iso or mm-dd-yyyy, not '" +
+                            std::string(optarg) + "'");
+        }
+        break;
+      case kNoFormulaGuard:
+        c.exportOptions.formulaGuard = false;
+        break;
+      case kImport:
+        if (!*optarg) return NeedsValue(code);
+        c.importFile = optarg;
+        break;
+      case kReceipts:
+        if (!*optarg) return NeedsValue(code);
+        c.receiptsFile = optarg;
+        break;
+      case kSkipBad:
+        c.skipBad = true;
+        break;
+      case 'b':
+        if (!*optarg) return NeedsValue(code);
+        c.bookFolder = optarg;
         break;
       case kPayoff:
         c.name = optarg;
@@ -198,21 +279,37 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
 
   const auto has = [&](int code) { return given.count(code) != 0; };
+  // --json is the form of --payoff's and --check's answer, else an export.
+  const bool jsonForm = has(kJson) && (has(kPayoff) || has(kCheck));
   int commands = 0;
   for (const auto& [code, command] : {std::pair{kStatement, Command::kStatement},
                                       {kCsv, Command::kCsv},
+                                      {kJson, Command::kJson},
                                       {kPayoff, Command::kPayoff},
-                                      {kCheck, Command::kCheck}}) {
-    if (!has(code)) continue;
+                                      {kCheck, Command::kCheck},
+                                      {kImport, Command::kImport}}) {
+    if (!has(code) || (code == kJson && jsonForm)) continue;
     ++commands;
     c.command = command;
   }
-  if (commands > 1) return UsageError("only one of --statement, --csv, --payoff and --check");
-  if (has('o') && c.command != Command::kStatement && c.command != Command::kCsv)
-    return UsageError("option '--output' goes with --statement or --csv");
+  if (commands > 1)
+    return UsageError("only one of --statement, --csv, --json, --payoff, --check and --import");
+  c.json = jsonForm;
+  if (jsonForm && jsonValue)
+    return UsageError("option '--json' takes no value with --payoff or --check");
+  const bool exports = c.command == Command::kCsv || c.command == Command::kJson;
+  if (has('o') && c.command != Command::kStatement && !exports)
+    return UsageError("option '--output' goes with --statement, --csv or --json");
   for (const int code : {kAsOf, kDebtor})
     if (has(code) && c.command != Command::kPayoff)
       return UsageError("option " + Quoted(code) + " goes with --payoff");
+  if (has(kDates) && !exports && !c.json)
+    return UsageError("option '--dates' goes with --csv or --json");
+  if (has(kNoFormulaGuard) && c.command != Command::kCsv && c.command != Command::kImport)
+    return UsageError("option '--no-formula-guard' goes with --csv or --import");
+  for (const int code : {kReceipts, kSkipBad})
+    if (has(code) && c.command != Command::kImport)
+      return UsageError("option " + Quoted(code) + " goes with --import");
 
   const auto first =
       std::find_if(order.begin(), order.end(), [](int code) { return code == 'h' || code == 'V'; });
@@ -223,6 +320,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     taken = 1;
   } else if (c.command == Command::kStatement) {
     c.prefix = statementValue.value_or("");
+  } else if (exports) {
+    // What to export: the value, or the argument after the option.
+    std::optional<std::string> what = c.command == Command::kCsv ? csvValue : jsonValue;
+    if (!what && !operands.empty()) {
+      what = operands[0];
+      taken = 1;
+    }
+    if (what && *what != "accounts" && *what != "receipts")
+      return UsageError("option " + Quoted(c.command == Command::kCsv ? kCsv : kJson) +
+                        " wants accounts or receipts, not '" + *what + "'");
+    c.accounts = what && *what == "accounts";
   } else if (c.command == Command::kInteractive && !showOnly) {
     // The full-screen program's tail; a dash there is a typing error for an
     // option that would have done something else, so it starts nothing.

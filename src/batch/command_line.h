@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/export_options.h"
+
 namespace quorvex::batch {
 
 enum class Command {
@@ -14,9 +16,11 @@ enum class Command {
   kHelp,
   kVersion,
   kStatement,   // --statement [PREFIX] [--output FILE]
-  kCsv,         // --csv [--output FILE]
+  kCsv,         // --csv [accounts|receipts] [--output FILE]
+  kJson,        // --json [accounts|receipts] [--output FILE]
   kPayoff,      // --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]
-  kCheck,       // --check
+  kCheck,       // --check [--json]
+  kImport,      // --import FILE [--receipts FILE] [--skip-bad]
   kUsageError,  // `error` says what is wrong; the program ends with status 2
 };
 
@@ -34,6 +38,18 @@ struct CommandLine {
   std::string name;
   std::string asOf;
   std::optional<std::string> debtor;
+  // kCsv, kJson: the accounts' columns, or the receipts (the default).
+  bool accounts = false;
+  // kPayoff, kCheck: the answer as JSON (--json).
+  bool json = false;
+  ExportOptions exportOptions;
+  // kImport: the accounts file, the receipts file, --skip-bad.
+  std::string importFile;
+  std::optional<std::string> receiptsFile;
+  bool skipBad = false;
+  // --book: the folder of the book (every command and the full-screen
+  // program); unset: the current folder.
+  std::optional<std::string> bookFolder;
   // kUsageError: one line, without the program's name.
   std::string error;
 };
@@ -41,8 +57,9 @@ struct CommandLine {
 // Reads the arguments after the program's name, as getopt_long reads them:
 // "--output=FILE" or "--output FILE" (or "-o FILE"), a long option by any
 // unambiguous beginning of its name, "--" ending the options. Any of
-// --statement, --csv, --payoff and --check makes the run a command: exactly
-// one of them, with only its own options and arguments. Without a command
+// --statement, --csv, --json, --payoff, --check and --import makes the run a
+// command: exactly one of them (--json with --payoff or --check is their
+// form), with only its own options and arguments. Without a command
 // the arguments are the tail. Every misuse is a usage error, whatever else
 // the line holds: an unknown option, a missing value or one an option does
 // not take, an option given twice, an argument nothing takes, an option

@@ -39,6 +39,58 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       statementOfAlpha + batch::StatementDocument(beta.record(), StatementDay());
   const std::string csv =
       batch::CsvHeader() + batch::CsvRows(alpha.record()) + batch::CsvRows(beta.record());
+  const std::string accountsHeader =
+      "Creditor,Address,City,State,Zip,Debtor,Debtor address,Debtor city,Debtor state,"
+      "Debtor zip,Notes,Beginning balance,Rate,Starting date,Balance,Interest,Principal\r\n";
+  const std::string accountsCsv = accountsHeader +
+                                  "Alpha,,,,,,,,,,,1000.00,10.00,01-01-1993,815.46,15.46,184.54\r\n"
+                                  "Beta,,,,,,,,,,,1000.00,10.00,01-01-1993,815.46,15.46,184.54\r\n";
+  const std::string accountsIso = accountsHeader +
+                                  "Alpha,,,,,,,,,,,1000.00,10.00,1993-01-01,815.46,15.46,184.54\r\n"
+                                  "Beta,,,,,,,,,,,1000.00,10.00,1993-01-01,815.46,15.46,184.54\r\n";
+  const auto accountJson = [](const std::string& name) {
+    return "{\"creditor\": \"" + name +
+           "\", \"address\": \"\", \"city\": \"\", \"state\": \"\", \"zip\": \"\", "
+           "\"debtor\": \"\", \"debtorAddress\": \"\", \"debtorCity\": \"\", "
+           "\"debtorState\": \"\", \"debtorZip\": \"\", \"notes\": \"\", "
+           "\"beginningBalance\": \"1000.00\", \"rate\": \"10.00\", "
+           "\"startingDate\": \"01-01-1993\", \"balance\": \"815.46\", "
+           "\"interest\": \"15.46\", \"principal\": \"184.54\"}";
+  };
+  const auto receiptsJson = [](const std::string& name, const std::string& jan,
+                               const std::string& feb, const std::string& mar) {
+    return "{\"creditor\": \"" + name +
+           "\", \"debtor\": \"\", \"beginningBalance\": \"1000.00\", \"rate\": \"10.00\", "
+           "\"startingDate\": \"" +
+           jan + "\", \"receipts\": [{\"receipt\": 1, \"date\": \"" + feb +
+           "\", \"days\": 31, \"amount\": \"100.00\", \"reference\": \"Check 101\", "
+           "\"interest\": \"8.49\", \"principal\": \"91.51\", \"balance\": \"908.49\"}, "
+           "{\"receipt\": 2, \"date\": \"" +
+           mar +
+           "\", \"days\": 28, \"amount\": \"100.00\", \"reference\": \"Cash\", "
+           "\"interest\": \"6.97\", \"principal\": \"93.03\", \"balance\": \"815.46\"}]}";
+  };
+  const std::string accountsJson =
+      "[\n" + accountJson("Alpha") + ",\n" + accountJson("Beta") + "\n]\n";
+  const std::string receiptsJsonUs =
+      "[\n" + receiptsJson("Alpha", "01-01-1993", "02-01-1993", "03-01-1993") + ",\n" +
+      receiptsJson("Beta", "01-01-1993", "02-01-1993", "03-01-1993") + "\n]\n";
+  const std::string receiptsJsonIso =
+      "[\n" + receiptsJson("Alpha", "1993-01-01", "1993-02-01", "1993-03-01") + ",\n" +
+      receiptsJson("Beta", "1993-01-01", "1993-02-01", "1993-03-01") + "\n]\n";
+  const std::string payoffJson =
+      "{\"creditor\": \"Alpha\", \"debtor\": \"\", \"asOf\": \"04-01-1993\", "
+      "\"from\": \"last receipt\", \"fromDate\": \"03-01-1993\", \"days\": 31, "
+      "\"balance\": \"815.46\", \"rate\": \"10.00\", \"interest\": \"6.93\", "
+      "\"payoff\": \"822.39\", \"perDiem\": \"0.22\"}\n";
+  const std::string payoffJsonIso =
+      "{\"creditor\": \"Alpha\", \"debtor\": \"\", \"asOf\": \"1993-04-01\", "
+      "\"from\": \"last receipt\", \"fromDate\": \"1993-03-01\", \"days\": 31, "
+      "\"balance\": \"815.46\", \"rate\": \"10.00\", \"interest\": \"6.93\", "
+      "\"payoff\": \"822.39\", \"perDiem\": \"0.22\"}\n";
+  const std::string checkJson =
+      "{\"book\": \"QUORVEX.MDB\", \"sound\": true, \"accounts\": 2, \"notes\": [], "
+      "\"findings\": []}\n";
 
   struct Case {
     std::vector<std::string> args;
@@ -71,6 +123,30 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--as-of", "04-01-1993", "--payoff", " alpha "}, 0, kPayoffOfAlpha, ""},
       {{"--pay", "Alpha", "--as", "04-01-1993", "--debtor="}, 0, kPayoffOfAlpha, ""},
       {{"--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      // The exports: the accounts' columns, the receipts, CSV and JSON.
+      {{"--csv", "receipts"}, 0, csv, ""},
+      {{"--csv=receipts", "--no-formula-guard"}, 0, csv, ""},
+      {{"--csv", "accounts"}, 0, accountsCsv, ""},
+      {{"--csv=accounts", "-o", "a.csv"}, 0, "", "", "a.csv", accountsCsv},
+      {{"accounts", "--csv", "--dates", "iso"}, 0, accountsIso, ""},
+      {{"--csv", "accounts", "--dates=mm-dd-yyyy"}, 0, accountsCsv, ""},
+      {{"--json"}, 0, receiptsJsonUs, ""},
+      {{"--json", "receipts", "--dates", "iso"}, 0, receiptsJsonIso, ""},
+      {{"--json=accounts"}, 0, accountsJson, ""},
+      {{"--json", "accounts", "--output", "a.json"}, 0, "", "", "a.json", accountsJson},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--json"}, 0, payoffJson, ""},
+      {{"--json", "--dates", "iso", "--payoff", "Alpha", "--as-of", "04-01-1993"},
+       0,
+       payoffJsonIso,
+       ""},
+      {{"--check", "--json"}, 0, checkJson, ""},
+      // The book named, here or by its folder.
+      {{"-b", ".", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--book=.", "--csv"}, 0, csv, ""},
+      {{"--book", "elsewhere", "--check"},
+       2,
+       "",
+       "quorvex: elsewhere/QUORVEX.MDB: File not found (error 53)\n"},
       {{"--help"}, 0, kUsageText, ""},
       {{"-h"}, 0, kUsageText, ""},
       {{"--he"}, 0, kUsageText, ""},
@@ -118,7 +194,23 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        2,
        "",
        Usage("option '--debtor' needs a name")},
-      {{"--csv=yes"}, 2, "", Usage("option '--csv' takes no value")},
+      {{"--csv=yes"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'yes'")},
+      {{"--json", "all"}, 2, "", Usage("option '--json' wants accounts or receipts, not 'all'")},
+      {{"--check", "--json=accounts"},
+       2,
+       "",
+       Usage("option '--json' takes no value with --payoff or --check")},
+      {{"--csv", "--dates", "us"},
+       2,
+       "",
+       Usage("option '--dates' wants iso or mm-dd-yyyy, not 'us'")},
+      {{"--csv", "--dates"}, 2, "", Usage("option '--dates' needs iso or mm-dd-yyyy")},
+      {{"--import"}, 2, "", Usage("option '--import' needs a file name")},
+      {{"--import="}, 2, "", Usage("option '--import' needs a file name")},
+      {{"--import", "a.csv", "--receipts"}, 2, "", Usage("option '--receipts' needs a file name")},
+      {{"-b"}, 2, "", Usage("option '--book' needs the book's folder")},
+      {{"--book", "--check"}, 2, "", Usage("option '--book' needs the book's folder")},
+      {{"--import", "missing.csv"}, 1, "", "quorvex: missing.csv: File not found (error 53)\n"},
       {{"--help=me"}, 2, "", Usage("option '--help' takes no value")},
       // An option given twice, in any of its forms.
       {{"--csv", "--output", "a.csv", "--output", "b.csv"},
@@ -133,8 +225,11 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        "",
        Usage("option '--as-of' given twice")},
       // Arguments nothing takes.
-      {{"--csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
-      {{"extra", "--csv"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--csv", "extra"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'extra'")},
+      {{"extra", "--csv"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'extra'")},
+      {{"--csv", "accounts", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--csv=accounts", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--import", "a.csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
       {{"--check", "--", "x"}, 2, "", Usage("unexpected argument 'x'")},
       {{"--statement", "A", "B"}, 2, "", Usage("unexpected argument 'B'")},
       {{"--statement=A", "B"}, 2, "", Usage("unexpected argument 'B'")},
@@ -147,11 +242,50 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"-"}, 2, "", Usage("unexpected argument '-'")},
       {{"--", "-x"}, 2, "", Usage("unexpected argument '-x'")},
       // Options without their command, commands together.
-      {{"--check", "--csv"}, 2, "", Usage("only one of --statement, --csv, --payoff and --check")},
-      {{"--check", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"43", "--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"--help", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"--check", "--csv"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --check and --import")},
+      {{"--csv", "--json"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --check and --import")},
+      {{"--import", "a.csv", "--check"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --check and --import")},
+      {{"--check", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --json")},
+      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement, --csv or --json")},
+      {{"43", "--output", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --json")},
+      {{"--help", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --json")},
+      {{"--check", "--json", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --json")},
+      {{"--import", "a.csv", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv or --json")},
+      {{"--dates", "iso"}, 2, "", Usage("option '--dates' goes with --csv or --json")},
+      {{"--statement", "--dates", "iso"},
+       2,
+       "",
+       Usage("option '--dates' goes with --csv or --json")},
+      {{"--json", "--no-formula-guard"},
+       2,
+       "",
+       Usage("option '--no-formula-guard' goes with --csv or --import")},
+      {{"--receipts", "r.csv"}, 2, "", Usage("option '--receipts' goes with --import")},
+      {{"--csv", "--skip-bad"}, 2, "", Usage("option '--skip-bad' goes with --import")},
       {{"--as-of", "04-01-1993"}, 2, "", Usage("option '--as-of' goes with --payoff")},
       {{"--csv", "--debtor", "Doe"}, 2, "", Usage("option '--debtor' goes with --payoff")},
       {{"--payoff", "Alpha"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
