@@ -18,6 +18,8 @@
 
 #include <string_view>
 
+#include "book/term_messages.h"
+
 namespace quorvex {
 
 struct Program;
@@ -33,10 +35,8 @@ inline constexpr const char* kRecordChangedTitle = "Monitor Record Change";
 // The delete question (OK, Cancel) and its title.
 inline constexpr std::string_view kDeleteQuestion = " Delete this record ";
 inline constexpr const char* kConfirmTitle = " Confirm ";
-// Shown (OK, no title) when a receipt cell is entered before the terms are there.
-inline constexpr std::string_view kNeedBalanceMessage = " Please enter a starting Balance ";
-inline constexpr std::string_view kNeedRateMessage = " Please enter the Interest Rate ";
-inline constexpr std::string_view kNeedDateMessage = " Please enter a starting Date ";
+// Shown when a receipt cell is entered before the terms are there:
+// kNeedBalanceMessage, kNeedRateMessage, kNeedDateMessage (book/term_messages.h).
 
 // CmdUpdate: stores the form into the current record, shows what was stored
 // (cut to the column widths), puts the cursor in StartBalance and clears

@@ -15,6 +15,7 @@ Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
       dialogs(tk),
       help(tk),
       collection(tk, dialogs, help, vemo.form),
+      planner(tk, dialogs, help, vemo.form),
       calculator(tk),
       calendar(tk) {
   help.engine.locations.currentDir = databaseDir;

@@ -17,6 +17,7 @@
 #include "desktools/calendar.h"
 #include "dialogs/common_dialog.h"
 #include "help/help_viewer.h"
+#include "planner/planner.h"
 #include "platform/forms/toolkit.h"
 
 namespace quorvex {
@@ -48,6 +49,7 @@ struct Program {
   // folder) first; main() adds the places of the installed program.
   HelpViewer help;
   Collection collection;  // the monthly collection calculator
+  Planner planner;        // the payoff planner
   Calculator calculator;  // frmCalc, with its accumulator and second operand
   Calendar calendar;      // the date in view and the picked day
 

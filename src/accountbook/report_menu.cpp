@@ -5,10 +5,12 @@
 
 #include "accountbook/program.h"
 #include "accountbook/receipts.h"
+#include "accountbook/vemo_fields.h"
 #include "book/account_report.h"
 #include "common/day_number.h"
 #include "dialogs/error_box.h"
 #include "dialogs/print_target.h"
+#include "planner/planner.h"
 
 namespace quorvex {
 
@@ -49,6 +51,12 @@ void PrintReportClick(Program& p) {
 void WireReportMenu(Program& p) {
   Program* program = &p;
   p.vemo.MnuPrintReport->onClick = [program] { PrintReportClick(*program); };
+  // The planner gets the account as the fields show it, edits and all; it
+  // changes nothing of it.
+  p.vemo.MnuPayoffPlan->onClick = [program] {
+    Trapped(program->toolkit,
+            [program] { OpenPlanner(program->planner, VemoTexts(program->vemo)); });
+  };
 }
 
 }  // namespace quorvex

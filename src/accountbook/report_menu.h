@@ -1,12 +1,14 @@
 // The Report menu's "&Print Report" (MnuPrintReport, Ctrl+P): the account
-// statement printed to the target chosen in the print target dialog.
+// statement printed to the target chosen in the print target dialog; and
+// its "Payoff P&lan" (MnuPayoffPlan), the payoff planner on the shown account.
 #pragma once
 
 namespace quorvex {
 
 struct Program;
 
-// Sets the Click handler of MnuPrintReport. Called while Vemo is built.
+// Sets the Click handlers of MnuPrintReport and MnuPayoffPlan. Called while
+// Vemo is built.
 void WireReportMenu(Program& p);
 
 // The Click of MnuPrintReport: asks for the target and the number of copies

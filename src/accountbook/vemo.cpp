@@ -108,6 +108,7 @@ void BuildMenus(Vemo& v) {
        {{"MnuPrintReport", "&Print Report", 'P', &Vemo::MnuPrintReport},
         {"MnuReportSep2"},
         {"MnuUtilitieProjCost", "&Monthly Collection Tables", 'M', &Vemo::MnuUtilitieProjCost},
+        {"MnuPayoffPlan", "Payoff P&lan", 0, &Vemo::MnuPayoffPlan},
         {"MnuReportSep1"},
         {"MnuQuit", "E&xit", 'X', &Vemo::MnuQuit}}},
       {"MnuDataBaseTopBar",
@@ -515,6 +516,7 @@ void ExitProgram(Program& p) {
   p.collection.loanInpt.form.unload();
   p.collection.loanOpts.form.unload();
   p.collection.loanTabl.form.unload();
+  p.planner.payPlan.form.unload();
   p.help.main.form.unload();
   if (p.help.utils) p.help.utils->form.unload();
   const std::vector<ui::Form*> rest = tk.forms();

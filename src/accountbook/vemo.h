@@ -104,6 +104,7 @@ struct Vemo {
   // complete; nothing adds to the bar afterwards, so they stay valid.
   ui::MenuItem* MnuPrintReport = nullptr;  // Report
   ui::MenuItem* MnuUtilitieProjCost = nullptr;
+  ui::MenuItem* MnuPayoffPlan = nullptr;
   ui::MenuItem* MnuQuit = nullptr;
   ui::MenuItem* MenuIndexCreditorName = nullptr;  // Data Base
   ui::MenuItem* MenuIndexDebtorName = nullptr;

@@ -6,7 +6,7 @@
 // Navigational Keys and Using Help and runs the Search; F1 in an entry field
 // shows the field's topic, on key release in the name, address, notes, date
 // and reference fields and at once in the amount, rate and date-of-loan
-// fields and in the monthly collection calculator.
+// fields, in the monthly collection calculator and in the payoff planner.
 #pragma once
 
 #include <array>
@@ -36,9 +36,10 @@ inline constexpr std::string_view kPrincipal = "Principal";
 inline constexpr std::string_view kTermInYears = "Term In Years";
 inline constexpr std::string_view kTableValuesPrincipal = "Table Values - Principal";
 inline constexpr std::string_view kTableValuesRate = "Table Values - Rate";
+inline constexpr std::string_view kPayoffPlan = "Payoff Plan";
 }  // namespace help_topic
 
-inline constexpr std::array<std::string_view, 16> kTopicsAskedFor = {
+inline constexpr std::array<std::string_view, 17> kTopicsAskedFor = {
     help_topic::kContents,
     help_topic::kNavigationalKeys,
     help_topic::kUsingHelp,
@@ -55,6 +56,7 @@ inline constexpr std::array<std::string_view, 16> kTopicsAskedFor = {
     help_topic::kTermInYears,
     help_topic::kTableValuesPrincipal,
     help_topic::kTableValuesRate,
+    help_topic::kPayoffPlan,
 };
 
 // Registers kHelpFileName and, when that works, sets the program's options:

@@ -53,14 +53,7 @@ expect_row 20 "   \$12,000      \$83.91       \$88.05       \$92.27       \$96.5
 
 # Alt+R: "Report Printer/File", then File, the name, OK.
 keys M-r
-wait_for "Print Target"
-keys M-f
-keys Tab
-typed "table.txt"
-wait_for "table.txt"
-keys Enter
-wait_gone "Print Target"
-wait_document "$BOOK/table.txt"
+print_to_file "table.txt"
 table=$(cat "$BOOK/table.txt")
 expect_line() {
   grep -qxF -- "$1" <<<"$table" || fail "the printed table lacks the line '$1'"
@@ -68,7 +61,6 @@ expect_line() {
 expect_line "                              MONTHLY PAYMENTS"
 expect_line "                   7.50%       8.00%       8.50%       9.00%       9.50%"
 expect_line "     \$10,000      \$69.92      \$73.38      \$76.89      \$80.46      \$84.09"
-form_feeds() { tr -cd '\f' < "$1" | wc -c; }
 [[ $(form_feeds "$BOOK/table.txt") == 1 ]] || fail "not one copy"
 
 # Printing brings the main form to the front; the menu shows the calculator

@@ -45,7 +45,6 @@ grep -qxF -e "$day_before" -e "$day_after" <<<"$statement" ||
 expect_line "Beginning balance:    \$1,000.00"
 expect_line "Date            Receipt  Reference      Interest   Principal        Balance"
 expect_line "Current Balance:                    \$0.00"
-form_feeds() { tr -cd '\f' < "$1" | wc -c; }
 [[ $(form_feeds "$BOOK/statement.txt") == 1 ]] || fail "not one copy"
 
 # A second run with Replace on the same file: the question, Yes, one copy again.

@@ -9,13 +9,6 @@ BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
 source "$(dirname "$0")/tmux_helpers.sh"
 need sqlite3 sqlite3
 
-# Types a text, then Enter once it is on the screen (so no key outruns the form).
-enter_text() {
-  typed "$1"
-  wait_for "$2"
-  keys Enter
-}
-
 BOOK="$WORK/book"
 mkdir "$BOOK"
 start 25 "$BOOK"
@@ -23,28 +16,8 @@ wait_for "Quorvex Version 2.0"
 keys Enter
 wait_for "Records:  1"
 
-# The terms: Alt+B leads to the beginning balance.
-keys M-b
-enter_text "1000" "1000"
-wait_for "1000.00"
-enter_text "10" " 10"
-wait_for "10.00"
-enter_text "01011993" "01-01-1993"
-
-# Receipt 1: amount, Enter, reference, Enter, date, Enter.
-enter_text "100" " 1 100"
-wait_for "Enter Receipt Information."
-enter_text "Check 101" "Check 101"
-wait_for "Records:  1"
-enter_text "02011993" "02-01-1993"
-
-# Receipt 2.
-enter_text "100" " 2 100"
-wait_for "Enter Receipt Information."
-enter_text "Cash" "Cash"
-enter_text "03011993" "03-01-1993"
-
-wait_for "Balance \$815.46"
+# The terms and the two receipts, typed as a user would.
+type_worked_example
 wait_for "Interest \$15.46"
 wait_for "Principal \$184.54"
 

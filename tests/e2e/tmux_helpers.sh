@@ -23,6 +23,12 @@
 #   wait_for TEXT...          waits for any one of the texts
 #   wait_line N TEXT          waits for row N to hold TEXT
 #   wait_gone TEXT, wait_status, wait_document FILE
+#   form_feeds FILE           the number of form feeds (copies) in a file
+#   enter_text TEXT SHOWN     TEXT typed, then Enter once SHOWN is on the screen
+#   type_worked_example       the ledger's worked example typed on the main
+#                             form, from Begin Balance to "Balance $815.46"
+#   print_to_file NAME        in the open print target dialog: File, NAME, OK;
+#                             waits for the finished document $BOOK/NAME
 #   fail MESSAGE              ends the test, showing the screen
 # Every wait polls for up to $WAIT_SECONDS: long enough for a loaded machine
 # and a sanitizer build, and no longer than the thing waited for takes.
@@ -134,3 +140,44 @@ wait_status() {
 # A file that ends with a form feed: a finished copy of a document.
 finished_document() { [[ -s "$1" && "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" == '\f' ]]; }
 wait_document() { until_ok "no finished document in $1" finished_document "$1"; }
+form_feeds() { tr -cd '\f' <"$1" | wc -c; }
+
+# Types a text, then Enter once it is on the screen (so no key outruns the form).
+enter_text() {
+  typed "$1"
+  wait_for "$2"
+  keys Enter
+}
+
+# 1000.00 at 10 % from 01-01-1993; 100.00 (Check 101) on 02-01-1993 and
+# 100.00 (Cash) on 03-01-1993. Alt+B leads to the beginning balance; a
+# receipt is amount, Enter, reference, Enter, date, Enter.
+type_worked_example() {
+  keys M-b
+  enter_text "1000" "1000"
+  wait_for "1000.00"
+  enter_text "10" " 10"
+  wait_for "10.00"
+  enter_text "01011993" "01-01-1993"
+  enter_text "100" " 1 100"
+  wait_for "Enter Receipt Information."
+  enter_text "Check 101" "Check 101"
+  wait_for "Records:  1"
+  enter_text "02011993" "02-01-1993"
+  enter_text "100" " 2 100"
+  wait_for "Enter Receipt Information."
+  enter_text "Cash" "Cash"
+  enter_text "03011993" "03-01-1993"
+  wait_for "Balance \$815.46"
+}
+
+print_to_file() {
+  wait_for "Print Target"
+  keys M-f
+  keys Tab
+  typed "$1"
+  wait_for "$1"
+  keys Enter
+  wait_gone "Print Target"
+  wait_document "$BOOK/$1"
+}

@@ -31,8 +31,8 @@ constexpr std::size_t kTextWidth = 64;
 constexpr std::size_t kSearchListWidth = 35;
 
 // Every topic the program asks for by name: the Help menu, the F1 help of the
-// main form's fields, of the monthly collection calculator and of its table
-// options.
+// main form's fields, of the monthly collection calculator, of its table
+// options and of the payoff planner.
 const std::vector<std::string> kTopicsAskedFor = {
     "Contents",        "Navigational Keys",
     "Using Help",      "Creditor",
@@ -42,6 +42,7 @@ const std::vector<std::string> kTopicsAskedFor = {
     "Interest Rate",   "Starting Date",
     "Principal",       "Term In Years",
     "Table Values - Principal", "Table Values - Rate",
+    "Payoff Plan",
 };
 
 // The topics "Contents" must lead to in one step: one for each part of the
@@ -65,6 +66,7 @@ const std::vector<std::string> kMainTopics = {
     "Principal",          "Term In Years",
     "Monthly Collection Table", "Table Values",
     "Table Values - Principal", "Table Values - Rate",
+    "Payoff Plan",        "Payoff Plan Example",
     "Calculator",         "Calendar",
     "Using Help",         "Help Search",
     "Help History",       "Help Copy",
