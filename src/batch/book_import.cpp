@@ -265,6 +265,12 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
     } catch (const Refused& r) {
       p.refusal = r.reason;
       plan.refused.push_back({accountsFile.name, row.line, r.reason});
+      // Its receipts still find it, and go with it, when its names and
+      // terms read: the same columns as the receipts file's.
+      try {
+        if (row.fields.size() == header.size()) p.repeated = RepeatedOf(row, header, guard);
+      } catch (const Refused&) {
+      }
     }
     planned.push_back(std::move(p));
   }

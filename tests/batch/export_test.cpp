@@ -50,8 +50,8 @@ TEST(Export, WhatIsCutOrLeftOutIsTold) {
       "characters\n"
       "quorvex: account 2 (Gap): receipt 3 and the cells after it are left out, as the "
       "statement leaves them out\n";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--csv"}, {"--csv", "receipts"}, {"--json"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--csv"}, {"--csv", "receipts"}, {"--json"}}) {
     const CommandResult r = RunQuorvex(dir, args);
     EXPECT_EQ(r.status, 0) << args.back();
     EXPECT_EQ(r.err, told) << args.back();

@@ -341,6 +341,8 @@ TEST(Import, SkipBadStoresTheGoodOnesAfterABackup) {
   WriteFile(dir / "r.csv", kReceiptsHeader +
                                "Alpha,,1000.00,10.00,01-01-1993,1,02-01-1993,31,100.00,Cash,,,\r\n"
                                "Alpha,,1000.00,10.00,01-01-1993,2,01-01-1993,0,100.00,,,,\r\n"
+                               // The refused account's receipt goes with it, untold.
+                               "Beta,,1000.00,51.00,01-01-1993,1,02-01-1993,31,100.00,,,,\r\n"
                                "Gamma,,500.00,5.00,01-01-1993,,,,,,,,\r\n");
   const CommandResult r =
       RunQuorvex(dir, {"--import", "a.csv", "--receipts", "r.csv", "--skip-bad"});

@@ -23,9 +23,9 @@ class TransactionTest : public ::testing::Test {
     testing::MakeSampleFile(file_, {SampleRecord("Baker", "NY"), SampleRecord("Adams", "OH")});
   }
   std::unique_ptr<RecordStore> Open(store::FirstWriteHook hook = {}) {
-    auto s = std::make_unique<RecordStore>(file_, "Sample", SampleColumns(),
-                                           store::OpenMode::kReadWrite,
-                                           std::vector<std::string>{}, std::move(hook));
+    auto s =
+        std::make_unique<RecordStore>(file_, "Sample", SampleColumns(), store::OpenMode::kReadWrite,
+                                      std::vector<std::string>{}, std::move(hook));
     s->setCurrentIndex("ByName");
     return s;
   }
