@@ -1,8 +1,12 @@
 // quorvex [25|43|50]: the account book in the current folder, full screen;
 // quorvex --statement, --csv, --payoff, --check: reports on it without one.
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -47,6 +51,14 @@ int main(int argc, char** argv) {
   }
   const std::string& tail = command.tail;
 
+  // The full-screen program works in the book's folder, so that its backups,
+  // its lock and the print files named without a folder sit beside the book
+  // as they do when it is started there.
+  if (bookDir != "." && ::chdir(bookDir.c_str()) != 0) {
+    std::fprintf(stderr, "quorvex: %s: %s\n", bookDir.c_str(), std::strerror(errno));
+    return 1;
+  }
+
   // The calculator writes and reads numbers with the user's decimal
   // separator. Only the number format is taken from the environment: every
   // other reading and writing of numbers in the program ignores the locale.
@@ -66,7 +78,7 @@ int main(int argc, char** argv) {
   try {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
-    quorvex::Program program(toolkit, tail, bookDir);
+    quorvex::Program program(toolkit, tail);
     const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
     program.help.engine.locations.exeDir = installed.exeDir;
     program.help.engine.locations.dataDir = installed.dataDir;
