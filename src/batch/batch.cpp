@@ -116,6 +116,11 @@ class Runner {
       err() << "quorvex: " << BookName(ctx_.directory)
             << ": an unfinished change must be recovered: start quorvex once on this book\n";
       return true;
+    } catch (const store::BookInUse& e) {
+      // As the full-screen program says it: who holds the book.
+      err() << "quorvex: " << BookName(ctx_.directory) << ": in use by "
+            << (e.holder() > 0 ? "process " + std::to_string(e.holder()) : "another program")
+            << " (error " << e.code() << ")\n";
     } catch (const store::Refusal& e) {
       err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
     } catch (...) {

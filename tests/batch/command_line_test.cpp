@@ -355,10 +355,20 @@ TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheBackups) {
-  for (const char* text : {"--statement", "--csv", "--payoff", "--as-of", "--debtor", "--check",
-                           "-o, --output FILE", "a FILE of - is standard output", "-h, --help",
-                           "-V, --version", "--output=FILE", "-- ends the options", "status 2",
-                           "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest", "To restore"})
+  for (const char* text : {"--statement",       "--csv",
+                           "--payoff",          "--as-of",
+                           "--debtor",          "--check",
+                           "-o, --output FILE", "a FILE of - is standard output",
+                           "-h, --help",        "-V, --version",
+                           "--output=FILE",     "-- ends the options",
+                           "status 2",          "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak",
+                           "ten newest",        "To restore",
+                           "--csv accounts",    "--json",
+                           "--dates iso",       "--no-formula-guard",
+                           "= + - @",           "--import FILE",
+                           "--receipts FILE",   "--skip-bad",
+                           "-b, --book DIR",    "QUORVEX_BOOK",
+                           "Examples:"})
     EXPECT_NE(std::string(kUsageText).find(text), std::string::npos) << text;
 }
 

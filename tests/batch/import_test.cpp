@@ -2,6 +2,7 @@
 // into a book; every refused row told by its line and reason, and a refused
 // import leaving the book exactly as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -354,6 +355,22 @@ TEST(Import, SkipBadStoresTheGoodOnesAfterABackup) {
   EXPECT_EQ(r.out, "QUORVEX.MDB: 1 account imported with 0 receipts; 2 rows refused\n");
   EXPECT_EQ(CreditorNames(dir), (std::vector<std::string>{"Existing", "Gamma"}));
   EXPECT_EQ(Backups(dir).size(), 1u);
+}
+
+// A book that a running program holds is not written to.
+TEST(Import, ABookInUseIsLeftAlone) {
+  const fs::path dir = BookOf({WorkedExample("Existing")});
+  WriteFile(dir / "a.csv", kAccountsHeader + kAlphaRow);
+  AccountBook held;
+  OpenAccountDatabase(held, dir);
+  const FileState book = StateOf(dir / kAccountFileName);
+  const CommandResult r = RunQuorvex(dir, {"--import", "a.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quorvex: QUORVEX.MDB: in use by process " + std::to_string(::getpid()) +
+                       " (error 70)\nquorvex: nothing was imported\n");
+  EXPECT_EQ(StateOf(dir / kAccountFileName), book);
+  EXPECT_TRUE(Backups(dir).empty());
 }
 
 // The JSON exports read back with Python's own parser to the ledger's figures.
