@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/entry_rules.h"
-#include "planner/plan_inputs.h"
+#include "plan/plan_inputs.h"
 #include "planner/planner.h"
 
 namespace quorvex {

@@ -5,7 +5,7 @@
 #include "dialogs/error_box.h"
 #include "dialogs/print_target.h"
 #include "planner/plan_form.h"
-#include "planner/plan_texts.h"
+#include "plan/plan_texts.h"
 
 namespace quorvex {
 

@@ -2,7 +2,7 @@
 
 #include "common/format_mask.h"
 #include "planner/plan_form.h"
-#include "planner/plan_inputs.h"
+#include "plan/plan_inputs.h"
 
 namespace quorvex {
 

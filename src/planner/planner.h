@@ -16,7 +16,7 @@
 #include "book/account_texts.h"
 #include "dialogs/common_dialog.h"
 #include "help/help_viewer.h"
-#include "planner/projection.h"
+#include "plan/projection.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/toolkit.h"
 

@@ -16,7 +16,7 @@
 #include "book/account_texts.h"
 #include "help/help_hooks.h"
 #include "planner/planner.h"
-#include "planner/worked_example.h"
+#include "plan/worked_example.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"

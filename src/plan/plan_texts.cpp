@@ -1,4 +1,4 @@
-#include "planner/plan_texts.h"
+#include "plan/plan_texts.h"
 
 #include "common/format_mask.h"
 

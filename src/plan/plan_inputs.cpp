@@ -1,4 +1,4 @@
-#include "planner/plan_inputs.h"
+#include "plan/plan_inputs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "planner/schedule.h"
+#include "plan/schedule.h"
 
 #include <algorithm>
 #include <chrono>

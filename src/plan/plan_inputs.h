@@ -11,8 +11,8 @@
 
 #include "book/account_texts.h"
 #include "common/money.h"
-#include "planner/plan_texts.h"
-#include "planner/projection.h"
+#include "plan/plan_texts.h"
+#include "plan/projection.h"
 
 namespace quorvex {
 

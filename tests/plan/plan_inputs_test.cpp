@@ -1,6 +1,6 @@
 // Where the planner starts from an account, and how it reads its fields:
 // every refusal names what is missing and the field to put right.
-#include "planner/plan_inputs.h"
+#include "plan/plan_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "book/term_messages.h"
 #include "common/day_number.h"
-#include "planner/worked_example.h"
+#include "plan/worked_example.h"
 
 namespace quorvex {
 namespace {

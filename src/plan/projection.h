@@ -11,7 +11,7 @@
 
 #include "common/day_number.h"
 #include "common/money.h"
-#include "planner/schedule.h"
+#include "plan/schedule.h"
 
 namespace quorvex {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/money.h"
-#include "planner/projection.h"
+#include "plan/projection.h"
 
 namespace quorvex {
 

@@ -3,7 +3,7 @@
 // 0.01 ÷ 365, to the ten-thousandth with ties to even, then to the cent
 // with halves away from zero, as the ledger rounds it), so that a fault in
 // either shows as a difference.
-#include "planner/projection.h"
+#include "plan/projection.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "common/day_number.h"
 #include "common/format_mask.h"
-#include "planner/plan_texts.h"
+#include "plan/plan_texts.h"
 
 namespace quorvex {
 namespace {

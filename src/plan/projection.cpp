@@ -1,4 +1,4 @@
-#include "planner/projection.h"
+#include "plan/projection.h"
 
 #include "book/ledger.h"
 
