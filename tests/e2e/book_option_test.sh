@@ -21,14 +21,7 @@ wait_for "Records:  1"
 [[ -e "$NAMED/QUORVEX.MDB.lock" ]] || fail "no lock beside the named book"
 [[ -z "$(ls -A "$ELSEWHERE")" ]] || fail "files in the folder it was started in: $(ls -A "$ELSEWHERE")"
 
-typed "1000"
-keys Tab
-wait_for "1000.00"
-keys M-a
-typed "Acme Loans"
-keys M-u
-stored() { [[ "$(sqlite3 "$NAMED/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]]; }
-until_ok "the named book to hold the stored name" stored
+store_acme_loans "$NAMED"
 ls "$NAMED"/QUORVEX.MDB.*.bak >/dev/null 2>&1 || fail "no backup beside the named book"
 keys Escape
 wait_for "Exit program"
