@@ -33,6 +33,25 @@ TEST(CheckCommand, ReceiptDateOutOfOrderWrittenWithTheStockClient) {
   EXPECT_EQ(r.out.find("Alpha"), std::string::npos) << r.out;
 }
 
+// --json: the same verdict, the notes and one object per finding, same status.
+TEST(CheckCommand, JsonHoldsTheNotesAndTheFindings) {
+  const fs::path dir = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
+  Sql(dir / "QUORVEX.MDB", "UPDATE People SET Date='02-01-1993  01-15-1993' WHERE CusName='Beta'");
+  const CommandResult text = RunQuorvex(dir, {"--check"});
+  const CommandResult json = RunQuorvex(dir, {"--check", "--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.status, text.status);
+  const std::string note = "the accounts were changed by another program";
+  ASSERT_NE(text.out.find(note), std::string::npos) << text.out;
+  const std::size_t from = text.out.find(note);
+  const std::string noteLine = text.out.substr(from, text.out.find('\n', from) - from);
+  EXPECT_EQ(json.out,
+            "{\"book\": \"QUORVEX.MDB\", \"sound\": false, \"accounts\": 2, \"notes\": [\"" +
+                noteLine +
+                "\"], \"findings\": [{\"finding\": \"account 2 (Beta): receipt 2's date "
+                "01-15-1993 is not after receipt 1's date 02-01-1993\"}]}\n");
+}
+
 TEST(CheckCommand, HandDamagedSortKeyAndRecordCount) {
   const fs::path dir = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
   const fs::path book = dir / "QUORVEX.MDB";
