@@ -218,9 +218,9 @@ void StoreTotals(AccountRecord& record) {
   record.set(C::Principal, outcome.Principal);
 }
 
-// Reads a file's rows and its header; sets plan.unreadable when it cannot.
-bool ReadRows(const ImportFile& file, const std::vector<std::string>& known, ImportPlan& plan,
-              CsvText& csv, Header& header) {
+// Reads a file's rows; sets plan.unreadable when it cannot, or when it has
+// no row at all.
+bool ReadRows(const ImportFile& file, ImportPlan& plan, CsvText& csv) {
   csv = ReadCsv(file.text);
   if (!csv.error.empty()) {
     plan.unreadable = ImportRefusal{file.name, csv.errorLine, csv.error};
@@ -230,11 +230,18 @@ bool ReadRows(const ImportFile& file, const std::vector<std::string>& known, Imp
     plan.unreadable = ImportRefusal{file.name, 1, "no header row"};
     return false;
   }
-  if (std::optional<std::string> bad = ReadHeader(csv.rows[0], known, header)) {
-    plan.unreadable = ImportRefusal{file.name, csv.rows[0].line, *bad};
-    return false;
-  }
   return true;
+}
+
+// Whether `row` is the header of the receipts: the receipt's number among
+// columns that are all the receipts file's.
+bool IsReceiptsHeader(const CsvRow& row, const std::vector<std::string>& receiptColumns) {
+  const auto& f = row.fields;
+  return std::find(f.begin(), f.end(), kReceiptNumber) != f.end() &&
+         std::all_of(f.begin(), f.end(), [&](const std::string& name) {
+           return std::find(receiptColumns.begin(), receiptColumns.end(), name) !=
+                  receiptColumns.end();
+         });
 }
 
 }  // namespace
@@ -245,9 +252,27 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
   std::vector<std::string> accountColumns;
   for (const AccountField& f : kAccountFields) accountColumns.push_back(f.header);
   for (const char* h : kComputedHeaders) accountColumns.push_back(h);
+  std::vector<std::string> receiptColumns;
+  for (const std::size_t i : kRepeatedFields) receiptColumns.push_back(kAccountFields[i].header);
+  receiptColumns.insert(receiptColumns.end(), kReceiptFileColumns.begin(),
+                        kReceiptFileColumns.end());
   CsvText csv;
+  if (!ReadRows(accountsFile, plan, csv)) return plan;
   Header header;
-  if (!ReadRows(accountsFile, accountColumns, plan, csv, header)) return plan;
+  if (std::optional<std::string> bad = ReadHeader(csv.rows[0], accountColumns, header)) {
+    plan.unreadable = ImportRefusal{accountsFile.name, csv.rows[0].line, *bad};
+    return plan;
+  }
+  // A receipts section: the receipts file's header row and its rows after
+  // the accounts (the two exports one after the other in one file).
+  std::optional<CsvText> section;
+  for (std::size_t i = 1; i < csv.rows.size(); ++i) {
+    if (!IsReceiptsHeader(csv.rows[i], receiptColumns)) continue;
+    section.emplace();
+    section->rows.assign(csv.rows.begin() + static_cast<std::ptrdiff_t>(i), csv.rows.end());
+    csv.rows.resize(i);
+    break;
+  }
   const auto fieldCount = [](const CsvRow& row, const Header& h) -> std::optional<std::string> {
     if (row.fields.size() == h.size()) return std::nullopt;
     return "a row of " + std::to_string(row.fields.size()) + " fields under a header of " +
@@ -275,29 +300,36 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
     planned.push_back(std::move(p));
   }
 
-  if (receiptsFile) {
-    std::vector<std::string> receiptColumns;
-    for (const std::size_t i : kRepeatedFields) receiptColumns.push_back(kAccountFields[i].header);
-    receiptColumns.insert(receiptColumns.end(), kReceiptFileColumns.begin(),
-                          kReceiptFileColumns.end());
-    CsvText rcsv;
+  if (section && receiptsFile) {
+    plan.unreadable = ImportRefusal{accountsFile.name, section->rows[0].line,
+                                    "a receipts section, and --receipts gives receipts too"};
+    return plan;
+  }
+  CsvText fromFile;
+  if (receiptsFile && !ReadRows(*receiptsFile, plan, fromFile)) return plan;
+  const CsvText* receipts = section ? &*section : receiptsFile ? &fromFile : nullptr;
+  const std::string& receiptsName = section        ? accountsFile.name
+                                    : receiptsFile ? receiptsFile->name
+                                                   : accountsFile.name;
+  if (receipts) {
     Header rheader;
-    if (!ReadRows(*receiptsFile, receiptColumns, plan, rcsv, rheader)) return plan;
+    const CsvRow& headerRow = receipts->rows[0];
+    std::optional<std::string> bad = ReadHeader(headerRow, receiptColumns, rheader);
     for (const char* required : {kReceiptNumber, kReceiptDate, kReceiptAmount})
-      if (!rheader.count(required)) {
-        plan.unreadable = ImportRefusal{receiptsFile->name, rcsv.rows[0].line,
-                                        std::string("no column '") + required + "'"};
-        return plan;
-      }
+      if (!bad && !rheader.count(required)) bad = std::string("no column '") + required + "'";
+    if (bad) {
+      plan.unreadable = ImportRefusal{receiptsName, headerRow.line, *bad};
+      return plan;
+    }
     // The receipts of an account follow each other, in the accounts' order:
     // a row of other names and terms, or a receipt 1, starts the next account.
     std::size_t next = 0;  // the first account not yet given receipts
     Planned* current = nullptr;
     std::vector<std::string> currentKeys;
-    for (std::size_t i = 1; i < rcsv.rows.size(); ++i) {
-      const CsvRow& row = rcsv.rows[i];
+    for (std::size_t i = 1; i < receipts->rows.size(); ++i) {
+      const CsvRow& row = receipts->rows[i];
       try {
-        if (std::optional<std::string> bad = fieldCount(row, rheader)) throw Refused{*bad};
+        if (std::optional<std::string> count = fieldCount(row, rheader)) throw Refused{*count};
         const std::vector<std::string> keys = RepeatedOf(row, rheader, guard);
         const std::string number = TrimBlanks(Field(row, rheader, kReceiptNumber));
         if (!current || keys != currentKeys || number.empty() || number == "1") {
@@ -319,7 +351,7 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
         }
         if (!current->refusal) AddReceipt(*current, row, rheader, guard);
       } catch (const Refused& r) {
-        plan.refused.push_back({receiptsFile->name, row.line, r.reason});
+        plan.refused.push_back({receiptsName, row.line, r.reason});
         if (current && !current->refusal)
           current->refusal = "refused with its receipt on line " + std::to_string(row.line);
       }

@@ -216,6 +216,43 @@ TEST(Import, IsoDatesAreTakenBack) {
   EXPECT_EQ(RunQuorvex(into, {"--csv"}).out, RunQuorvex(from, {"--csv"}).out);
 }
 
+// The two exports one after the other in one file: the receipts are its
+// section after the accounts, its lines counted through the whole file.
+TEST(Import, AReceiptsSectionAfterTheAccounts) {
+  const fs::path from = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
+  const std::string both =
+      RunQuorvex(from, {"--csv", "accounts"}).out + RunQuorvex(from, {"--csv", "receipts"}).out;
+  WriteFile(from / "book.csv", both);
+  const fs::path into = FreshDir("batch-into");
+  const CommandResult r = RunQuorvex(into, {"--import", (from / "book.csv").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "QUORVEX.MDB: 2 accounts imported with 4 receipts\n");
+  EXPECT_EQ(RunQuorvex(into, {"--csv"}).out, RunQuorvex(from, {"--csv"}).out);
+
+  // Line 1 the header, 2 and 3 the accounts, 4 the receipts' header, then
+  // Alpha's receipts on 5 and 6.
+  const fs::path dir = FreshDir("batch-refused");
+  std::string bad = both;
+  bad.replace(bad.find("Alpha,,1000.00,10.00,01-01-1993,2,03-01-1993"),
+              std::string("Alpha,,1000.00,10.00,01-01-1993,2,03-01-1993").size(),
+              "Alpha,,1000.00,10.00,01-01-1993,2,01-01-1993");
+  WriteFile(dir / "book.csv", bad);
+  const CommandResult refused = RunQuorvex(dir, {"--import", "book.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            Refusal("book.csv:6",
+                    "receipt 2's date 01-01-1993 is not after 02-01-1993, the date before it") +
+                kNothingImported);
+  EXPECT_TRUE(Listing(dir) == std::vector<std::string>{"book.csv"});
+
+  WriteFile(dir / "r.csv", kReceiptsHeader);
+  const CommandResult twice = RunQuorvex(dir, {"--import", "book.csv", "--receipts", "r.csv"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err,
+            "quorvex: book.csv:4: a receipts section, and --receipts gives receipts too; nothing "
+            "imported\n");
+}
+
 TEST(Import, EveryRefusedRowIsToldAndTheBookStaysAsItWas) {
   struct Case {
     std::string accounts;  // after the header and Alpha's row (line 2)
