@@ -27,8 +27,16 @@ constexpr const char* kReceiptAmount = "Amount";
 constexpr const char* kReceiptReference = "Reference";
 constexpr std::array<const char*, 8> kReceiptFileColumns = {
     "Receipt", "Date", "Days", "Amount", "Reference", "Interest", "Principal", "Balance"};
-// The account's columns a receipts row repeats, to find its account by.
-constexpr std::array<std::size_t, 5> kRepeatedFields = {0, 5, 11, 12, 13};
+// The account's columns a receipts row repeats, to find its account by, in
+// the order ReceiptTable holds them.
+constexpr std::array<AccountColumn, 5> kRepeatedColumns = {
+    AccountColumn::CusName, AccountColumn::DebtorName, AccountColumn::StartBalance,
+    AccountColumn::InterestRate, AccountColumn::StartDate};
+
+const AccountField& FieldOf(AccountColumn column) {
+  return *std::find_if(kAccountFields.begin(), kAccountFields.end(),
+                       [&](const AccountField& f) { return f.column == column; });
+}
 
 // A row that is refused: thrown by the checks of one field.
 struct Refused {
@@ -57,7 +65,7 @@ std::string Field(const CsvRow& row, const Header& header, const std::string& na
 
 bool IsGuarded(std::string_view text) {
   return text.size() >= 2 && text[0] == '\'' &&
-         std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos;
+         kFormulaStarts.find(text[1]) != std::string_view::npos;
 }
 
 // A text field as the book holds it: the guard's apostrophe dropped, the
@@ -113,13 +121,13 @@ std::string DateOf(std::string_view typed, const char* what) {
 struct Planned {
   int line = 0;
   AccountRecord record;
-  std::vector<std::string> repeated;  // kRepeatedFields as the receipts file writes them
+  std::vector<std::string> repeated;  // kRepeatedColumns as the receipts file writes them
   std::optional<std::string> refusal;
   int receipts = 0;
   bool receiptsGiven = false;
 };
 
-// The values of kRepeatedFields as an export writes them of `record`.
+// The values of kRepeatedColumns as an export writes them of `record`.
 std::vector<std::string> RepeatedOf(const AccountRecord& record) {
   const ReceiptTable t = ReceiptTableOf(record, {});
   return {t.creditor, t.debtor, t.beginningBalance, t.rate, t.startingDate};
@@ -128,8 +136,8 @@ std::vector<std::string> RepeatedOf(const AccountRecord& record) {
 // The same values of a receipts row, made as the account's would be.
 std::vector<std::string> RepeatedOf(const CsvRow& row, const Header& header, bool guard) {
   AccountRecord record;
-  for (const std::size_t i : kRepeatedFields) {
-    const AccountField& f = kAccountFields[i];
+  for (const AccountColumn column : kRepeatedColumns) {
+    const AccountField& f = FieldOf(column);
     const std::string value = Field(row, header, f.header);
     const std::size_t width = ColumnInfo(f.column).width;
     switch (f.kind) {
@@ -244,6 +252,67 @@ bool IsReceiptsHeader(const CsvRow& row, const std::vector<std::string>& receipt
          });
 }
 
+// A row with other fields than its header has.
+std::optional<std::string> FieldCountError(const CsvRow& row, const Header& header) {
+  if (row.fields.size() == header.size()) return std::nullopt;
+  return "a row of " + std::to_string(row.fields.size()) + " fields under a header of " +
+         std::to_string(header.size());
+}
+
+// Gives each account of `planned` its rows of `receipts` (header first,
+// read from the file named `receiptsName`); false when the header is none.
+bool GiveReceipts(const CsvText& receipts, const std::string& receiptsName,
+                  const std::string& accountsName, const std::vector<std::string>& receiptColumns,
+                  bool guard, std::vector<Planned>& planned, ImportPlan& plan) {
+  Header rheader;
+  const CsvRow& headerRow = receipts.rows[0];
+  std::optional<std::string> bad = ReadHeader(headerRow, receiptColumns, rheader);
+  for (const char* required : {kReceiptNumber, kReceiptDate, kReceiptAmount})
+    if (!bad && !rheader.count(required)) bad = std::string("no column '") + required + "'";
+  if (bad) {
+    plan.unreadable = ImportRefusal{receiptsName, headerRow.line, *bad};
+    return false;
+  }
+  // The receipts of an account follow each other, in the accounts' order:
+  // a row of other names and terms, or a receipt 1, starts the next account.
+  std::size_t next = 0;  // the first account not yet given receipts
+  Planned* current = nullptr;
+  std::vector<std::string> currentKeys;
+  for (std::size_t i = 1; i < receipts.rows.size(); ++i) {
+    const CsvRow& row = receipts.rows[i];
+    Planned* owner = nullptr;  // the account the row was found to belong to
+    try {
+      if (std::optional<std::string> count = FieldCountError(row, rheader)) throw Refused{*count};
+      const std::vector<std::string> keys = RepeatedOf(row, rheader, guard);
+      const std::string number = TrimBlanks(Field(row, rheader, kReceiptNumber));
+      if (!current || keys != currentKeys || number.empty() || number == "1") {
+        current = nullptr;
+        for (std::size_t a = next; a < planned.size(); ++a) {
+          if (planned[a].refusal && planned[a].repeated.empty()) continue;
+          if (planned[a].repeated == keys && !planned[a].receiptsGiven) {
+            current = &planned[a];
+            next = a + 1;
+            break;
+          }
+        }
+        if (!current)
+          throw Refused{"no account of " + accountsName +
+                        " after those already given receipts has this creditor, debtor, "
+                        "beginning balance, rate and starting date"};
+        current->receiptsGiven = true;
+        currentKeys = keys;
+      }
+      owner = current;
+      if (!owner->refusal) AddReceipt(*owner, row, rheader, guard);
+    } catch (const Refused& r) {
+      plan.refused.push_back({receiptsName, row.line, r.reason});
+      if (owner && !owner->refusal)
+        owner->refusal = "refused with its receipt on line " + std::to_string(row.line);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<ImportFile>& receiptsFile,
@@ -253,7 +322,8 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
   for (const AccountField& f : kAccountFields) accountColumns.push_back(f.header);
   for (const char* h : kComputedHeaders) accountColumns.push_back(h);
   std::vector<std::string> receiptColumns;
-  for (const std::size_t i : kRepeatedFields) receiptColumns.push_back(kAccountFields[i].header);
+  for (const AccountColumn column : kRepeatedColumns)
+    receiptColumns.push_back(FieldOf(column).header);
   receiptColumns.insert(receiptColumns.end(), kReceiptFileColumns.begin(),
                         kReceiptFileColumns.end());
   CsvText csv;
@@ -273,18 +343,13 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
     csv.rows.resize(i);
     break;
   }
-  const auto fieldCount = [](const CsvRow& row, const Header& h) -> std::optional<std::string> {
-    if (row.fields.size() == h.size()) return std::nullopt;
-    return "a row of " + std::to_string(row.fields.size()) + " fields under a header of " +
-           std::to_string(h.size());
-  };
   std::vector<Planned> planned;
   for (std::size_t i = 1; i < csv.rows.size(); ++i) {
     const CsvRow& row = csv.rows[i];
     Planned p;
     p.line = row.line;
     try {
-      if (std::optional<std::string> bad = fieldCount(row, header)) throw Refused{*bad};
+      if (std::optional<std::string> bad = FieldCountError(row, header)) throw Refused{*bad};
       p.record = AccountOf(row, header, guard);
       p.repeated = RepeatedOf(p.record);
     } catch (const Refused& r) {
@@ -311,52 +376,9 @@ ImportPlan PlanImport(const ImportFile& accountsFile, const std::optional<Import
   const std::string& receiptsName = section        ? accountsFile.name
                                     : receiptsFile ? receiptsFile->name
                                                    : accountsFile.name;
-  if (receipts) {
-    Header rheader;
-    const CsvRow& headerRow = receipts->rows[0];
-    std::optional<std::string> bad = ReadHeader(headerRow, receiptColumns, rheader);
-    for (const char* required : {kReceiptNumber, kReceiptDate, kReceiptAmount})
-      if (!bad && !rheader.count(required)) bad = std::string("no column '") + required + "'";
-    if (bad) {
-      plan.unreadable = ImportRefusal{receiptsName, headerRow.line, *bad};
-      return plan;
-    }
-    // The receipts of an account follow each other, in the accounts' order:
-    // a row of other names and terms, or a receipt 1, starts the next account.
-    std::size_t next = 0;  // the first account not yet given receipts
-    Planned* current = nullptr;
-    std::vector<std::string> currentKeys;
-    for (std::size_t i = 1; i < receipts->rows.size(); ++i) {
-      const CsvRow& row = receipts->rows[i];
-      try {
-        if (std::optional<std::string> count = fieldCount(row, rheader)) throw Refused{*count};
-        const std::vector<std::string> keys = RepeatedOf(row, rheader, guard);
-        const std::string number = TrimBlanks(Field(row, rheader, kReceiptNumber));
-        if (!current || keys != currentKeys || number.empty() || number == "1") {
-          current = nullptr;
-          for (std::size_t a = next; a < planned.size(); ++a) {
-            if (planned[a].refusal && planned[a].repeated.empty()) continue;
-            if (planned[a].repeated == keys && !planned[a].receiptsGiven) {
-              current = &planned[a];
-              next = a + 1;
-              break;
-            }
-          }
-          if (!current)
-            throw Refused{"no account of " + accountsFile.name +
-                          " after those already given receipts has this creditor, debtor, "
-                          "beginning balance, rate and starting date"};
-          current->receiptsGiven = true;
-          currentKeys = keys;
-        }
-        if (!current->refusal) AddReceipt(*current, row, rheader, guard);
-      } catch (const Refused& r) {
-        plan.refused.push_back({receiptsName, row.line, r.reason});
-        if (current && !current->refusal)
-          current->refusal = "refused with its receipt on line " + std::to_string(row.line);
-      }
-    }
-  }
+  if (receipts && !GiveReceipts(*receipts, receiptsName, accountsFile.name, receiptColumns, guard,
+                                planned, plan))
+    return plan;
 
   for (Planned& p : planned) {
     if (p.refusal) continue;

@@ -73,8 +73,7 @@ std::string StatementDocument(const AccountRecord& record, std::int32_t today,
 
 std::string CsvField(std::string_view utf8, bool isText) {
   std::string field(utf8);
-  if (isText && !field.empty() &&
-      std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
+  if (isText && !field.empty() && kFormulaStarts.find(field[0]) != std::string_view::npos)
     field.insert(0, 1, '\'');
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";

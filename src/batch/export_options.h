@@ -16,6 +16,10 @@ struct ExportOptions {
   bool formulaGuard = true;
 };
 
+// The first characters that make a spreadsheet take a text for a formula:
+// the guard puts an apostrophe in front of a text that begins with one.
+inline constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 // A stored date text for a file: blanks around it dropped; with isoDates a
 // date that converts as YYYY-MM-DD, any other text as it stands.
 std::string ExportDate(std::string_view stored, const ExportOptions& options);

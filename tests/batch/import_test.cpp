@@ -391,6 +391,18 @@ TEST(Import, SkipBadStoresTheGoodOnesAfterABackup) {
                         "receipt 2's date 01-01-1993 is not after 02-01-1993, the date before it"));
   EXPECT_EQ(r.out, "QUORVEX.MDB: 1 account imported with 0 receipts; 2 rows refused\n");
   EXPECT_EQ(CreditorNames(dir), (std::vector<std::string>{"Existing", "Gamma"}));
+
+  // A receipts row that belongs to no account it can be told from costs
+  // only itself: the account before it stays.
+  const fs::path other = BookOf({WorkedExample("Existing")});
+  WriteFile(other / "a.csv", kAccountsHeader + kAlphaRow);
+  WriteFile(other / "r.csv", kReceiptsHeader +
+                                 "Alpha,,1000.00,10.00,01-01-1993,1,02-01-1993,31,100.00,,,,\r\n"
+                                 "Alpha,,1000.00\r\n");
+  const CommandResult short_ =
+      RunQuorvex(other, {"--import", "a.csv", "--receipts", "r.csv", "--skip-bad"});
+  EXPECT_EQ(short_.err, Refusal("r.csv:3", "a row of 3 fields under a header of 13"));
+  EXPECT_EQ(short_.out, "QUORVEX.MDB: 1 account imported with 1 receipt; 1 row refused\n");
   EXPECT_EQ(Backups(dir).size(), 1u);
 }
 
