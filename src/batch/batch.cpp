@@ -1,8 +1,11 @@
 #include "batch/batch.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -314,17 +317,36 @@ class Runner {
     return result.findings.empty() ? 0 : kUnsound;
   }
 
-  // A file's whole text, or the error said and nullopt.
+  // A file's whole text, or the error said and nullopt. A pipe is read as
+  // well as a file; what cannot be a book's export (a folder, or more than
+  // kMaxImportBytes: /dev/zero) is refused rather than read for ever.
   std::optional<ImportFile> readFile(const std::string& name) {
+    constexpr std::size_t kMaxImportBytes = std::size_t{256} << 20;
+    int fd = -1;
     try {
-      errno = 0;
-      std::ifstream in(name, std::ios::binary);
-      if (!in) ThrowErrno(errno ? errno : ENOENT, "open " + name);
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (in.bad()) ThrowErrno(errno ? errno : EIO, "read " + name);
-      return ImportFile{name, text.str()};
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) ThrowErrno(errno, "open " + name);
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) ThrowErrno(errno, "stat " + name);
+      if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, name);
+      std::string text;
+      char chunk[65536];
+      for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowErrno(errno, "read " + name);
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > kMaxImportBytes) {
+          ::close(fd);
+          err() << "quorvex: " << name << ": larger than 256 MiB, more than any book's export\n";
+          return std::nullopt;
+        }
+      }
+      ::close(fd);
+      return ImportFile{name, std::move(text)};
     } catch (...) {
+      if (fd >= 0) ::close(fd);
       err() << ErrorLine(name, CurrentErrorCode()) << '\n';
       return std::nullopt;
     }

@@ -211,6 +211,7 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"-b"}, 2, "", Usage("option '--book' needs the book's folder")},
       {{"--book", "--check"}, 2, "", Usage("option '--book' needs the book's folder")},
       {{"--import", "missing.csv"}, 1, "", "quorvex: missing.csv: File not found (error 53)\n"},
+      {{"--import", "."}, 1, "", "quorvex: .: Path/File access error (error 75)\n"},
       {{"--help=me"}, 2, "", Usage("option '--help' takes no value")},
       // An option given twice, in any of its forms.
       {{"--csv", "--output", "a.csv", "--output", "b.csv"},

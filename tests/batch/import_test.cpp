@@ -406,6 +406,17 @@ TEST(Import, SkipBadStoresTheGoodOnesAfterABackup) {
   EXPECT_EQ(Backups(dir).size(), 1u);
 }
 
+// Endless input is refused once it is more than any export, not read for ever.
+TEST(Import, EndlessInputIsRefused) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero on this system";
+  const fs::path dir = BookOf({WorkedExample("Existing")});
+  const FileState book = StateOf(dir / kAccountFileName);
+  const CommandResult r = RunQuorvex(dir, {"--import", "/dev/zero"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorvex: /dev/zero: larger than 256 MiB, more than any book's export\n");
+  EXPECT_EQ(StateOf(dir / kAccountFileName), book);
+}
+
 // A book that a running program holds is not written to.
 TEST(Import, ABookInUseIsLeftAlone) {
   const fs::path dir = BookOf({WorkedExample("Existing")});
