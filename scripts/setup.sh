@@ -90,6 +90,7 @@ all_pieces=(
   "clang (for the fuzz targets)|clang|test|have_command clang++"
   "clang's libFuzzer and sanitizer runtimes|libclang-rt-dev|test|have_fuzzer_runtime"
   "ccache (the run and package builds share their objects)|ccache|test|have_command ccache"
+  "lintian (to check the Debian package)|lintian|test|have_command lintian"
   "groff (to check the manual page)|groff-base|test|have_command groff"
   "man|man-db|test|have_command man"
 )

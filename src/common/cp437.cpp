@@ -3,13 +3,15 @@
 #include <array>
 #include <unordered_map>
 
+#include "common/composition.h"
+
 namespace quorvex {
 
 namespace {
 
 // Glyphs of bytes 0 to 31 and 128 to 255; 32 to 126 are ASCII, 127 is the house.
 constexpr std::array<char32_t, 32> kLow = {
-    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -42,9 +44,42 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
     t.emplace(U'\u03B2', 225);  // beta drawn as sharp s
     t.emplace(U'\u2211', 228);  // n-ary sum as sigma
     t.emplace(U'\u220A', 238);  // small element of as epsilon
+    t.emplace(U'\u03BC', 230);  // Greek small mu as the micro sign
     return t;
   }();
   return table;
+}
+
+// The code point of the UTF-8 sequence at `i`, moving `i` past it; nothing
+// for a malformed sequence, when `i` moves past its first byte only.
+std::optional<char32_t> DecodeUtf8At(std::string_view text, std::size_t& i) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  char32_t cp = 0;
+  int extra = 0;
+  if (b < 0x80) {
+    cp = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F;
+    extra = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F;
+    extra = 2;
+  } else if ((b & 0xF8) == 0xF0) {
+    cp = b & 0x07;
+    extra = 3;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+      ++i;
+      return std::nullopt;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  i += 1 + static_cast<std::size_t>(extra);
+  return cp;
 }
 
 }  // namespace
@@ -60,7 +95,7 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<std::uint8_t>(ch);
   if (ch < 32 || ch == 127) return std::nullopt;
   const auto& table = ReverseTable();
-  auto it = table.find(ch);
+  auto it = table.find(CanonicalSingleton(ch));
   if (it == table.end()) return std::nullopt;
   return it->second;
 }
@@ -107,30 +142,32 @@ std::string Utf8ToCp437(std::string_view text, char replacement) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    char32_t cp = 0;
-    int extra = 0;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F; extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F; extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07; extra = 3;
-    } else {
-      out += replacement; ++i; continue;
+    const std::optional<char32_t> cp = DecodeUtf8At(text, i);
+    if (!cp) {
+      out += replacement;
+      continue;
     }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    char32_t ch = CanonicalSingleton(*cp);
+    // A letter and the combining mark after it are one character (NFC).
+    if (TakesCombiningMark(ch)) {
+      std::size_t after = i;
+      const std::optional<char32_t> mark = DecodeUtf8At(text, after);
+      if (mark && IsCombiningMark(*mark)) {
+        if (const auto composed = Compose(ch, *mark)) {
+          ch = *composed;
+          i = after;
+        }
+      }
     }
-    if (!ok) { out += replacement; ++i; continue; }
-    i += 1 + extra;
-    if (cp == '\n' || cp == '\r' || cp == '\t' || cp == '\f') { out += static_cast<char>(cp); continue; }
-    if (cp == 0) { out += '\0'; continue; }
-    auto byte = UnicodeToCp437(cp);
+    if (ch == '\n' || ch == '\r' || ch == '\t' || ch == '\f') {
+      out += static_cast<char>(ch);
+      continue;
+    }
+    if (ch == 0) {
+      out += '\0';
+      continue;
+    }
+    const auto byte = UnicodeToCp437(ch);
     out += byte ? static_cast<char>(*byte) : replacement;
   }
   return out;

@@ -18,7 +18,9 @@ namespace quorvex {
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
 // The code page 437 byte of a Unicode character, if it has one. Printable
-// ASCII maps to itself; control characters map to nothing.
+// ASCII maps to itself; control characters map to nothing. A character that
+// NFC replaces by another (the Ohm sign) and a few look-alikes (Greek beta
+// and mu, the n-ary sum) take the byte of the one they stand for.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 
 // A code page 437 text as UTF-8, every byte drawn as its glyph (for the
@@ -30,7 +32,8 @@ std::string Cp437ToUtf8(std::string_view text);
 // control characters, as a printed document needs them.
 std::string Cp437ToUtf8Text(std::string_view text);
 
-// A UTF-8 text as code page 437. A character without a byte becomes
+// A UTF-8 text as code page 437, composed as NFC composes it (e and U+0301
+// are é; see composition.h). A character without a byte becomes
 // `replacement`; a malformed UTF-8 sequence gives one replacement per bad byte.
 // Line feed, carriage return, tab and form feed are kept as they are.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');

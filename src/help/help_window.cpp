@@ -4,9 +4,11 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "help/help_utils.h"
 #include "help/help_viewer.h"
+#include "platform/screen/contrast.h"
 #include "platform/screen/input_event.h"
 
 namespace quorvex {
@@ -38,6 +40,17 @@ void Say(HelpViewer& h, const std::string& text) {
 int LineCount(const HelpViewer& h) { return static_cast<int>(h.engine.TopicLines.size()); }
 
 bool IsColour(int c) { return c >= 0 && c <= 15; }
+
+// The selected link: in the highlight colour where that can be read on the
+// text's background; else (the start-up's bright cyan on cyan) in the text's
+// own colours the other way round, which stand apart from the text in every
+// colour set and on every terminal.
+std::pair<std::uint8_t, std::uint8_t> SelectedLinkColours(int highlight, std::uint8_t text,
+                                                          std::uint8_t back) {
+  const auto colour = static_cast<std::uint8_t>(highlight & 15);
+  if (Readable(colour, back)) return {colour, back};
+  return {back, text};
+}
 
 // The scroll limits for the loaded topic in the text area as it is now.
 void SetScrollLimits(HelpViewer& h) {
@@ -499,12 +512,15 @@ void HelpDrawTopic(HelpViewer& h, int top, int left) {
       shown = m.LinkText.substr(static_cast<std::size_t>(left - m.LinkColumn));
     }
     if (!shown.empty()) {
-      const std::uint8_t text = pct.foreColor;
-      pct.foreColor = static_cast<std::uint8_t>(h.engine.HighlightColor & 15);
+      const std::uint8_t text = pct.foreColor, back = pct.backColor;
+      const auto [fg, bg] = SelectedLinkColours(h.engine.HighlightColor, text, back);
+      pct.foreColor = fg;
+      pct.backColor = bg;
       pct.currentX = at;
       pct.currentY = m.LinkLine - top;
       pct.printLiteral(shown);
       pct.foreColor = text;
+      pct.backColor = back;
     }
   }
   m.vscHelp->setValue(m.TopLine);

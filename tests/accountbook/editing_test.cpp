@@ -476,6 +476,47 @@ TEST(PrepareTest, FieldsSelectTheirTrimmedTextOnFocus) {
   EXPECT_EQ(payment1.text, "");
 }
 
+// A click into a field prepares it exactly as the keys that lead there do:
+// its text selected (the rate's first seven characters), so that what is
+// typed replaces it, not typed in front of it at the clicked cell.
+TEST(PrepareTest, AClickPreparesAFieldAsTheKeysDo) {
+  struct Case {
+    const char* what;
+    std::function<ui::TextBox&(Vemo&)> field;
+    std::function<void(Session&)> keys;
+    std::string typed, text;  // the field's text after typing
+  };
+  const Case cases[] = {
+      {"Begin Balance", [](Vemo& v) -> ui::TextBox& { return *v.StartBalance; },
+       [](Session& s) { s.toStartBalance(); }, "7", "7"},
+      {"Interest Rate", [](Vemo& v) -> ui::TextBox& { return *v.InterestRate; },
+       [](Session& s) { s.toInterestRate(); }, "7", "7 "},
+      {"Starting Date", [](Vemo& v) -> ui::TextBox& { return *v.StartDate; },
+       [](Session& s) { s.toStartDate(); }, "0", "0"},
+      {"receipt 1's amount", [](Vemo& v) -> ui::TextBox& { return v.Payment[0]; },
+       [](Session& s) { s.toPayment(0); }, "7", "7"},
+      {"receipt 2's date", [](Vemo& v) -> ui::TextBox& { return v.Date[1]; },
+       [](Session& s) { s.toDate(1); }, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    for (const bool click : {false, true}) {
+      Session s({WorkedExample()});
+      std::string text;
+      if (click) {
+        // From the creditor's name, a click on the first cell of the field.
+        s.toCusName();
+        const Rect r = c.field(s.v()).screenRect();
+        s.script().click(r.col, r.row);
+      } else {
+        c.keys(s);
+      }
+      s.type(c.typed).call([&] { text = c.field(s.v()).text(); });
+      s.run();
+      EXPECT_EQ(text, c.text) << c.what << (click ? ", clicked" : ", by keys");
+    }
+  }
+}
+
 TEST(PrepareTest, NameFieldsKeepTheirText) {
   Session s({WorkedExample("  Spaced")});
   std::string name;

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator_session.h"
@@ -239,6 +240,51 @@ TEST(LoanInptTest, AccessKeysReachTheFieldsAndExit) {
   s.run();
   ASSERT_EQ(focus.size(), std::size(cases));
   for (std::size_t i = 0; i < focus.size(); ++i) EXPECT_EQ(focus[i], cases[i].focus) << i;
+}
+
+// Every field prepares itself when it gets the focus (its whole text
+// selected, so that typing replaces it), and a click into it prepares it
+// exactly as Tab does: from the principal (Alt+L), a click at the start of
+// the rate "9.75" and a 7 typed give "7", not "79.75".
+TEST(LoanInptTest, AClickIntoAFieldPreparesItAsTabDoes) {
+  struct Case {
+    const char* field;
+    int from;  // the access key of the field the move starts in
+    int tabs;  // Tab presses from there
+  };
+  const Case cases[] = {{"InRate", 'L', 1}, {"InTerm", 'L', 2}, {"InPrinc", 'E', 2}};
+  for (const Case& c : cases) {
+    std::string byTab, byClick;
+    for (const bool click : {false, true}) {
+      CalculatorSession s;
+      s.open("1000", "9.75");
+      const LoanInpt& in = s.c.loanInpt;
+      const std::string_view name = c.field;
+      const ui::Control& target = name == "InRate"   ? static_cast<ui::Control&>(*in.InRate)
+                                  : name == "InTerm" ? static_cast<ui::Control&>(*in.InTerm)
+                                                     : static_cast<ui::Control&>(*in.InPrinc);
+      std::string focus;
+      std::string& text = click ? byClick : byTab;
+      s.backend.key(c.from, kAlt);
+      if (click) {
+        // At the first cell of the field's text, where the form shows it.
+        const Rect r = target.screenRect();
+        s.backend.click(r.col, r.row);
+      } else {
+        for (int i = 0; i < c.tabs; ++i) s.backend.key(key::kTab);
+      }
+      s.backend.type("7").call([&] {
+        focus = s.focusName();
+        text = name == "InRate"   ? in.InRate->text()
+               : name == "InTerm" ? in.InTerm->text()
+                                  : in.InPrinc->text();
+      });
+      s.run();
+      EXPECT_EQ(focus, c.field) << (click ? "click" : "Tab");
+    }
+    EXPECT_EQ(byTab, "7") << c.field;
+    EXPECT_EQ(byClick, byTab) << c.field;
+  }
 }
 
 // ---- What the windows look like ------------------------------------------------

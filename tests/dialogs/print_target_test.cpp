@@ -18,18 +18,13 @@
 namespace quorvex {
 namespace {
 
-using testing::FreshDir;
-using testing::ReadFile;
 using testing::CurrentDirectory;
 using testing::EnvSetting;
+using testing::FreshDir;
+using testing::ReadFile;
 using testing::WriteFile;
 
 namespace fs = std::filesystem;
-
-
-
-
-
 
 constexpr int kAlt = shift::kAlt;
 
@@ -197,12 +192,13 @@ TEST(PrintTargetLayoutTest, TabVisitsTheControlsInTheirOrder) {
   DialogRun r;
   std::vector<std::string> order;
   r.backend.key('F', kAlt).call([&] { order.push_back(r.focusName()); });
-  for (int i = 0; i < 6; ++i) r.backend.key(key::kTab).call([&] { order.push_back(r.focusName()); });
+  for (int i = 0; i < 6; ++i)
+    r.backend.key(key::kTab).call([&] { order.push_back(r.focusName()); });
   r.backend.key(key::kEscape);
   r.show();
   // Tab visits the chosen option of each group; the arrows move inside a group.
   const std::vector<std::string> expected = {
-      "optPrintTarget(3)", "txtPrintFile", "optPrintAppend(1)", "cmdPrintOK",
+      "optPrintTarget(3)", "txtPrintFile",   "optPrintAppend(1)", "cmdPrintOK",
       "cmdPrintCancel",    "txtPrintCopies", "optPrintTarget(3)"};
   EXPECT_EQ(order, expected);
 }
@@ -243,9 +239,9 @@ struct CopiesCase {
 
 TEST(PrintTargetCopiesTest, TypedCopiesAreClampedAndRoundedHalfToEven) {
   const std::vector<CopiesCase> cases = {
-      {"0", 1},   {nullptr, 1}, {"abc", 1}, {"-3", 1},  {"11", 10},       {"99", 10},
-      {"2.5", 2}, {"3.5", 4},   {"  7", 7}, {"7 copies", 7}, {"1.5", 2}, {"9.5", 10},
-      {"4.49", 4}, {"1e1", 10}, {"1e999", 10},
+      {"0", 1},   {nullptr, 1}, {"abc", 1},  {"-3", 1},   {"11", 10},
+      {"99", 10}, {"2.5", 2},   {"3.5", 4},  {"  7", 7},  {"7 copies", 7},
+      {"1.5", 2}, {"9.5", 10},  {"4.49", 4}, {"1e1", 10}, {"1e999", 10},
   };
   for (const CopiesCase& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "(empty)");
@@ -253,8 +249,10 @@ TEST(PrintTargetCopiesTest, TypedCopiesAreClampedAndRoundedHalfToEven) {
     // Shift+Tab from the first option wraps round to the copies box, which
     // selects its text, so typing replaces it.
     r.backend.key(key::kTab, shift::kShift);
-    if (c.typed) r.backend.type(c.typed);
-    else r.backend.key(key::kDelete);
+    if (c.typed)
+      r.backend.type(c.typed);
+    else
+      r.backend.key(key::kDelete);
     r.backend.key(key::kEnter);
     r.show();
     EXPECT_FALSE(r.cancelled);
@@ -332,6 +330,25 @@ TEST(PrintTargetDeviceTest, FileNameBoxSelectsItsTextWhenEntered) {
   EXPECT_EQ(r.tk.printer().device(), (dir / "second.txt").string());
 }
 
+// The file and copies boxes select their text when they get the focus; a
+// click into them does so as Tab does, so that what is typed replaces it.
+TEST(PrintTargetDeviceTest, AClickIntoTheBoxesSelectsTheirTextAsTabDoes) {
+  DialogRun r;
+  const fs::path dir = FreshDir("print_target");
+  const std::string second = (dir / "second.txt").string();
+  r.chooseFile((dir / "first.txt").string()).key(key::kTab).call([&] {
+    // Where the dialog shows them: its first cell, and the copies' digit.
+    const Rect file = r.dlg().txtPrintFile->screenRect();
+    const Rect copies = r.dlg().txtPrintCopies->screenRect();
+    r.backend.click(file.col, file.row).type(second);
+    r.backend.key(key::kTab).click(copies.col + 1, copies.row).type("5").key(key::kEnter);
+  });
+  r.show(3);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(r.tk.printer().device(), second);
+  EXPECT_EQ(r.copies, 5);
+}
+
 TEST(PrintTargetDeviceTest, EmptyFileNamePrintsToLpt1) {
   const fs::path dir = FreshDir("print_target");
   EnvSetting lpt1("QUORVEX_LPT1", (dir / "lpt1.out").string());
@@ -406,8 +423,7 @@ TEST(PrintTargetDeviceTest, NoQuestionUnlessReplacingAnExistingFile) {
          EXPECT_EQ(ReadFile(d / "a.txt"), "a\n");
          EXPECT_EQ(ReadFile(d / "*.txt"), "new\n");
        }},
-      {"a folder", "folder", false,
-       [](const fs::path& d) { fs::create_directory(d / "folder"); },
+      {"a folder", "folder", false, [](const fs::path& d) { fs::create_directory(d / "folder"); },
        [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "folder")); }},
   };
   for (const QuietCase& c : cases) {

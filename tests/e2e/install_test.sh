@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Quorvex installed with cmake --install into a prefix of its own: the files
-# land where Linux looks for them, and the installed program, started from an
+# Quorvex installed with cmake --install --strip (as the README has it) into
+# a prefix of its own: the files land where Linux looks for them, the
+# program without its symbols, and the installed program, started from an
 # empty folder, makes its book there, finds its help file through the prefix
 # and ends cleanly.
 set -euo pipefail
@@ -15,10 +16,12 @@ source "$(dirname "$0")/tmux_helpers.sh"
 # (cmake --install also writes install_manifest.txt into the build tree; no
 # test reads it, so two runs at once cannot trip over it.)
 PREFIX="$WORK/prefix with blank"
-cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
+cmake --install "$BUILD" --prefix "$PREFIX" --strip >"$WORK/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$WORK/install.log")"
 BIN="$PREFIX/bin/quorvex"
 [[ -x "$BIN" ]] || fail "no executable bin/quorvex in the prefix"
+need file file
+file -L "$BIN" | grep -q ', stripped' || fail "bin/quorvex is not stripped: $(file -L "$BIN")"
 zcat "$PREFIX/share/man/man1/quorvex.1.gz" 2>/dev/null | cmp -s "$SRC/doc/quorvex.1" - ||
   fail "share/man/man1/quorvex.1.gz is not the manual page"
 # man finds the page from PATH alone, as after an install to ~/.local.
@@ -27,6 +30,8 @@ found=$(unset MANPATH; PATH="$PREFIX/bin:$PATH" man -w quorvex 2>&1) ||
 [[ "$found" == "$PREFIX/share/man/man1/quorvex.1.gz" ]] || fail "man finds $found"
 cmp -s "$SRC/README.md" "$PREFIX/share/doc/quorvex/README.md" || fail "share/doc/quorvex/README.md is missing"
 cmp -s "$SRC/LICENSE" "$PREFIX/share/doc/quorvex/copyright" || fail "share/doc/quorvex/copyright is missing"
+zcat "$PREFIX/share/doc/quorvex/changelog.gz" 2>/dev/null | cmp -s "$SRC/debian/changelog" - ||
+  fail "share/doc/quorvex/changelog.gz is not debian/changelog"
 cmp -s "$SRC/data/QUORVEX.HLP" "$PREFIX/share/quorvex/QUORVEX.HLP" ||
   fail "share/quorvex/QUORVEX.HLP is not the help file"
 out=$("$BIN" --version) || fail "the installed quorvex --version failed"

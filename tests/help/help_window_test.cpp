@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "help/help_session.h"
 #include "help/help_hooks.h"
+#include "help/help_session.h"
 #include "help/help_viewer.h"
+#include "platform/screen/contrast.h"
 
 namespace quorvex {
 namespace {
@@ -302,6 +303,36 @@ TEST(HelpLinkTest, SelectedLinkIsDrawnInTheHighlightColour) {
   EXPECT_EQ(s.backend().cellAt(r.col + 4, r.row + 1).fg, s.m().pctBackground->foreColor);
   EXPECT_EQ(s.backend().cellAt(r.col + 13, r.row + 1).fg, s.m().pctBackground->foreColor);
   EXPECT_EQ(s.e().HighlightColor, s.tk().colorSetting(0));
+}
+
+// The selected link can be read in both colour sets the program uses: the
+// start-up's black on cyan (whose highlight, bright cyan, cannot: there the
+// link is cyan on black) and, after any close, the design's black on white
+// with the highlight, blue.
+TEST(HelpLinkTest, TheSelectedLinkIsReadableInEveryColourSet) {
+  struct Set {
+    const char* what;
+    bool programOptions;
+    std::uint8_t fg, bg;  // the selected link's
+  };
+  for (const Set& set : {Set{"the start-up's options", true, kCyan, kBlack},
+                         Set{"the design colours", false, kBlue, kWhite}}) {
+    HelpSession s;
+    s.write(LinkedTopics());
+    s.reg();
+    if (set.programOptions) s.then([&] { HelpSetOptions(s.h(), 3, 0, 7, 0, 7, 11, 3); });
+    s.show("A").key(key::kTab).run();
+    const Rect r = s.m().pctBackground->screenRect();
+    const Cell link = s.backend().cellAt(r.col + 5, r.row + 1);  // "B"
+    const Cell text = s.backend().cellAt(r.col + 4, r.row + 1);
+    EXPECT_EQ(link.ch, 'B') << set.what;
+    EXPECT_EQ(link.fg, set.fg) << set.what;
+    EXPECT_EQ(link.bg, set.bg) << set.what;
+    EXPECT_TRUE(Readable(link.fg, link.bg)) << set.what;
+    EXPECT_TRUE(Readable(text.fg, text.bg)) << set.what;
+    EXPECT_NE(std::pair(link.fg, link.bg), std::pair(text.fg, text.bg))
+        << set.what << ": the selection stands apart from the text";
+  }
 }
 
 TEST(HelpLinkTest, NoLinksOneLinkShiftTabFirstAndEnterFollows) {

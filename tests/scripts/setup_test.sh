@@ -46,6 +46,7 @@ cases=(
   "clang|cmd:clang++|clang libclang-rt-dev"
   "clang's runtimes|runtime|libclang-rt-dev"
   "ccache|cmd:ccache|ccache"
+  "lintian|cmd:lintian|lintian"
   "groff|cmd:groff|groff-base"
   "man|cmd:man|man-db"
 )
@@ -54,7 +55,7 @@ package_packages="$run_packages dpkg-dev file"
 
 # What setup.sh runs, taken from this machine.
 COMMANDS=(bash env cat sed grep head mktemp rm c++ g++ clang++ ld as cmake ninja pkg-config gzip
-  dpkg-shlibdeps file tmux pgrep ps sqlite3 infocmp locale ccache groff man)
+  dpkg-shlibdeps file tmux pgrep ps sqlite3 infocmp locale ccache lintian groff man)
 for cmd in "${COMMANDS[@]}"; do
   if ! command -v "$cmd" >/dev/null; then
     [[ "${CI:-}" == true ]] && fail "this machine lacks $cmd: scripts/setup.sh test should have installed it"

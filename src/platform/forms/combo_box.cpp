@@ -27,6 +27,7 @@ int ExactItem(const std::vector<std::string>& items, const std::string& text) {
 }  // namespace
 
 void ComboBox::setText(std::string text) {
+  ++edit_.setByCode;
   listIndex_ = ExactItem(items_, text);
   edit_.anchor = edit_.caret = 0;
   scrollCol_ = 0;
@@ -60,6 +61,7 @@ void ComboBox::setListIndex(int index) {
     listIndex_ = -1;
     return;
   }
+  ++edit_.setByCode;
   bool moved = index != listIndex_;
   const std::string& item = items_[static_cast<std::size_t>(index)];
   bool textChanges = item != edit_.text;
@@ -73,11 +75,13 @@ void ComboBox::setListIndex(int index) {
 }
 
 void ComboBox::setSelStart(int start) {
+  ++edit_.setByCode;
   detail::SetCaret(edit_, start, false);
   scrollToCaret();
 }
 
 void ComboBox::setSelLength(int length) {
+  ++edit_.setByCode;
   int start = selStart();
   edit_.anchor = start;
   edit_.caret = start + std::clamp(length, 0, static_cast<int>(edit_.text.size()) - start);

@@ -63,6 +63,8 @@ class ComboBox : public Control, private detail::Popup {
   void openDrop();
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  unsigned selectionsSetByCode() const override { return edit_.setByCode; }
+  bool pressMovesCaret(int col, int) const override { return col < width - 1; }
   std::optional<std::pair<int, int>> caret() const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 

@@ -204,6 +204,12 @@ class Control {
   virtual bool tabStopInGroup() const { return true; }
   // A command button that gives the focus back after its Click.
   virtual bool givesFocusBack() const { return false; }
+  // Text and combo boxes: how many times code has set the text or the
+  // selection, and whether a press at a cell (relative to the control)
+  // would move the caret. A click that gives the focus keeps what the focus
+  // entry (GotFocus) set, as Tab does; the caret follows only a drag.
+  virtual unsigned selectionsSetByCode() const { return 0; }
+  virtual bool pressMovesCaret(int /*col*/, int /*row*/) const { return false; }
   // Whether a second quick press is a double click (a button takes it as
   // one more press).
   virtual bool takesDoubleClick() const { return true; }

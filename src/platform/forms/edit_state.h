@@ -12,6 +12,9 @@ namespace detail {
 struct EditState {
   std::string text;
   int anchor = 0, caret = 0;
+  // How many times code has set the text or the selection (a focus entry
+  // that selects the whole text, say); the user's editing does not count.
+  unsigned setByCode = 0;
   int selStart() const { return anchor < caret ? anchor : caret; }
   int selLength() const { return anchor < caret ? caret - anchor : anchor - caret; }
 };

@@ -14,12 +14,12 @@ constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 }  // namespace
 
 void Toolkit::Mouse::leave(const Form* f) {
-  if (capture && capture->form() == f) capture = nullptr;
+  if (capture && capture->form() == f) capture = nullptr, heldPress.reset();
   if (dragForm == f) drag = Drag::kNone, dragForm = nullptr;
 }
 
 void Toolkit::Mouse::forget(const Control* c) {
-  if (capture == c) capture = nullptr;
+  if (capture == c) capture = nullptr, heldPress.reset();
 }
 
 Form* Toolkit::Mouse::formAt(int col, int row) const {
@@ -73,8 +73,8 @@ void Toolkit::Mouse::moveOrRelease(const InputEvent& ev) {
     // nothing to see.
     const Rect all = im.display.screen.bounds();
     if (drag == Drag::kMove) {
-      dragForm->left = std::clamp(dragStart.col + ev.col - dragCol, 0,
-                                  std::max(all.width - dragStart.width, 0));
+      dragForm->left =
+          std::clamp(dragStart.col + ev.col - dragCol, 0, std::max(all.width - dragStart.width, 0));
       dragForm->top = std::clamp(dragStart.row + ev.row - dragRow, 0,
                                  std::max(all.height - dragStart.height, 0));
     } else {
@@ -94,6 +94,7 @@ void Toolkit::Mouse::moveOrRelease(const InputEvent& ev) {
     bool dbl = captureDouble;
     capture = nullptr;
     captureDouble = false;
+    heldPress.reset();
     Fire(c->onMouseUp, ev.button, ev.shift, hx, hy);
     // The release of a double click clicks nothing more.
     if (!dbl && c->enabledInChain())
@@ -101,6 +102,12 @@ void Toolkit::Mouse::moveOrRelease(const InputEvent& ev) {
     return;
   }
   Rect r = c->screenRect();
+  if (heldPress) {
+    // A drag from the press: the selection starts where the press was.
+    const HeldPress held = *heldPress;
+    heldPress.reset();
+    c->mouse(MouseAction::kPress, held.button, held.shift, held.col, held.row);
+  }
   c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
 }
 
@@ -124,8 +131,7 @@ bool Toolkit::Mouse::frame(Form& f, const InputEvent& ev) {
     }
     return true;
   }
-  if (f.border == Border::kSizable && ev.button == 1 && rr == fr.height - 1 &&
-      rc == fr.width - 1) {
+  if (f.border == Border::kSizable && ev.button == 1 && rr == fr.height - 1 && rc == fr.width - 1) {
     startDrag(Drag::kSize, &f, ev);
     return true;
   }
@@ -172,6 +178,9 @@ void Toolkit::Mouse::event(const InputEvent& ev) {
     return;
   }
   Control* hit = f->controlAt(ev.col, ev.row, screen.bounds());
+  // What code had set of the clicked box before its focus entry runs.
+  const bool hitHadFocus = focus.current == hit;
+  const unsigned setByCodeBefore = hit->selectionsSetByCode();
   if (f != order.activeForm() && ev.button == 1) {
     // The form comes to the front; the focus goes to the control clicked, or
     // back to the one the form had.
@@ -196,7 +205,13 @@ void Toolkit::Mouse::event(const InputEvent& ev) {
     focus.move(c);
     if (focus.current != c) return;  // a LostFocus handler kept the focus elsewhere
   }
+  // The click gave the focus, and the focus entry set the text or the
+  // selection (the whole text selected, so that typing replaces it): the
+  // press leaves that as Tab would, and moves the caret only on a drag.
+  const bool entered = ev.button == 1 && c == hit && !hitHadFocus && focus.current == c &&
+                       c->selectionsSetByCode() != setByCodeBefore;
   capture = c;
+  heldPress.reset();
   Rect r = c->screenRect();
   if (dbl && c->takesDoubleClick()) {
     captureDouble = true;
@@ -204,7 +219,10 @@ void Toolkit::Mouse::event(const InputEvent& ev) {
     return;
   }
   captureDouble = false;
-  c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
+  if (entered && c->pressMovesCaret(ev.col - r.col, ev.row - r.row))
+    heldPress = HeldPress{ev.button, ev.shift, ev.col - r.col, ev.row - r.row};
+  else
+    c->mouse(a, ev.button, ev.shift, ev.col - r.col, ev.row - r.row);
   auto [hx, hy] = handlerCell(c, ev.col, ev.row);
   Fire(c->onMouseDown, ev.button, ev.shift, hx, hy);
 }

@@ -2,6 +2,7 @@
 // dragging a form by its title or its corner, the wheel. Internal to forms/.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 #include "platform/forms/toolkit.h"
@@ -15,6 +16,12 @@ struct Toolkit::Mouse {
   // The control that got the press, until the release.
   Control* capture = nullptr;
   bool captureDouble = false;
+  // The press that gave the focus to a box its focus entry prepared: the
+  // caret goes there only when the press becomes a drag.
+  struct HeldPress {
+    int button, shift, col, row;
+  };
+  std::optional<HeldPress> heldPress;
   enum class Drag { kNone, kMove, kSize };
   Drag drag = Drag::kNone;
   Form* dragForm = nullptr;

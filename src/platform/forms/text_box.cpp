@@ -124,6 +124,7 @@ int TextBox::shownFrom(const Layout& l, const Line& line, int* from) const {
 }
 
 void TextBox::setText(std::string text) {
+  ++edit_.setByCode;
   if (text == edit_.text) {
     edit_.anchor = edit_.caret = 0;
     scrollCol_ = scrollRow_ = 0;
@@ -141,11 +142,13 @@ std::string TextBox::selText() const {
 }
 
 void TextBox::setSelStart(int start) {
+  ++edit_.setByCode;
   detail::SetCaret(edit_, start, false);
   scrollToCaret();
 }
 
 void TextBox::setSelLength(int length) {
+  ++edit_.setByCode;
   int start = selStart();
   int len = std::clamp(length, 0, static_cast<int>(edit_.text.size()) - start);
   edit_.anchor = start;
@@ -154,6 +157,7 @@ void TextBox::setSelLength(int length) {
 }
 
 void TextBox::setSelText(std::string_view text) {
+  ++edit_.setByCode;
   std::string before = edit_.text;
   detail::EditRules rules;  // code is neither limited nor locked out
   rules.multiLine = multiLine;
@@ -237,6 +241,11 @@ bool TextBox::editKey(int keyCode, int shift, int ch) {
   if (r == detail::EditResult::kRefused) toolkit().beep();
   changed(before);
   return true;
+}
+
+bool TextBox::pressMovesCaret(int col, int row) const {
+  const Layout l = layout();
+  return !(l.vbar && l.vbarRect.contains(col, row)) && !(l.hbar && l.hbarRect.contains(col, row));
 }
 
 void TextBox::mouse(MouseAction action, int button, int shift, int col, int row) {

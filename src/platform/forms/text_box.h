@@ -56,6 +56,8 @@ class TextBox : public Control {
   void drawnState(detail::DrawnState& s) const override;
   bool editKey(int keyCode, int shift, int ch) override;
   void mouse(MouseAction action, int button, int shift, int col, int row) override;
+  unsigned selectionsSetByCode() const override { return edit_.setByCode; }
+  bool pressMovesCaret(int col, int row) const override;
   std::optional<std::pair<int, int>> caret() const override;
   std::unique_ptr<Control> cloneDesign(Container* parent, std::string name) const override;
 

@@ -47,9 +47,12 @@
 // Mouse: a press focuses the control under it (unless a LostFocus handler
 // sends the focus elsewhere, which drops the click; a press on a form between
 // its controls leaves the focus where it is), a release over the same
-// control clicks it; the wheel goes to the control under the pointer (its
-// MouseWheel event, then its own scrolling). A press
-// on another form brings it to the front.
+// control clicks it. A press that gives a text or combo box the focus
+// prepares it exactly as Tab does: what its GotFocus set (the whole text
+// selected, the caret at the end) stays, and the caret goes to the pointer
+// only if the press becomes a drag. The wheel goes to the control under the
+// pointer (its MouseWheel event, then its own scrolling). A press on another
+// form brings it to the front.
 // When the active form is minimized, hidden or closed, the next form down in
 // z-order that has a control to take the focus comes to the front with it;
 // forms without one are passed over (a form of printed text would leave the

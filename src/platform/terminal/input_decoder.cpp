@@ -1,9 +1,11 @@
 #include "platform/terminal/input_decoder.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <optional>
 #include <utility>
 
+#include "common/composition.h"
 #include "common/cp437.h"
 
 namespace quorvex {
@@ -64,31 +66,52 @@ bool AddModifiers(InputEvent& e, int mods) {
 // The key of a cursor or function key final byte (CSI or SS3), 0 for none.
 int KeyOfFinal(unsigned char f) {
   switch (f) {
-    case 'A': return key::kUp;
-    case 'B': return key::kDown;
-    case 'C': return key::kRight;
-    case 'D': return key::kLeft;
-    case 'H': return key::kHome;
-    case 'F': return key::kEnd;
-    case 'P': return key::kF1;
-    case 'Q': return key::kF2;
-    case 'R': return key::kF3;
-    case 'S': return key::kF4;
-    default: return 0;
+    case 'A':
+      return key::kUp;
+    case 'B':
+      return key::kDown;
+    case 'C':
+      return key::kRight;
+    case 'D':
+      return key::kLeft;
+    case 'H':
+      return key::kHome;
+    case 'F':
+      return key::kEnd;
+    case 'P':
+      return key::kF1;
+    case 'Q':
+      return key::kF2;
+    case 'R':
+      return key::kF3;
+    case 'S':
+      return key::kF4;
+    default:
+      return 0;
   }
 }
 
 // The key of ESC [ n ~, 0 for none.
 int KeyOfTilde(int n) {
   switch (n) {
-    case 1: case 7: return key::kHome;
-    case 2: return key::kInsert;
-    case 3: return key::kDelete;
-    case 4: case 8: return key::kEnd;
-    case 5: return key::kPageUp;
-    case 6: return key::kPageDown;
-    case 23: return key::kF11;
-    case 24: return key::kF12;
+    case 1:
+    case 7:
+      return key::kHome;
+    case 2:
+      return key::kInsert;
+    case 3:
+      return key::kDelete;
+    case 4:
+    case 8:
+      return key::kEnd;
+    case 5:
+      return key::kPageUp;
+    case 6:
+      return key::kPageDown;
+    case 23:
+      return key::kF11;
+    case 24:
+      return key::kF12;
     default:
       if (n >= 11 && n <= 15) return key::kF1 + (n - 11);
       if (n >= 17 && n <= 21) return key::kF6 + (n - 17);
@@ -151,13 +174,9 @@ std::optional<InputEvent> MouseEvent(int b, int x, int y, bool release) {
                            kButtons[low], mods);
 }
 
-// One UTF-8 character at the start of `in`.
-struct Utf8 {
-  enum Status { kComplete, kIncomplete, kInvalid } status;
-  std::size_t length;  // bytes taken (kComplete) or to drop (kInvalid)
-  char32_t ch;
-};
+using Utf8 = InputDecoder::Char;
 
+// One UTF-8 character at the start of `in`.
 Utf8 DecodeUtf8(std::string_view in) {
   const unsigned char lead = At(in, 0);
   std::size_t length;
@@ -251,28 +270,87 @@ InputDecoder::Step InputDecoder::parsePlain(std::string_view in, bool final, boo
     emit(InputEvent::Key('A' + u - 1, shift::kCtrl, u));
   } else if (u < 0x20) {
     // Ctrl with \ ] ^ _ (and a stray Esc after Alt): no key of the forms.
-  } else if (u < 0x7F) {
-    emit(KeyForChar(u));
   } else {
-    const Utf8 c = DecodeUtf8(in);
-    if (c.status == Utf8::kIncomplete) {
-      if (!final) return {0};
-      ++refused_;
-      return {in.size()};
-    }
-    if (c.status == Utf8::kInvalid) {
-      ++refused_;
-      return {c.length};
-    }
-    const auto byte = UnicodeToCp437(c.ch);
-    if (!byte || *byte < 0x20 || *byte == 0x7F) {
-      ++refused_;
-    } else {
-      emit(KeyForChar(*byte));
-    }
-    return {c.length};
+    return parseCharacter(in, final, alt, out);
   }
   return {1};
+}
+
+InputDecoder::Char InputDecoder::decodeChar(std::string_view in) const {
+  const unsigned char lead = At(in, 0);
+  if (lead < 0x80) return {Char::kComplete, 1, lead};
+  if (charset_ == Charset::kUtf8) return DecodeUtf8(in);
+  // The locale's own character set (Latin-1, say), as the C library reads it.
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  const std::size_t n = std::mbrtowc(&wide, in.data(), in.size(), &state);
+  if (n == static_cast<std::size_t>(-2)) return {Char::kIncomplete, 0, 0};
+  if (n == static_cast<std::size_t>(-1) || n == 0) return {Char::kInvalid, 1, 0};
+  return {Char::kComplete, n, static_cast<char32_t>(wide)};
+}
+
+std::optional<InputDecoder::Char> InputDecoder::markAt(std::string_view in, bool final,
+                                                       bool& wait) const {
+  wait = false;
+  if (in.empty()) {
+    wait = !final;
+    return std::nullopt;
+  }
+  if (At(in, 0) < 0x80) return std::nullopt;  // no mark is ASCII
+  const Char c = decodeChar(in);
+  if (c.status == Char::kIncomplete) {
+    wait = !final;
+    return std::nullopt;
+  }
+  if (c.status != Char::kComplete || !IsCombiningMark(CanonicalSingleton(c.ch)))
+    return std::nullopt;
+  return c;
+}
+
+InputDecoder::Step InputDecoder::parseCharacter(std::string_view in, bool final, bool alt,
+                                                std::vector<InputEvent>& out) {
+  const Char c = decodeChar(in);
+  if (c.status == Char::kIncomplete) {
+    if (!final) return {0};
+    ++refused_;
+    return {in.size()};
+  }
+  if (c.status == Char::kInvalid) {
+    ++refused_;
+    return {c.length};
+  }
+  char32_t ch = CanonicalSingleton(c.ch);
+  std::size_t used = c.length;
+  // A letter that a combining mark may follow waits for the character after
+  // it, so that the pair becomes the one letter it stands for (NFC). No
+  // letter of the code page has two marks: a letter with two is refused
+  // whole. (Alt and a letter is a command: it never waits.)
+  if (!alt && TakesCombiningMark(ch)) {
+    bool wait = false;
+    const std::optional<Char> mark = markAt(in.substr(used), final, wait);
+    if (wait) return {0};
+    if (mark) {
+      used += mark->length;
+      const std::optional<Char> second = markAt(in.substr(used), final, wait);
+      if (wait) return {0};
+      const std::optional<char32_t> composed =
+          second ? std::nullopt : Compose(ch, CanonicalSingleton(mark->ch));
+      if (second) used += second->length;
+      if (!composed) {
+        ++refused_;
+        return {used};
+      }
+      ch = *composed;
+    }
+  }
+  const auto byte = UnicodeToCp437(ch);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) {
+    ++refused_;
+    return {used};
+  }
+  InputEvent e = KeyForChar(*byte);
+  if (AddModifiers(e, alt ? shift::kAlt : 0)) out.push_back(std::move(e));
+  return {used};
 }
 
 InputDecoder::Step InputDecoder::parseEscape(std::string_view in, bool final,
@@ -406,7 +484,8 @@ InputDecoder::Step InputDecoder::parseSs3(std::string_view in, bool final,
     InputEvent e = InputEvent::Key(key::kEnter, 0, '\r');  // keypad Enter
     if (AddModifiers(e, mods)) out.push_back(std::move(e));
   } else if (f >= 'j' && f <= 'y') {
-    if (auto e = ModifiedChar(f - 0x40, mods)) out.push_back(std::move(*e));  // keypad * + , - . / 0..9
+    if (auto e = ModifiedChar(f - 0x40, mods))
+      out.push_back(std::move(*e));  // keypad * + , - . / 0..9
   } else if (f == 'X') {
     if (auto e = ModifiedChar('=', mods)) out.push_back(std::move(*e));
   }

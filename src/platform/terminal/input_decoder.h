@@ -6,10 +6,21 @@
 // the backend calls flush() and the held bytes count as what they are alone.
 //
 // What it understands:
-// - UTF-8 characters, as key strokes of their code page 437 byte (letters
-//   with key codes 65..90, Shift for capitals; digits 48..57). A character
-//   with no byte, or whose byte is a control byte (it would read as Enter,
-//   Esc or Backspace to a key handler), is refused: dropped and counted.
+// - Characters in the terminal's character set (UTF-8, or the locale's own
+//   where that is not UTF-8: see Charset), as key strokes of their code page
+//   437 byte (letters with key codes 65..90, Shift for capitals; digits
+//   48..57). A character with no byte, or whose byte is a control byte (it
+//   would read as Enter, Esc or Backspace to a key handler), is refused:
+//   dropped and counted. So are wide characters (no code page 437 byte is
+//   wide) and characters of no width (zero-width spaces, joiners, a
+//   combining mark on its own).
+// - A letter and a combining mark after it (e and U+0301, as some input
+//   methods send é) as the one composed letter (NFC, composition.h); a
+//   letter with a mark that composes to nothing of the code page (a and
+//   U+0303, ã; S and U+030C, Š), or with two marks, is refused whole. So
+//   that the pair is seen whole however the bytes arrive, a Latin letter is
+//   held until the next byte comes or the Esc delay passes; a mark after
+//   anything else is a character of its own, and refused.
 // - Enter (CR, LF), Tab, Shift+Tab (ESC [ Z), Backspace (127 and 8), Esc,
 //   Ctrl+letter (bytes 1..26 but for 8, 9, 10 and 13; ch is the control
 //   byte), Ctrl+Space (byte 0), Alt+key (ESC and the key).
@@ -35,6 +46,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +57,19 @@ namespace quorvex {
 
 class InputDecoder {
  public:
+  // How the terminal sends the characters beyond ASCII: in UTF-8, or in the
+  // character set of the C library's current LC_CTYPE locale (ISO 8859-1,
+  // say), read with mbrtowc. Escape sequences are ASCII in either.
+  enum class Charset { kUtf8, kLocale };
+  // One character at the start of some bytes.
+  struct Char {
+    enum Status { kComplete, kIncomplete, kInvalid } status;
+    std::size_t length;  // bytes taken (kComplete) or to drop (kInvalid)
+    char32_t ch;
+  };
+
+  explicit InputDecoder(Charset charset = Charset::kUtf8) : charset_(charset) {}
+
   // How long a lone Esc waits for the rest of a sequence.
   static constexpr std::chrono::milliseconds kEscapeDelay{25};
   // The most bytes ever held back between calls.
@@ -79,8 +104,16 @@ class InputDecoder {
   Step parseEscape(std::string_view in, bool final, std::vector<InputEvent>& out);
   Step parseCsi(std::string_view in, bool final, std::vector<InputEvent>& out);
   Step parseSs3(std::string_view in, bool final, std::vector<InputEvent>& out);
-  // A key that is one byte or one UTF-8 character; `alt` adds Alt.
+  // A key that is one byte or one character; `alt` adds Alt.
   Step parsePlain(std::string_view in, bool final, bool alt, std::vector<InputEvent>& out);
+  // A printable character, with the combining mark that may follow it.
+  Step parseCharacter(std::string_view in, bool final, bool alt, std::vector<InputEvent>& out);
+  Char decodeChar(std::string_view in) const;
+  // The combining mark at the start of `in`, if one is; `wait` when the
+  // bytes end before that can be told.
+  std::optional<Char> markAt(std::string_view in, bool final, bool& wait) const;
+
+  Charset charset_;
 
   std::string held_;
   bool paste_ = false;

@@ -10,15 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <stdexcept>
 
-#include "common/cp437.h"
 #include "platform/screen/viewport.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminfo.h"
@@ -50,6 +49,30 @@ int OpenInput(int fd) {
   int own = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (own < 0) own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   return own;
+}
+
+// The user's locale's character type (LC_ALL, LC_CTYPE, LANG); true when its
+// character set is UTF-8. A locale that is named but not installed leaves
+// the C locale, unless its name says UTF-8: then the terminal is a UTF-8
+// one, and so is the locale taken.
+bool TakeLocaleCharacterSet() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) {
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value != nullptr && *value != '\0') {
+        name = value;
+        break;
+      }
+    }
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool saysUtf8 =
+        name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+    if (!saysUtf8 || (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr &&
+                      std::setlocale(LC_CTYPE, "en_US.UTF-8") == nullptr))
+      std::setlocale(LC_CTYPE, "C");
+  }
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 int ClampMs(std::chrono::steady_clock::duration d) {
@@ -101,12 +124,11 @@ TerminalBackend::TerminalBackend(const Endpoints& endpoints) {
 }
 
 void TerminalBackend::setUp(const Endpoints& endpoints) {
-  // ncursesw draws the glyphs in the locale's character set: it must be
-  // UTF-8. Only the character type is set, so that numbers are still read
-  // and written the C way.
-  if (std::setlocale(LC_CTYPE, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-  }
+  // ncursesw draws in the locale's character set, and the terminal sends
+  // keys in it. Only the character type is set, so that numbers are still
+  // read and written the C way.
+  utf8_ = TakeLocaleCharacterSet();
+  decoder_ = InputDecoder(utf8_ ? InputDecoder::Charset::kUtf8 : InputDecoder::Charset::kLocale);
 
   inFd_ = OpenInput(endpoints.inFd);
   outFd_ = ::fcntl(endpoints.outFd, F_DUPFD_CLOEXEC, 0);
@@ -176,11 +198,7 @@ void TerminalBackend::setUp(const Endpoints& endpoints) {
                           : ColorMode::kMonochrome;
   }
 
-  // A glyph the locale cannot draw in one cell would shift the row.
-  for (int b = 0; b < 256; ++b) {
-    const auto g = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    glyphs_[b] = ::wcwidth(g) == 1 ? g : (b == 0 ? L' ' : L'?');
-  }
+  chooseGlyphs();
 
   // What a signal handler writes when it must put the terminal back alone.
   std::string leave(kModesOff);

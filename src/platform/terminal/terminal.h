@@ -3,12 +3,17 @@
 // Output: the program's screen (80 x 25, 43 or 50) is drawn in the middle of
 // the terminal, the rest left blank. Each cell's code page 437 byte goes out
 // as its Unicode glyph, control bytes included, so no text can ever send a
-// control sequence. Colours are the terminal's 16 colours where it has them,
-// else 8 colours with bold for bright text, else plain, bold and reverse video
-// (see cell_style.h). Only what changed since the last present() is sent
-// (ncurses' refresh makes the difference), in one doupdate() per present()
-// (ncurses hands each stretch between cursor jumps to write() as it goes).
-// A terminal smaller than the screen shows the part of it that ChooseViewport
+// control sequence. The terminal's character set is the locale's (LC_ALL,
+// LC_CTYPE, LANG): in UTF-8 every glyph is drawn as it is; in any other
+// (ASCII in the C locale, ISO 8859-1 ...) the lines, corners, shades and
+// blocks come from the terminal's line-drawing set (line_drawing.h), the
+// rest as the locale's characters, and a glyph the locale lacks as "?".
+// Keys are read in the same character set. A locale that is named but not
+// installed counts as UTF-8 when its name says UTF-8. Colours are the terminal's 16 colours where
+// it has them, else 8 colours with bold for bright text, else plain, bold and reverse video (see
+// cell_style.h). Only what changed since the last present() is sent (ncurses' refresh makes the
+// difference), in one doupdate() per present() (ncurses hands each stretch between cursor jumps to
+// write() as it goes). A terminal smaller than the screen shows the part of it that ChooseViewport
 // picks (platform/screen/viewport.h): every control when they all fit, else
 // the focus and the active form, with a notice of the size needed on the
 // terminal's last row. The access key letters of captions are underlined
@@ -189,13 +194,21 @@ class TerminalBackend : public Backend {
   int originCol_ = 0, originRow_ = 0;
   // The part of the program's screen the terminal shows; none before the first present().
   std::optional<Viewport> view_;
-  std::string notice_;  // the notice shown with it; empty: none
-  bool canUnderline_ = false;             // the terminal has "smul"
-  int cursorVisibility_ = -1;             // as last set with curs_set
-  short pairs_[16][16] = {};              // colour pair per curses fg, bg; 0: none yet
-  Look looks_[2][16][16] = {};            // per access key mark, text-mode fg, bg
+  std::string notice_;          // the notice shown with it; empty: none
+  bool canUnderline_ = false;   // the terminal has "smul"
+  int cursorVisibility_ = -1;   // as last set with curs_set
+  short pairs_[16][16] = {};    // colour pair per curses fg, bg; 0: none yet
+  Look looks_[2][16][16] = {};  // per access key mark, text-mode fg, bg
   short nextPair_ = 1;
-  wchar_t glyphs_[256] = {};
+  // How each code page 437 byte is drawn: a character of the locale's set
+  // and the attributes it needs (the alternate character set for a line).
+  struct Glyph {
+    wchar_t ch = L' ';
+    unsigned attrs = 0;
+  };
+  void chooseGlyphs();
+  bool utf8_ = true;  // the locale's character set is UTF-8
+  Glyph glyphs_[256] = {};
 };
 
 }  // namespace quorvex

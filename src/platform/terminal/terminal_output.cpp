@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <type_traits>
 
 #include "common/cp437.h"
 #include "platform/screen/viewport.h"
+#include "platform/terminal/line_drawing.h"
 #include "platform/terminal/terminal.h"
 
 // Last, and without its function-like macros (refresh(), clear(), timeout()).
@@ -86,6 +89,33 @@ int TerminalBackend::terminalRows() const {
   if (restored_) return 0;
   ::set_term(screen_);
   return LINES;
+}
+
+void TerminalBackend::chooseGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const auto g = static_cast<wchar_t>(Cp437ToUnicode(byte));
+    // Byte 0 is a blank; a glyph the terminal cannot draw in one cell would
+    // shift the row.
+    Glyph& glyph = glyphs_[b];
+    if (b == 0) {
+      glyph = {L' ', 0};
+      continue;
+    }
+    char encoded[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const bool drawable =
+        ::wcwidth(g) == 1 && std::wcrtomb(encoded, g, &state) != static_cast<std::size_t>(-1);
+    const detail::LineDrawing line = detail::LineDrawingOf(byte);
+    if (utf8_ || (drawable && !line.shape) || line.letter == 0) {
+      glyph = {drawable ? g : L'?', 0};
+    } else {
+      // ncurses' acs_map holds the terminal's character for the letter, with
+      // A_ALTCHARSET, or an ASCII stand-in where the terminal has none.
+      const chtype acs = acs_map[static_cast<unsigned char>(line.letter)];
+      glyph = {static_cast<wchar_t>(acs & A_CHARTEXT), static_cast<unsigned>(acs & A_ATTRIBUTES)};
+    }
+  }
 }
 
 short TerminalBackend::pairFor(int fg, int bg) {
@@ -183,9 +213,10 @@ void TerminalBackend::present(const CellBuffer& screen, CursorState cursor,
       if (!all && was[c] == cell) continue;
       was[c] = cell;
       const Look& look = lookOf(cell);
-      const wchar_t text[2] = {look.blank ? L' ' : glyphs_[cell.ch], L'\0'};
+      const Glyph& glyph = look.blank ? glyphs_[0] : glyphs_[cell.ch];
+      const wchar_t text[2] = {glyph.ch, L'\0'};
       cchar_t cc;
-      ::setcchar(&cc, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
+      ::setcchar(&cc, text, static_cast<attr_t>(look.attrs | glyph.attrs), look.pair, nullptr);
       ::mvwadd_wch(stdscr, originRow_ + r, originCol_ + part.col + c, &cc);
     }
   }

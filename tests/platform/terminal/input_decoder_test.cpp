@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/comma_locale.h"
+#include "support/latin1_locale.h"
 
 namespace quorvex {
 namespace {
@@ -71,8 +77,8 @@ TEST_P(DecoderCase, DecodesAsOneReadAndByteByByte) {
 }
 
 const Case kKeys[] = {
-    {"SmallLetter", "a", false, {"key 65 ch 97"}},
-    {"CapitalLetter", "Z", false, {"key 90 ch 90 +shift"}},
+    {"SmallLetter", "a", true, {"key 65 ch 97"}},
+    {"CapitalLetter", "Z", true, {"key 90 ch 90 +shift"}},
     {"Digit", "7", false, {"key 55 ch 55"}},
     {"Space", " ", false, {"key 32 ch 32"}},
     {"Punctuation", "!", false, {"key 0 ch 33"}},
@@ -87,24 +93,42 @@ const Case kKeys[] = {
     {"TwoEscAfterDelay", "\x1b\x1b", true, {"key 27 ch 27", "key 27 ch 27"}},
     {"AltLetter", "\x1bx", false, {"key 88 ch 0 +alt"}},
     {"AltCapital", "\x1bX", false, {"key 88 ch 0 +shift +alt"}},
-    {"AltDigit", "\x1b" "5", false, {"key 53 ch 0 +alt"}},
+    {"AltDigit",
+     "\x1b"
+     "5",
+     false,
+     {"key 53 ch 0 +alt"}},
     {"AltEnter", "\x1b\r", false, {"key 13 ch 0 +alt"}},
     {"AltCtrlLetter", "\x1b\x06", false, {"key 70 ch 0 +ctrl +alt"}},
-    {"AltPunctuationHasNoKey", "\x1b-a", false, {"key 65 ch 97"}},
+    {"AltPunctuationHasNoKey", "\x1b-a", true, {"key 65 ch 97"}},
     {"AltShiftOAfterDelay", "\x1bO", true, {"key 79 ch 0 +shift +alt"}},
     {"AltBracketAfterDelay", "\x1b[", true, {}},
     {"CtrlA", "\x01", false, {"key 65 ch 1 +ctrl"}},
     {"CtrlC", "\x03", false, {"key 67 ch 3 +ctrl"}},
     {"CtrlZ", "\x1a", false, {"key 90 ch 26 +ctrl"}},
     {"CtrlSpace", std::string(1, '\0'), false, {"key 32 ch 0 +ctrl"}},
-    {"CtrlBackslashIgnored", "\x1c" "a", false, {"key 65 ch 97"}},
+    {"CtrlBackslashIgnored",
+     "\x1c"
+     "a",
+     true,
+     {"key 65 ch 97"}},
     {"AccentedLetter", "\xc3\xa9", false, {"key 0 ch 130"}},
     {"LightShade", "\xe2\x96\x91", false, {"key 0 ch 176"}},
     {"SharpSLookAlike", "\xce\xb2", false, {"key 0 ch 225"}},
-    {"EuroHasNoByte", "\xe2\x82\xac" "a", false, {"key 65 ch 97"}, 1},
+    {"EuroHasNoByte",
+     "\xe2\x82\xac"
+     "a",
+     true,
+     {"key 65 ch 97"},
+     1},
     {"ControlGlyphRefused", "\xe2\x86\x90\xe2\x99\xaa", false, {}, 2},
     {"HouseGlyphRefused", "\xe2\x8c\x82", false, {}, 1},
-    {"StrayContinuation", "\x80" "b", false, {"key 66 ch 98"}, 1},
+    {"StrayContinuation",
+     "\x80"
+     "b",
+     true,
+     {"key 66 ch 98"},
+     1},
     {"BadLead", "\xff", false, {}, 1},
     {"BrokenTwoByte", "\xc3(", false, {"key 0 ch 40"}, 1},
     {"Overlong", "\xc0\xaf", false, {}, 2},
@@ -165,19 +189,19 @@ const Case kSequences[] = {
     {"AccentCsiU", "\x1b[233u", false, {"key 0 ch 130"}},
     {"NoByteCsiU", "\x1b[8364;5u", false, {}},
     {"KittySubParametersDropped", "\x1b[97:65;2u", false, {}},
-    {"UnknownFinalDropped", "\x1b[99qa", false, {"key 65 ch 97"}},
-    {"UnknownTildeDropped", "\x1b[99~a", false, {"key 65 ch 97"}},
+    {"UnknownFinalDropped", "\x1b[99qa", true, {"key 65 ch 97"}},
+    {"UnknownTildeDropped", "\x1b[99~a", true, {"key 65 ch 97"}},
     {"DeviceReplyDropped", "\x1b[?1;2c", false, {}},
     {"SubParametersDropped", "\x1b[1:5A", false, {}},
-    {"IntermediateDropped", "\x1b[1 qx", false, {"key 88 ch 120"}},
+    {"IntermediateDropped", "\x1b[1 qx", true, {"key 88 ch 120"}},
     {"FocusReportDropped", "\x1b[I\x1b[O", false, {}},
-    {"PasteEndOutsidePaste", "\x1b[201~x", false, {"key 88 ch 120"}},
+    {"PasteEndOutsidePaste", "\x1b[201~x", true, {"key 88 ch 120"}},
     {"StrayByteBreaksSequence", "\x1b[1\x03", false, {"key 67 ch 3 +ctrl"}},
     {"UnfinishedAtDelay", "\x1b[1;5", true, {}},
-    {"UnknownSs3Dropped", "\x1bO~z", false, {"key 90 ch 122"}},
-    {"OverlongCsiSkipped", "\x1b[" + std::string(200, '1') + "Ab", false, {"key 66 ch 98"}},
+    {"UnknownSs3Dropped", "\x1bO~z", true, {"key 90 ch 122"}},
+    {"OverlongCsiSkipped", "\x1b[" + std::string(200, '1') + "Ab", true, {"key 66 ch 98"}},
     {"OverlongCsiEndsAtDelay", "\x1b[" + std::string(200, '1'), true, {}},
-    {"HugeParameterDropped", "\x1b[99999999999~x", false, {"key 88 ch 120"}},
+    {"HugeParameterDropped", "\x1b[99999999999~x", true, {"key 88 ch 120"}},
     // One rule for Alt, whichever way it comes: no character, no empty event.
     {"ShiftAltTabByParameter", "\x1b[1;3Z", false, {"key 9 ch 0 +shift +alt"}},
     {"ShiftAltTabByEscPrefix", "\x1b\x1b[Z", false, {"key 9 ch 0 +shift +alt"}},
@@ -219,21 +243,156 @@ INSTANTIATE_TEST_SUITE_P(Mouse, DecoderCase, ::testing::ValuesIn(kMouse),
 const Case kPaste[] = {
     {"CharactersAndLineEnds",
      "\x1b[200~aB\r\n1\n\xc3\xa9\x1b[201~c",
-     false,
+     true,
      {"key 65 ch 97 pasted", "key 66 ch 66 +shift pasted", "key 13 ch 13 pasted",
       "key 49 ch 49 pasted", "key 13 ch 13 pasted", "key 0 ch 130 pasted", "key 67 ch 99"}},
-    {"LoneCrBeforeEnd", "\x1b[200~x\r\x1b[201~\r", false,
+    {"LoneCrBeforeEnd",
+     "\x1b[200~x\r\x1b[201~\r",
+     false,
      {"key 88 ch 120 pasted", "key 13 ch 13 pasted", "key 13 ch 13"}},
     {"TabInside", "\x1b[200~\t\x1b[201~", false, {"key 9 ch 9 pasted"}},
     // A pasted text cannot act as keys: no Up, no Esc, no Ctrl+C.
-    {"SequencesInsideAreText", "\x1b[200~\x1b[A\x1b\x03q\x1b[201~", false,
+    {"SequencesInsideAreText",
+     "\x1b[200~\x1b[A\x1b\x03q\x1b[201~",
+     false,
      {"key 0 ch 91 pasted", "key 65 ch 65 +shift pasted", "key 81 ch 113 pasted"}},
     {"NoByteInside", "\x1b[200~\xe2\x82\xac\x1b[201~", false, {}, 1},
     {"EndMarkerCutAtDelay", "\x1b[200~\x1b[20", true, {}},
-    {"EmptyPaste", "\x1b[200~\x1b[201~a", false, {"key 65 ch 97"}},
+    {"EmptyPaste", "\x1b[200~\x1b[201~a", true, {"key 65 ch 97"}},
 };
 INSTANTIATE_TEST_SUITE_P(Paste, DecoderCase, ::testing::ValuesIn(kPaste),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Typed and pasted letters: what the code page holds is taken, a letter
+// sent decomposed is composed, anything else is refused and counted (the
+// backend beeps for it), never dropped unsaid.
+const Case kLetters[] = {
+    {"LetterWaitsForAMark", "e", false, {}},
+    {"LetterAfterTheDelay", "e", true, {"key 69 ch 101"}},
+    {"LetterGoesOnWithTheNextByte", "e1", false, {"key 69 ch 101", "key 49 ch 49"}},
+    {"DigitDoesNotWait", "1", false, {"key 49 ch 49"}},
+    {"AltLetterDoesNotWait",
+     "\x1b"
+     "e",
+     false,
+     {"key 69 ch 0 +alt"}},
+    {"DecomposedAcute", "e\xcc\x81", true, {"key 0 ch 130"}},
+    {"DecomposedCapitalRing", "A\xcc\x8a", true, {"key 0 ch 143"}},
+    {"DecomposedThenLetter",
+     "n\xcc\x83"
+     "a",
+     true,
+     {"key 0 ch 164", "key 65 ch 97"}},
+    {"MarkAsTheOldCodePoint", "e\xcd\x81", true, {"key 0 ch 130"}},
+    {"MarkComposingToNothingOfTheCodePage", "a\xcc\x83", true, {}, 1},
+    {"DecomposedCaronRefusedWhole",
+     "S\xcc\x8c"
+     "B",
+     true,
+     {"key 66 ch 66 +shift"},
+     1},
+    {"TwoMarksRefusedWhole", "e\xcc\x81\xcc\x82", true, {}, 1},
+    {"MarkAlone", "\xcc\x81", false, {}, 1},
+    {"MarkAfterAComposedLetter", "\xc3\xa9\xcc\x81", false, {"key 0 ch 130"}, 1},
+    {"MarkAfterADigit", "1\xcc\x81", false, {"key 49 ch 49"}, 1},
+    {"LatinLettersOutsideTheCodePage",
+     "A\xe2\x82\xac\xc5\xa0\xc5\x82\xc5\x91\xc3\x9f\xc2\xa3\xc2\xa5"
+     "B",
+     true,
+     {"key 65 ch 65 +shift", "key 0 ch 225", "key 0 ch 156", "key 0 ch 157", "key 66 ch 66 +shift"},
+     4},
+    {"WideCharacters", "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e", false, {}, 4},
+    {"ZeroWidthSpaceAndJoiner", "\xe2\x80\x8b\xe2\x80\x8d", false, {}, 2},
+    {"OhmSignIsOmega", "\xe2\x84\xa6", false, {"key 0 ch 234"}},
+    {"MicroSignAndGreekMu", "\xc2\xb5\xce\xbc", false, {"key 0 ch 230", "key 0 ch 230"}},
+    {"PastedDecomposed", "\x1b[200~e\xcc\x81\x1b[201~", false, {"key 0 ch 130 pasted"}},
+    {"PastedLetterBeforeTheEnd", "\x1b[200~e\x1b[201~", false, {"key 69 ch 101 pasted"}},
+    {"PastedRefusedWhole",
+     "\x1b[200~a\xcc\x83"
+     "1\x1b[201~",
+     false,
+     {"key 49 ch 49 pasted"},
+     1},
+};
+INSTANTIATE_TEST_SUITE_P(Letters, DecoderCase, ::testing::ValuesIn(kLetters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every letter of the code page that has a mark, sent decomposed (the letter
+// and U+0300 grave, U+0301 acute, U+0302 circumflex, U+0303 tilde, U+0308
+// diaeresis, U+030A ring or U+0327 cedilla), is typed as that letter.
+TEST(InputDecoder, ComposesEveryAccentedLetterOfTheCodePage) {
+  struct Letter {
+    const char* decomposed;
+    int byte;
+  };
+  const Letter kLettersWithMarks[] = {
+      {"e\xcc\x81", 130}, {"e\xcc\x80", 138}, {"e\xcc\x82", 136}, {"e\xcc\x88", 137},
+      {"a\xcc\x81", 160}, {"a\xcc\x80", 133}, {"a\xcc\x82", 131}, {"a\xcc\x88", 132},
+      {"a\xcc\x8a", 134}, {"i\xcc\x81", 161}, {"i\xcc\x80", 141}, {"i\xcc\x82", 140},
+      {"i\xcc\x88", 139}, {"o\xcc\x81", 162}, {"o\xcc\x80", 149}, {"o\xcc\x82", 147},
+      {"o\xcc\x88", 148}, {"u\xcc\x81", 163}, {"u\xcc\x80", 151}, {"u\xcc\x82", 150},
+      {"u\xcc\x88", 129}, {"n\xcc\x83", 164}, {"c\xcc\xa7", 135}, {"A\xcc\x88", 142},
+      {"A\xcc\x8a", 143}, {"E\xcc\x81", 144}, {"O\xcc\x88", 153}, {"U\xcc\x88", 154},
+      {"N\xcc\x83", 165}, {"C\xcc\xa7", 128}, {"y\xcc\x88", 152},
+  };
+  for (const Letter& l : kLettersWithMarks) {
+    InputDecoder d;
+    std::vector<InputEvent> out;
+    d.feed(l.decomposed, out);
+    d.flush(out);  // a second mark would refuse it
+    EXPECT_EQ(Describe(out), std::vector<std::string>{"key 0 ch " + std::to_string(l.byte)})
+        << l.decomposed;
+    EXPECT_EQ(d.takeRefused(), 0) << l.decomposed;
+  }
+}
+
+// A terminal in another character set sends the locale's bytes: in
+// ISO 8859-1 é is the one byte 0xE9; in the C locale (ASCII) no byte above
+// 127 is a character, and each is refused.
+TEST(InputDecoder, LocaleCharacterSet) {
+  struct Setting {
+    std::string locale, locpath;
+    std::string bytes;
+    std::vector<std::string> events;
+    int refused;
+  };
+  const std::string latin1 = testing::Latin1LocaleFolder();
+  std::vector<Setting> settings = {
+      {"C",
+       "",
+       "\xe9"
+       "1\xc3\xa9",
+       {"key 49 ch 49"},
+       3},
+  };
+  if (!latin1.empty())
+    settings.push_back(
+        {testing::kLatin1Locale,
+         latin1,
+         "\xe9\xa3"
+         "1\xc4\xfc\xa9",
+         {"key 0 ch 130", "key 0 ch 156", "key 49 ch 49", "key 0 ch 142", "key 0 ch 129"},
+         1});
+  for (const Setting& s : settings) {
+    testing::EnvSetting locpath(
+        "LOCPATH", s.locpath.empty() ? std::nullopt : std::optional<std::string>(s.locpath));
+    const locale_t loc = ::newlocale(LC_CTYPE_MASK, s.locale.c_str(), locale_t{});
+    ASSERT_NE(loc, locale_t{}) << s.locale;
+    const locale_t before = ::uselocale(loc);
+    InputDecoder d(InputDecoder::Charset::kLocale);
+    std::vector<InputEvent> out;
+    d.feed(s.bytes, out);
+    d.flush(out);
+    ::uselocale(before);
+    ::freelocale(loc);
+    EXPECT_EQ(Describe(out), s.events) << s.locale;
+    EXPECT_EQ(d.takeRefused(), s.refused) << s.locale;
+  }
+  if (latin1.empty()) {
+    if (testing::InCi()) FAIL() << testing::kNoLatin1Locale;
+    GTEST_SKIP() << "the C locale was checked; " << testing::kNoLatin1Locale;
+  }
+}
 
 TEST(InputDecoder, HoldsOnlyWhileASequenceIsOpen) {
   InputDecoder d;

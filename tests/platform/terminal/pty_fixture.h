@@ -20,14 +20,18 @@
 
 #include "common/cp437.h"
 #include "platform/terminal/terminal.h"
+#include "support/test_files.h"
 
 namespace quorvex {
 
-// A pseudo-terminal of a given size. A thread reads everything the program
-// side writes, so that a large frame never blocks the writer.
+// A pseudo-terminal of a given size, in a character set. The backend takes
+// the terminal's character set from the locale, so while the Pty lives LC_ALL
+// names it (a UTF-8 terminal unless told otherwise), whatever locale the
+// tests run in. A thread reads everything the program side writes, so that
+// a large frame never blocks the writer.
 class Pty {
  public:
-  Pty(int cols, int rows) {
+  Pty(int cols, int rows, const char* locale = "C.UTF-8") : locale_("LC_ALL", locale) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -92,6 +96,7 @@ class Pty {
     if (reader_.joinable()) reader_.join();
   }
 
+  testing::EnvSetting locale_;
   int master_ = -1, slave_ = -1;
   std::thread reader_;
   std::atomic<bool> stop_{false};

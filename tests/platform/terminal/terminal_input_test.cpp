@@ -106,10 +106,18 @@ TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   EXPECT_EQ(e.ch, 'q');
 
   // A wait of no time still takes what the terminal already sent.
-  pty.type("r");
+  pty.type("7");
   pollfd arrived{pty.slave(), POLLIN, 0};
   ASSERT_EQ(poll(&arrived, 1, 2000), 1);
   EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kEvent);
+  EXPECT_EQ(e.ch, '7');
+
+  // A letter waits for a combining mark that may come with it, for the
+  // Esc delay at most.
+  pty.type("r");
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);
+  EXPECT_EQ(t.wait(2000ms, e), Backend::WaitResult::kEvent);
   EXPECT_EQ(e.ch, 'r');
 }
 
@@ -128,6 +136,76 @@ TEST(TerminalBackend, CtrlZNeverReachesTheForms) {
   EXPECT_EQ(pty.output().find('\x07'), std::string::npos) << "not before the key ahead of it";
   // Then Ctrl+Z is handled, and the key after it follows.
   EXPECT_EQ(Next(t).ch, 'b');
+  EXPECT_NE(pty.output().find('\x07'), std::string::npos);
+}
+
+// What a user types into a field, as the terminal sends it: every character
+// code page 437 holds is taken as its byte, a letter sent decomposed (some
+// input methods send é as e and U+0301) as the one letter, and whatever the
+// program's one-byte text cannot hold is refused with the tone, never
+// dropped unsaid.
+TEST(TerminalBackend, TypedLetters) {
+  struct Typed {
+    const char* what;
+    std::string bytes;
+    std::string taken;  // code page 437
+    bool tone;
+  };
+  const Typed kTyped[] = {
+      {"Latin letters", "D\xc3\xa9j\xc3\xa0 vu \xc3\x85ngstr\xc3\xb6m",
+       "D\x82j\x85 vu \x8fngstr\x94m", false},
+      {"Greek and signs", "\xce\xb1\xce\xa3\xcf\x80 \xc2\xa3\xc2\xa5\xc3\x9f\xc2\xbd",
+       "\xe0\xe4\xe3 \x9c\x9d\xe1\xab", false},
+      {"decomposed letters", "e\xcc\x81te\xcc\x81 N\xcc\x83", "\x82t\x82 \xa5", false},
+      {"outside the code page",
+       "A\xe2\x82\xac\xc5\xa0\xc5\x82\xc5\x91\xc3\x9f\xc2\xa3\xc2\xa5"
+       "B",
+       "A\xe1\x9c\x9d"
+       "B",
+       true},
+      {"wide characters",
+       "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e"
+       "1",
+       "1", true},
+      {"zero-width characters",
+       "a\xe2\x80\x8b"
+       "b\xe2\x80\x8d"
+       "c",
+       "abc", true},
+      {"a mark that composes to nothing held",
+       "a\xcc\x83"
+       "1",
+       "1", true},
+  };
+  for (const Typed& typed : kTyped) {
+    Pty pty(80, 25);
+    TerminalBackend t(On(pty));
+    t.present(CellBuffer(80, 25), {}, {});
+    pty.output();
+    pty.type(typed.bytes + "\x1b[24~");  // F12 marks the end
+    std::string taken;
+    for (InputEvent e = Next(t); e.key != key::kF12; e = Next(t)) {
+      if (e.kind != InputEvent::Kind::kKey || e.ch == 0) break;
+      taken += static_cast<char>(e.ch);
+    }
+    EXPECT_EQ(Cp437ToUtf8(taken), Cp437ToUtf8(typed.taken)) << typed.what;
+    EXPECT_EQ(pty.output().find('\x07') != std::string::npos, typed.tone) << typed.what;
+  }
+}
+
+// A mark that comes after its letter was taken (the Esc delay passed) has
+// nothing to attach to: it is refused, and the letter stays.
+TEST(TerminalBackend, LateMarkIsRefused) {
+  Pty pty(80, 25);
+  TerminalBackend t(On(pty));
+  t.present(CellBuffer(80, 25), {}, {});
+  pty.output();
+  pty.type("e");
+  EXPECT_EQ(Next(t).ch, 'e');
+  pty.type(
+      "\xcc\x81"
+      "1");
+  EXPECT_EQ(Next(t).ch, '1');
   EXPECT_NE(pty.output().find('\x07'), std::string::npos);
 }
 

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/cp437.h"
 #include "pty_fixture.h"
+#include "support/comma_locale.h"
+#include "support/latin1_locale.h"
 
 namespace quorvex {
 namespace {
@@ -36,6 +41,75 @@ TEST(TerminalBackend, ControlBytesInCellsAreGlyphsNeverSequences) {
   EXPECT_NE(out.find(Cp437ToUtf8(controls)), std::string::npos)
       << "every control byte goes out as its glyph, in one run";
   EXPECT_EQ(Glyphs(t.shownRow(7), 2, 32), Cp437ToUtf8(controls));
+}
+
+// A terminal that is not UTF-8 (the locale says which: ASCII in the C
+// locale, ISO 8859-1 in a Latin-1 one) gets no UTF-8: the lines, corners,
+// shades and blocks are its own line-drawing set, switched in with smacs
+// (xterm's ESC ( 0), the texts are in its character set, and what that set
+// lacks is a "?".
+TEST(TerminalBackend, OtherCharacterSetsUseTheLineDrawingSet) {
+  struct Setting {
+    const char* locale;
+    std::string locpath;
+    std::vector<std::string> texts;  // how "Caf\x82 \x9c5 \xe0" (Café £5 α) goes out
+  };
+  const std::string latin1 = testing::Latin1LocaleFolder();
+  // ASCII has no £: the line-drawing set's is used.
+  std::vector<Setting> settings = {{"C", "", {"Caf? \x1b(0", "}\x1b(B", "5 ?"}}};
+  if (!latin1.empty())
+    settings.push_back({testing::kLatin1Locale,
+                        latin1,
+                        {"Caf\xe9 \xa3"
+                         "5 ?"}});
+  for (const Setting& s : settings) {
+    testing::EnvSetting locpath(
+        "LOCPATH", s.locpath.empty() ? std::nullopt : std::optional<std::string>(s.locpath));
+    Pty pty(80, 25, s.locale);
+    TerminalBackend t(On(pty));
+    CellBuffer b(80, 25);
+    Painter p(b, b.bounds());
+    p.fill(b.bounds(), glyph::kLightShade, kWhite, kBlue);
+    p.box({10, 5, 40, 10}, BoxStyle::kDouble, kYellow, kBlue);
+    p.box({12, 7, 20, 3}, BoxStyle::kSingle, kYellow, kBlue);
+    p.text(13, 8,
+           "Caf\x82 \x9c"
+           "5 \xe0",
+           kBlack, kWhite);
+    t.present(b, {}, {});
+    const std::string out = pty.output();
+    EXPECT_EQ(out.find("\xe2\x94"), std::string::npos) << s.locale << ": a box glyph in UTF-8";
+    EXPECT_EQ(out.find("\xe2\x96"), std::string::npos) << s.locale << ": a shade glyph in UTF-8";
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << s.locale << ": no line-drawing set";
+    // The boxes' corners and lines (ncurses may send a run of lines as one
+    // and a repeat count).
+    for (const char* line : {"lq", "k", "mq", "j", "x"})
+      EXPECT_NE(out.find(line), std::string::npos) << s.locale << ": " << line;
+    for (const std::string& text : s.texts)
+      EXPECT_NE(out.find(text), std::string::npos) << s.locale << ": " << text;
+    if (std::string(s.locale) == "C") {
+      EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) << "an ASCII terminal gets ASCII only";
+    }
+  }
+  if (latin1.empty()) {
+    if (testing::InCi()) FAIL() << testing::kNoLatin1Locale;
+    GTEST_SKIP() << "the C locale was checked; " << testing::kNoLatin1Locale;
+  }
+}
+
+// A locale that is named but not installed, with UTF-8 in its name, is a
+// UTF-8 terminal; without, the C locale's ASCII.
+TEST(TerminalBackend, LocaleNamedButNotInstalled) {
+  for (const auto& [name, utf8] : {std::pair{"xx_XX.UTF-8", true}, std::pair{"xx_XX", false}}) {
+    Pty pty(80, 25, name);
+    TerminalBackend t(On(pty));
+    CellBuffer b(80, 25);
+    Painter(b, b.bounds()).box({10, 5, 40, 10}, BoxStyle::kSingle, kYellow, kBlue);
+    t.present(b, {}, {});
+    EXPECT_EQ(pty.output().find("\u250c\u2500") != std::string::npos, utf8) << name;
+  }
 }
 
 TEST(TerminalBackend, SendsOnlyWhatChanged) {
