@@ -10,7 +10,7 @@
 namespace quorvex::batch {
 
 const char* const kUsageText =
-    "Usage: quorvex [-b DIR] [25|43|50]\n"
+    "Usage: quorvex [25|43|50] [-b DIR]\n"
     "       quorvex --statement [PREFIX] [-o FILE]\n"
     "       quorvex --csv [accounts|receipts] [--dates iso] [--no-formula-guard]\n"
     "                     [-o FILE]\n"
