@@ -1,5 +1,6 @@
-// quorvex [25|43|50]: the account book in the current folder, full screen;
-// quorvex --statement, --csv, --payoff, --check: reports on it without one.
+// quorvex [25|43|50]: the account book in the current folder (or that of
+// --book, QUORVEX_BOOK), full screen; quorvex --statement, --csv, --json,
+// --payoff, --check: reports on it without one; --import: accounts into it.
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,7 +27,7 @@
 
 int main(int argc, char** argv) {
   // Every argument is read in one place; the commands that need no screen
-  // (--help, --statement, --csv, --payoff, --check) end here.
+  // (--help, --statement, --csv, --json, --payoff, --check, --import) end here.
   const quorvex::batch::CommandLine command =
       quorvex::batch::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   // The book's folder: --book, else QUORVEX_BOOK, else the current folder.
