@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_support.h"
+#include "batch/book_import.h"
 #include "batch/book_reports.h"
 #include "book/account_database.h"
 #include "common/entry_rules.h"
@@ -404,6 +406,54 @@ TEST(Import, SkipBadStoresTheGoodOnesAfterABackup) {
   EXPECT_EQ(short_.err, Refusal("r.csv:3", "a row of 3 fields under a header of 13"));
   EXPECT_EQ(short_.out, "QUORVEX.MDB: 1 account imported with 1 receipt; 1 row refused\n");
   EXPECT_EQ(Backups(dir).size(), 1u);
+}
+
+// Any bytes at all, in an accounts file, a receipts file or both: a plan or
+// a reason, never a crash, and every refusal on a line the file has.
+TEST(Import, AnyBytesGiveAPlanOrAReason) {
+  Dice d(99);
+  const std::string alphabet =
+      ",\"\r\n\xEF\xBB\xBF"
+      "0123456789.-=' aZ\xC3\xA4\x80\xE2\x82\xAC";
+  const auto noise = [&](std::string text) {
+    const int edits = d.below(6);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = static_cast<std::size_t>(d.below(static_cast<int>(text.size())));
+      text.insert(at, 1,
+                  alphabet[static_cast<std::size_t>(d.below(static_cast<int>(alphabet.size())))]);
+      if (d.chance(30))
+        text.erase(static_cast<std::size_t>(d.below(static_cast<int>(text.size()))), 1);
+    }
+    return text;
+  };
+  const std::string accounts =
+      kAccountsHeader + kAlphaRow + "Beta,,,,,,,,,,,500.00,5.00,2000-02-29,,,\r\n";
+  const std::string receipts = kReceiptsHeader +
+                               "Alpha,,1000.00,10.00,01-01-1993,1,02-01-1993,31,100.00,Cash,,,\r\n"
+                               "Beta,,500.00,5.00,02-29-2000,1,03-01-2000,1,1.00,,,,\r\n";
+  int whole = 0, refusals = 0, unreadable = 0;  // the noise reaches every outcome
+  for (int i = 0; i < 3000; ++i) {
+    const batch::ImportFile a{"a.csv", noise(accounts)};
+    const std::optional<batch::ImportFile> r =
+        d.chance(70) ? std::optional<batch::ImportFile>({"r.csv", noise(receipts)}) : std::nullopt;
+    const batch::ImportPlan plan = batch::PlanImport(a, r, d.chance(50));
+    const auto lines = [](const std::string& text) {
+      return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+             static_cast<int>(std::count(text.begin(), text.end(), '\r'));
+    };
+    for (const batch::ImportRefusal& refusal : plan.refused) {
+      EXPECT_GE(refusal.line, 1);
+      EXPECT_LE(refusal.line, lines(refusal.file == "a.csv" ? a.text : r->text)) << refusal.reason;
+      EXPECT_FALSE(refusal.reason.empty());
+    }
+    EXPECT_LE(plan.accounts.size(), 2u);
+    whole += plan.accounts.size() == 2 && plan.refused.empty();
+    refusals += !plan.refused.empty();
+    unreadable += plan.unreadable.has_value();
+  }
+  EXPECT_GT(whole, 100);
+  EXPECT_GT(refusals, 100);
+  EXPECT_GT(unreadable, 100);
 }
 
 // Endless input is refused once it is more than any export, not read for ever.
