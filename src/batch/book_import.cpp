@@ -28,7 +28,7 @@ constexpr const char* kReceiptReference = "Reference";
 constexpr std::array<const char*, 8> kReceiptFileColumns = {
     "Receipt", "Date", "Days", "Amount", "Reference", "Interest", "Principal", "Balance"};
 // The account's columns a receipts row repeats, to find its account by, in
-// the order ReceiptTable holds them.
+// the order AccountTerms holds them.
 constexpr std::array<AccountColumn, 5> kRepeatedColumns = {
     AccountColumn::CusName, AccountColumn::DebtorName, AccountColumn::StartBalance,
     AccountColumn::InterestRate, AccountColumn::StartDate};
@@ -121,20 +121,17 @@ std::string DateOf(std::string_view typed, const char* what) {
 struct Planned {
   int line = 0;
   AccountRecord record;
-  std::vector<std::string> repeated;  // kRepeatedColumns as the receipts file writes them
+  std::optional<AccountTerms> repeated;  // as the receipts file writes them
   std::optional<std::string> refusal;
   int receipts = 0;
   bool receiptsGiven = false;
 };
 
 // The values of kRepeatedColumns as an export writes them of `record`.
-std::vector<std::string> RepeatedOf(const AccountRecord& record) {
-  const ReceiptTable t = ReceiptTableOf(record, {});
-  return {t.creditor, t.debtor, t.beginningBalance, t.rate, t.startingDate};
-}
+AccountTerms RepeatedOf(const AccountRecord& record) { return TermsOf(record, {}); }
 
 // The same values of a receipts row, made as the account's would be.
-std::vector<std::string> RepeatedOf(const CsvRow& row, const Header& header, bool guard) {
+AccountTerms RepeatedOf(const CsvRow& row, const Header& header, bool guard) {
   AccountRecord record;
   for (const AccountColumn column : kRepeatedColumns) {
     const AccountField& f = FieldOf(column);
@@ -277,18 +274,17 @@ bool GiveReceipts(const CsvText& receipts, const std::string& receiptsName,
   // a row of other names and terms, or a receipt 1, starts the next account.
   std::size_t next = 0;  // the first account not yet given receipts
   Planned* current = nullptr;
-  std::vector<std::string> currentKeys;
+  AccountTerms currentKeys;
   for (std::size_t i = 1; i < receipts.rows.size(); ++i) {
     const CsvRow& row = receipts.rows[i];
     Planned* owner = nullptr;  // the account the row was found to belong to
     try {
       if (std::optional<std::string> count = FieldCountError(row, rheader)) throw Refused{*count};
-      const std::vector<std::string> keys = RepeatedOf(row, rheader, guard);
+      const AccountTerms keys = RepeatedOf(row, rheader, guard);
       const std::string number = TrimBlanks(Field(row, rheader, kReceiptNumber));
       if (!current || keys != currentKeys || number.empty() || number == "1") {
         current = nullptr;
         for (std::size_t a = next; a < planned.size(); ++a) {
-          if (planned[a].refusal && planned[a].repeated.empty()) continue;
           if (planned[a].repeated == keys && !planned[a].receiptsGiven) {
             current = &planned[a];
             next = a + 1;

@@ -103,15 +103,17 @@ std::string CsvHeader() {
   return out;
 }
 
+AccountTerms TermsOf(const AccountRecord& record, const ExportOptions& options) {
+  return {FieldText(record.get(C::CusName)), FieldText(record.get(C::DebtorName)),
+          FieldAmount(record.get(C::StartBalance)), FieldAmount(record.get(C::InterestRate)),
+          ExportDate(Cp437ToUtf8(record.get(C::StartDate)), options)};
+}
+
 ReceiptTable ReceiptTableOf(const AccountRecord& record, const ExportOptions& options) {
   ReceiptTable t;
+  static_cast<AccountTerms&>(t) = TermsOf(record, options);
   Ledger ledger;
   t.outcome = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
-  t.creditor = FieldText(record.get(C::CusName));
-  t.debtor = FieldText(record.get(C::DebtorName));
-  t.beginningBalance = FieldAmount(record.get(C::StartBalance));
-  t.rate = FieldAmount(record.get(C::InterestRate));
-  t.startingDate = ExportDate(Cp437ToUtf8(record.get(C::StartDate)), options);
   // Without a computation the statement prints receipt 1's cells with zero
   // figures; when those cells are empty the account has no receipt at all.
   const bool noReceipt = t.outcome.status == LedgerStatus::kNotComputed &&

@@ -53,8 +53,13 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome = nullpt
 struct ReceiptLine {
   std::string number, date, days, amount, reference, interest, principal, balance;
 };
-struct ReceiptTable {
+// The account's names and terms that each receipts row repeats.
+struct AccountTerms {
   std::string creditor, debtor, beginningBalance, rate, startingDate;
+  bool operator==(const AccountTerms&) const = default;
+};
+AccountTerms TermsOf(const AccountRecord& record, const ExportOptions& options);
+struct ReceiptTable : AccountTerms {
   std::vector<ReceiptLine> receipts;
   std::vector<std::string> cuts;  // as CsvRows' `cuts`
   LedgerOutcome outcome;
