@@ -148,8 +148,7 @@ TEST(RefusedBook, EveryCommandSaysWhyAndLeavesTheBookAsItWas) {
          WriteBook(dir, {WorkedExample("Alpha"), WorkedExample("Charlie")});
          Sql(dir / kAccountFileName, "PRAGMA user_version=2");
        },
-       {1, kNewer, ""},
-       {2, kNewer, ""}},
+       {1, kNewer, ""}, {2, kNewer, ""}},
   };
   for (const BookCase& c : cases) {
     for (const auto& command : kEveryCommand) {
