@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
   // The book's folder: --book, else QUORVEX_BOOK, else the current folder.
   std::filesystem::path bookDir = ".";
   if (command.bookFolder) {
-    bookDir = *command.bookFolder;
+    bookDir = quorvex::batch::BookFolder(*command.bookFolder);
   } else if (const char* named = std::getenv("QUORVEX_BOOK"); named && *named) {
-    bookDir = named;
+    bookDir = quorvex::batch::BookFolder(named);
   }
   {
     quorvex::SystemClock clock;

@@ -418,6 +418,14 @@ class Runner {
 
 }  // namespace
 
+std::filesystem::path BookFolder(const std::filesystem::path& named) {
+  std::error_code ec;
+  if (named.filename() != kAccountFileName || std::filesystem::is_directory(named, ec))
+    return named;
+  const std::filesystem::path folder = named.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::string ErrorLine(const std::string& what, int code) {
   return "quorvex: " + what + ": " + ErrorText(code) + " (error " + std::to_string(code) + ")";
 }
@@ -437,7 +445,7 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
       // "Disk full"), not the end of the process with a file half written.
       std::signal(SIGXFSZ, SIG_IGN);
       BatchContext inBook = context;
-      if (command.bookFolder) inBook.directory = *command.bookFolder;
+      if (command.bookFolder) inBook.directory = BookFolder(*command.bookFolder);
       return Runner(command, inBook).run();
     }
   }

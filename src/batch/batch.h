@@ -39,6 +39,11 @@ struct BatchContext {
 // A command's --book folder takes the place of `context.directory`.
 std::optional<int> RunCommand(const CommandLine& command, const BatchContext& context);
 
+// The folder of the book that --book or QUORVEX_BOOK names: the folder
+// given, or the folder of a path to the book's file itself (one ending in
+// QUORVEX.MDB that is no folder); "." for the current one.
+std::filesystem::path BookFolder(const std::filesystem::path& named);
+
 // "quorvex: <what>: <the error's text> (error <code>)".
 std::string ErrorLine(const std::string& what, int code);
 

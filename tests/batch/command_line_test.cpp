@@ -143,6 +143,12 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       // The book named, here or by its folder.
       {{"-b", ".", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
       {{"--book=.", "--csv"}, 0, csv, ""},
+      {{"-b", "QUORVEX.MDB", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"-b", "./QUORVEX.MDB", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--book", "elsewhere/QUORVEX.MDB", "--check"},
+       2,
+       "",
+       "quorvex: elsewhere/QUORVEX.MDB: File not found (error 53)\n"},
       {{"--book", "elsewhere", "--check"},
        2,
        "",

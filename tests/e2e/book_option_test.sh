@@ -40,7 +40,11 @@ keys Enter
 [[ "$(wait_status)" == 0 ]] || fail "the program did not end well"
 [[ -z "$(ls -A "$ELSEWHERE")" ]] || fail "files in the folder it was started in: $(ls -A "$ELSEWHERE")"
 
-# The variable names the folder for the commands; --book wins over it.
+# The variable names the folder (or the book's file) for the commands;
+# --book wins over it.
+out=$(cd "$ELSEWHERE" && QUORVEX_BOOK="$NAMED/QUORVEX.MDB" "$BIN" --check) ||
+  fail "--check by QUORVEX_BOOK's file: $out"
+[[ "$out" == "$NAMED/QUORVEX.MDB: sound, 1 account" ]] || fail "--check by QUORVEX_BOOK's file said '$out'"
 out=$(cd "$ELSEWHERE" && QUORVEX_BOOK="$NAMED" "$BIN" --check) || fail "--check by QUORVEX_BOOK: $out"
 [[ "$out" == "$NAMED/QUORVEX.MDB: sound, 1 account" ]] || fail "--check by QUORVEX_BOOK said '$out'"
 set +e
