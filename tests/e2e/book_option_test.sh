@@ -25,15 +25,7 @@ store_acme_loans "$NAMED"
 ls "$NAMED"/QUORVEX.MDB.*.bak >/dev/null 2>&1 || fail "no backup beside the named book"
 # A print file named without a folder goes beside the book.
 keys C-p
-wait_for "Print Target"
-wait_for "If file exists:"
-keys M-f
-keys Tab
-typed "statement.txt"
-wait_for "statement.txt"
-keys Enter
-wait_gone "Print Target"
-wait_document "$NAMED/statement.txt"
+BOOK="$NAMED" print_to_file statement.txt
 keys Escape
 wait_for "Exit program"
 keys Enter
