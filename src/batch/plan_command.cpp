@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <variant>
+#include <vector>
 
 #include "batch/book_reports.h"
+#include "batch/json_writer.h"
 #include "book/account_texts.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
@@ -54,7 +56,15 @@ std::string Row(std::initializer_list<std::pair<std::string, bool>> fields) {
   return row + "\r\n";
 }
 
-std::string PlanCsv(const AccountRecord& record, const Plan& plan) {
+std::string Text(const AccountRecord& record, AccountColumn column) {
+  return Cp437ToUtf8(TrimBlanks(record.get(column)));
+}
+
+std::string DateOf(std::int32_t day, const ExportOptions& options) {
+  return ExportDate(FormatDate(day, "mm-dd-yyyy"), options);
+}
+
+std::string PlanCsv(const AccountRecord& record, const Plan& plan, const ExportOptions& options) {
   std::string out = Row({{"Creditor", true},
                          {"Debtor", true},
                          {"Receipt", true},
@@ -64,19 +74,45 @@ std::string PlanCsv(const AccountRecord& record, const Plan& plan) {
                          {"Interest", true},
                          {"Principal", true},
                          {"Balance", true}});
-  const std::string creditor = Cp437ToUtf8(TrimBlanks(record.get(C::CusName)));
-  const std::string debtor = Cp437ToUtf8(TrimBlanks(record.get(C::DebtorName)));
+  const std::string creditor = Text(record, C::CusName), debtor = Text(record, C::DebtorName);
+  const bool guard = options.formulaGuard;
   for (const PlanRow& r : plan.rows)
-    out += Row({{creditor, true},
-                {debtor, true},
-                {r.number == 0 ? std::string("Extra") : std::to_string(r.number), true},
-                {FormatDate(r.day, "mm-dd-yyyy"), true},
+    out += Row({{creditor, guard},
+                {debtor, guard},
+                {r.number == 0 ? std::string("Extra") : std::to_string(r.number), guard},
+                {DateOf(r.day, options), guard},
                 {std::to_string(r.days), false},
                 {Amount(r.amount), false},
                 {Amount(r.interest), false},
                 {Amount(r.principal), false},
                 {Amount(r.balance), false}});
   return out;
+}
+
+std::string PlanJson(const AccountRecord& record, const WorkedPlan& worked,
+                     const ExportOptions& options) {
+  std::vector<std::string> receipts;
+  for (const PlanRow& r : worked.plan.rows)
+    receipts.push_back(JsonObject()
+                           .raw("receipt", r.number == 0 ? "null" : std::to_string(r.number))
+                           .raw("extra", r.number == 0 ? "true" : "false")
+                           .text("date", DateOf(r.day, options))
+                           .raw("days", std::to_string(r.days))
+                           .text("amount", Amount(r.amount))
+                           .text("interest", Amount(r.interest))
+                           .text("principal", Amount(r.principal))
+                           .text("balance", Amount(r.balance))
+                           .str());
+  const char* const every[] = {"month", "2weeks", "week"};
+  JsonObject o;
+  o.text("creditor", Text(record, C::CusName))
+      .text("debtor", Text(record, C::DebtorName))
+      .text("summary", worked.summary)
+      .text("regular", Amount(worked.plan.regular))
+      .text("every", every[static_cast<int>(worked.terms.schedule)])
+      .text("interest", Amount(worked.plan.totalInterest))
+      .raw("receipts", JsonArray(receipts));
+  return o.str() + "\n";
 }
 
 std::string PlanText(const WorkedPlan& worked) {
@@ -106,7 +142,8 @@ std::optional<std::string> PlanValueMisuse(const CommandLine::PlanValues& values
   return std::nullopt;
 }
 
-PlanReport PlanReportOf(const AccountRecord& record, const CommandLine::PlanValues& values) {
+PlanReport PlanReportOf(const AccountRecord& record, const CommandLine::PlanValues& values,
+                        bool json, const ExportOptions& options) {
   const AccountStart start = StartOf(TextsOf(record));
   PlanReport report;
   // Receipts that cannot be worked out leave nothing to plan from: the form
@@ -131,7 +168,11 @@ PlanReport PlanReportOf(const AccountRecord& record, const CommandLine::PlanValu
     return report;
   }
   const WorkedPlan& plan = std::get<WorkedPlan>(worked);
-  report.document = values.csv ? PlanCsv(record, plan.plan) : PlanText(plan);
+  if (json) {
+    report.document = PlanJson(record, plan, options);
+  } else {
+    report.document = values.csv ? PlanCsv(record, plan.plan, options) : PlanText(plan);
+  }
   return report;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "batch/command_line.h"
+#include "batch/export_options.h"
 #include "book/account_record.h"
 
 namespace quorvex::batch {
@@ -24,15 +25,21 @@ std::optional<std::string> PlanValueMisuse(const CommandLine::PlanValues& values
 
 // The plan of `record` by `values`, or the planner's refusal (without its
 // blanks around). The text: the summary line, an empty line, the columns and
-// one row a receipt, as the planner's list shows them. The CSV (--csv): a
-// header row and one row a receipt (creditor, debtor, the receipt's number
-// or "Extra", its date MM-DD-YYYY, days, amount, interest, principal,
-// balance, amounts with two decimals), quoted and guarded as CsvField does.
-// Raises RuntimeError(6) when a figure leaves Money's range.
+// one row a receipt, as the planner's list shows them. The CSV (values.csv):
+// a header row and one row a receipt (creditor, debtor, the receipt's
+// number or "Extra", its date, days, amount, interest, principal, balance,
+// amounts with two decimals), quoted as CsvField does and its texts guarded
+// unless options say not. The JSON (`json`): one object and a line end, the
+// creditor, the debtor, the summary, the regular amount and the schedule,
+// and "receipts", one object a receipt ("receipt" its number, null for the
+// extra one, and "extra"), amounts as decimal strings. Dates MM-DD-YYYY, or
+// YYYY-MM-DD with options.isoDates. Raises RuntimeError(6) when a figure
+// leaves Money's range.
 struct PlanReport {
   std::optional<std::string> document;
   std::string refusal;
 };
-PlanReport PlanReportOf(const AccountRecord& record, const CommandLine::PlanValues& values);
+PlanReport PlanReportOf(const AccountRecord& record, const CommandLine::PlanValues& values,
+                        bool json, const ExportOptions& options);
 
 }  // namespace quorvex::batch

@@ -40,6 +40,58 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       statementOfAlpha + batch::StatementDocument(beta.record(), StatementDay());
   const std::string csv =
       batch::CsvHeader() + batch::CsvRows(alpha.record()) + batch::CsvRows(beta.record());
+  const std::string accountsHeader =
+      "Creditor,Address,City,State,Zip,Debtor,Debtor address,Debtor city,Debtor state,"
+      "Debtor zip,Notes,Beginning balance,Rate,Starting date,Balance,Interest,Principal\r\n";
+  const std::string accountsCsv = accountsHeader +
+                                  "Alpha,,,,,,,,,,,1000.00,10.00,01-01-1993,815.46,15.46,184.54\r\n"
+                                  "Beta,,,,,,,,,,,1000.00,10.00,01-01-1993,815.46,15.46,184.54\r\n";
+  const std::string accountsIso = accountsHeader +
+                                  "Alpha,,,,,,,,,,,1000.00,10.00,1993-01-01,815.46,15.46,184.54\r\n"
+                                  "Beta,,,,,,,,,,,1000.00,10.00,1993-01-01,815.46,15.46,184.54\r\n";
+  const auto accountJson = [](const std::string& name) {
+    return "{\"creditor\": \"" + name +
+           "\", \"address\": \"\", \"city\": \"\", \"state\": \"\", \"zip\": \"\", "
+           "\"debtor\": \"\", \"debtorAddress\": \"\", \"debtorCity\": \"\", "
+           "\"debtorState\": \"\", \"debtorZip\": \"\", \"notes\": \"\", "
+           "\"beginningBalance\": \"1000.00\", \"rate\": \"10.00\", "
+           "\"startingDate\": \"01-01-1993\", \"balance\": \"815.46\", "
+           "\"interest\": \"15.46\", \"principal\": \"184.54\"}";
+  };
+  const auto receiptsJson = [](const std::string& name, const std::string& jan,
+                               const std::string& feb, const std::string& mar) {
+    return "{\"creditor\": \"" + name +
+           "\", \"debtor\": \"\", \"beginningBalance\": \"1000.00\", \"rate\": \"10.00\", "
+           "\"startingDate\": \"" +
+           jan + "\", \"receipts\": [{\"receipt\": 1, \"date\": \"" + feb +
+           "\", \"days\": 31, \"amount\": \"100.00\", \"reference\": \"Check 101\", "
+           "\"interest\": \"8.49\", \"principal\": \"91.51\", \"balance\": \"908.49\"}, "
+           "{\"receipt\": 2, \"date\": \"" +
+           mar +
+           "\", \"days\": 28, \"amount\": \"100.00\", \"reference\": \"Cash\", "
+           "\"interest\": \"6.97\", \"principal\": \"93.03\", \"balance\": \"815.46\"}]}";
+  };
+  const std::string accountsJson =
+      "[\n" + accountJson("Alpha") + ",\n" + accountJson("Beta") + "\n]\n";
+  const std::string receiptsJsonUs =
+      "[\n" + receiptsJson("Alpha", "01-01-1993", "02-01-1993", "03-01-1993") + ",\n" +
+      receiptsJson("Beta", "01-01-1993", "02-01-1993", "03-01-1993") + "\n]\n";
+  const std::string receiptsJsonIso =
+      "[\n" + receiptsJson("Alpha", "1993-01-01", "1993-02-01", "1993-03-01") + ",\n" +
+      receiptsJson("Beta", "1993-01-01", "1993-02-01", "1993-03-01") + "\n]\n";
+  const std::string payoffJson =
+      "{\"creditor\": \"Alpha\", \"debtor\": \"\", \"asOf\": \"04-01-1993\", "
+      "\"from\": \"last receipt\", \"fromDate\": \"03-01-1993\", \"days\": 31, "
+      "\"balance\": \"815.46\", \"rate\": \"10.00\", \"interest\": \"6.93\", "
+      "\"payoff\": \"822.39\", \"perDiem\": \"0.22\"}\n";
+  const std::string payoffJsonIso =
+      "{\"creditor\": \"Alpha\", \"debtor\": \"\", \"asOf\": \"1993-04-01\", "
+      "\"from\": \"last receipt\", \"fromDate\": \"1993-03-01\", \"days\": 31, "
+      "\"balance\": \"815.46\", \"rate\": \"10.00\", \"interest\": \"6.93\", "
+      "\"payoff\": \"822.39\", \"perDiem\": \"0.22\"}\n";
+  const std::string checkJson =
+      "{\"book\": \"QUORVEX.MDB\", \"sound\": true, \"accounts\": 2, \"notes\": [], "
+      "\"findings\": []}\n";
 
   const std::string planCsv = PlanCsvOfWorkedExample("Alpha");
   // The plans the other forms give, as the plan's own tests check them.
@@ -122,6 +174,36 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        planWithinAndBy,
        ""},
       {{"--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      // The exports: the accounts' columns, the receipts, CSV and JSON.
+      {{"--csv", "receipts"}, 0, csv, ""},
+      {{"--csv=receipts", "--no-formula-guard"}, 0, csv, ""},
+      {{"--csv", "accounts"}, 0, accountsCsv, ""},
+      {{"--csv=accounts", "-o", "a.csv"}, 0, "", "", "a.csv", accountsCsv},
+      {{"accounts", "--csv", "--dates", "iso"}, 0, accountsIso, ""},
+      {{"--csv", "accounts", "--dates=mm-dd-yyyy"}, 0, accountsCsv, ""},
+      {{"--json"}, 0, receiptsJsonUs, ""},
+      {{"--json", "receipts", "--dates", "iso"}, 0, receiptsJsonIso, ""},
+      {{"--json=accounts"}, 0, accountsJson, ""},
+      {{"--json", "accounts", "--output", "a.json"}, 0, "", "", "a.json", accountsJson},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--json"}, 0, payoffJson, ""},
+      {{"--json", "--dates", "iso", "--payoff", "Alpha", "--as-of", "04-01-1993"},
+       0,
+       payoffJsonIso,
+       ""},
+      {{"--check", "--json"}, 0, checkJson, ""},
+      // The book named, here or by its folder.
+      {{"-b", ".", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--book=.", "--csv"}, 0, csv, ""},
+      {{"-b", "QUORVEX.MDB", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"-b", "./QUORVEX.MDB", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--book", "elsewhere/QUORVEX.MDB", "--check"},
+       2,
+       "",
+       "quorvex: elsewhere/QUORVEX.MDB: File not found (error 53)\n"},
+      {{"--book", "elsewhere", "--check"},
+       2,
+       "",
+       "quorvex: elsewhere/QUORVEX.MDB: File not found (error 53)\n"},
       {{"--help"}, 0, kUsageText, ""},
       {{"-h"}, 0, kUsageText, ""},
       {{"--he"}, 0, kUsageText, ""},
@@ -169,7 +251,27 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        2,
        "",
        Usage("option '--debtor' needs a name")},
-      {{"--csv=yes"}, 2, "", Usage("option '--csv' takes no value")},
+      {{"--csv=yes"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'yes'")},
+      {{"--json", "all"}, 2, "", Usage("option '--json' wants accounts or receipts, not 'all'")},
+      {{"--check", "--json=accounts"},
+       2,
+       "",
+       Usage("option '--json' takes no value with --payoff, --plan or --check")},
+      {{"--csv", "--dates", "us"},
+       2,
+       "",
+       Usage("option '--dates' wants iso or mm-dd-yyyy, not 'us'")},
+      {{"--csv", "--dates"}, 2, "", Usage("option '--dates' needs iso or mm-dd-yyyy")},
+      {{"--import"}, 2, "", Usage("option '--import' needs a file name")},
+      {{"--import="}, 2, "", Usage("option '--import' needs a file name")},
+      {{"--import", "a.csv", "--receipts"},
+       2,
+       "",
+       Usage("option '--receipts' needs a file name (--import) or a number (--plan)")},
+      {{"-b"}, 2, "", Usage("option '--book' needs the book's folder")},
+      {{"--book", "--check"}, 2, "", Usage("option '--book' needs the book's folder")},
+      {{"--import", "missing.csv"}, 1, "", "quorvex: missing.csv: File not found (error 53)\n"},
+      {{"--import", "."}, 1, "", "quorvex: .: Path/File access error (error 75)\n"},
       {{"--help=me"}, 2, "", Usage("option '--help' takes no value")},
       // An option given twice, in any of its forms.
       {{"--csv", "--output", "a.csv", "--output", "b.csv"},
@@ -184,8 +286,11 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        "",
        Usage("option '--as-of' given twice")},
       // Arguments nothing takes.
-      {{"--csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
-      {{"extra", "--csv"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--csv", "extra"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'extra'")},
+      {{"extra", "--csv"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'extra'")},
+      {{"--csv", "accounts", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--csv=accounts", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--import", "a.csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
       {{"--check", "--", "x"}, 2, "", Usage("unexpected argument 'x'")},
       {{"--statement", "A", "B"}, 2, "", Usage("unexpected argument 'B'")},
       {{"--statement=A", "B"}, 2, "", Usage("unexpected argument 'B'")},
@@ -201,20 +306,50 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--check", "--csv"},
        2,
        "",
-       Usage("only one of --statement, --csv, --payoff, --plan and --check")},
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--csv", "--json"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--import", "a.csv", "--check"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
       {{"--check", "-o", "x"},
        2,
        "",
-       Usage("option '--output' goes with --statement, --csv or --plan")},
-      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement, --csv or --plan")},
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--output", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
       {{"43", "--output", "x"},
        2,
        "",
-       Usage("option '--output' goes with --statement, --csv or --plan")},
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
       {{"--help", "-o", "x"},
        2,
        "",
-       Usage("option '--output' goes with --statement, --csv or --plan")},
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--check", "--json", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--import", "a.csv", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--dates", "iso"}, 2, "", Usage("option '--dates' goes with --csv or --json")},
+      {{"--statement", "--dates", "iso"},
+       2,
+       "",
+       Usage("option '--dates' goes with --csv or --json")},
+      {{"--json", "--no-formula-guard"},
+       2,
+       "",
+       Usage("option '--no-formula-guard' goes with --csv or --import")},
+      {{"--receipts", "r.csv"}, 2, "", Usage("option '--receipts' goes with --import or --plan")},
+      {{"--csv", "--skip-bad"}, 2, "", Usage("option '--skip-bad' goes with --import")},
       {{"--as-of", "04-01-1993"}, 2, "", Usage("option '--as-of' goes with --payoff")},
       {{"--csv", "--debtor", "Doe"},
        2,
@@ -237,7 +372,7 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--receipts", "12"},
        2,
        "",
-       Usage("option '--receipts' goes with --plan")},
+       Usage("option '--receipts' goes with --import or --plan")},
       {{"--csv", "--clear-by", "03-01-1994"}, 2, "", Usage("option '--clear-by' goes with --plan")},
       {{"--every", "week"}, 2, "", Usage("option '--every' goes with --plan")},
       {{"--from", "04-01-1993"}, 2, "", Usage("option '--from' goes with --plan")},
@@ -250,11 +385,11 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--plan", "Alpha", "--payment", "100", "--statement"},
        2,
        "",
-       Usage("only one of --statement, --csv, --payoff, --plan and --check")},
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
       {{"--plan", "Alpha", "--payoff", "Alpha", "--as-of", "04-01-1993"},
        2,
        "",
-       Usage("only one of --statement, --csv, --payoff, --plan and --check")},
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
       {{"--plan", "Alpha", "--payment", "100", "--receipts", "12"},
        2,
        "",
@@ -276,13 +411,44 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        "",
        Usage("option '--every' given twice")},
       {{"--pay", "100"}, 2, "", Usage("option '--pay' is ambiguous (--payoff, --payment)")},
+      {{"--plan", "Alpha", "--payment", "100", "--csv", "--json"},
+       2,
+       "",
+       Usage("options '--csv' and '--json' do not go together")},
+      {{"--plan", "Alpha", "--payment", "100", "--csv=accounts"},
+       2,
+       "",
+       Usage("option '--csv' takes no value with --plan")},
+      {{"--plan", "Alpha", "--payment", "100", "--json=receipts"},
+       2,
+       "",
+       Usage("option '--json' takes no value with --payoff, --plan or --check")},
+      {{"--plan", "Alpha", "--payment", "100", "--dates", "iso"},
+       2,
+       "",
+       Usage("option '--dates' goes with --csv or --json")},
+      {{"--plan", "Alpha", "--payment", "100", "--json", "--no-formula-guard"},
+       2,
+       "",
+       Usage("option '--no-formula-guard' goes with --csv or --import")},
+      {{"--plan", "Alpha", "--payment", "100", "--skip-bad"},
+       2,
+       "",
+       Usage("option '--skip-bad' goes with --import")},
+      {{"--import", "a.csv", "--receipts", "r.csv", "--payment", "100"},
+       2,
+       "",
+       Usage("option '--payment' goes with --plan")},
       {{"--plan", "Alpha", "--payment"}, 2, "", Usage("option '--payment' needs an amount")},
       {{"--plan", "Alpha", "--payment="}, 2, "", Usage("option '--payment' needs an amount")},
       {{"--plan", "Alpha", "--payment", "--every", "week"},
        2,
        "",
        Usage("option '--payment' needs an amount")},
-      {{"--plan", "Alpha", "--receipts"}, 2, "", Usage("option '--receipts' needs a number")},
+      {{"--plan", "Alpha", "--receipts"},
+       2,
+       "",
+       Usage("option '--receipts' needs a file name (--import) or a number (--plan)")},
       {{"--plan", "Alpha", "--clear-by"},
        2,
        "",
@@ -435,7 +601,13 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheBackups) {
                            "-h, --help",        "-V, --version",
                            "--output=FILE",     "-- ends the options",
                            "status 2",          "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak",
-                           "ten newest",        "To restore"})
+                           "ten newest",        "To restore",
+                           "--csv accounts",    "--json",
+                           "--dates iso",       "--no-formula-guard",
+                           "= + - @",           "--import FILE",
+                           "--receipts FILE",   "--skip-bad",
+                           "-b, --book DIR",    "QUORVEX_BOOK",
+                           "Examples:"})
     EXPECT_NE(std::string(kUsageText).find(text), std::string::npos) << text;
 }
 

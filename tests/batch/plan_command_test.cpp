@@ -2,6 +2,8 @@
 // as the planner's form works it out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "batch/batch_support.h"
 #include "batch/plan_example.h"
 
@@ -196,6 +198,48 @@ TEST(PlanCommand, TheCsvGuardsItsTexts) {
   EXPECT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("\r\n\"Smith, Bob\",John Doe,1,04-01-1993,31,100.00,"), std::string::npos)
       << c.out;
+}
+
+// --json: one object with the summary and the receipts; --dates iso and
+// --no-formula-guard as for the book's exports.
+TEST(PlanCommand, TheJsonAndTheExportOptions) {
+  Account a = WorkedExample("=Alpha");
+  a.DebtorName = "John \"JD\" Doe";
+  const fs::path dir = BookOf({a});
+  const CommandResult json = RunQuorvex(dir, {"--plan", "=alpha", "--payment", "100", "--extra",
+                                              "500", "--on", "06-15-1993", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(json.out.starts_with(
+      "{\"creditor\": \"=Alpha\", \"debtor\": \"John \\\"JD\\\" Doe\", \"summary\": \"Cleared on "))
+      << json.out;
+  EXPECT_NE(json.out.find("\"regular\": \"100.00\", \"every\": \"month\", \"interest\": \""),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"receipts\": [{\"receipt\": 1, \"extra\": false, \"date\": "
+                          "\"04-01-1993\", \"days\": 31, \"amount\": \"100.00\", \"interest\": "
+                          "\"6.93\", \"principal\": \"93.07\", \"balance\": \"722.39\"}, "),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"receipt\": null, \"extra\": true, \"date\": \"06-15-1993\", "
+                          "\"days\": 14, \"amount\": \"500.00\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_TRUE(json.out.ends_with("\"balance\": \"0.00\"}]}\n")) << json.out;
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
+
+  const CommandResult iso =
+      RunQuorvex(dir, {"--plan", "=Alpha", "--receipts", "12", "--json", "--dates", "iso"});
+  ASSERT_EQ(iso.status, 0) << iso.err;
+  EXPECT_NE(iso.out.find("\"date\": \"1993-04-01\""), std::string::npos) << iso.out;
+  EXPECT_NE(iso.out.find("\"regular\": \"71.72\""), std::string::npos) << iso.out;
+
+  const CommandResult csv = RunQuorvex(
+      dir, {"--plan", "=Alpha", "--payment", "100", "--csv", "--dates=iso", "--no-formula-guard"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find("\r\n=Alpha,\"John \"\"JD\"\" Doe\",1,1993-04-01,31,100.00,6.93,93.07,"
+                         "722.39\r\n"),
+            std::string::npos)
+      << csv.out;
 }
 
 }  // namespace

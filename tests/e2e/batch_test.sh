@@ -29,15 +29,7 @@ grep -qF "Creditor Information" "$WORK/s.txt" || fail "no statement in the outpu
 [[ "$(ls -A "$BOOK")" == "$files" ]] || fail "a command left a file: $(ls -A "$BOOK")"
 
 # The beginning balance, a name, Update: the first change makes the backup.
-typed "1000"
-keys Tab
-wait_for "1000.00"
-keys M-a
-typed "Acme Loans"
-keys M-u
-# The store is done when the book holds the name (the screen said "Records:  1" before).
-stored() { [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]]; }
-until_ok "the book to hold the stored name" stored
+store_acme_loans "$BOOK"
 backup=$(cd "$BOOK" && ls QUORVEX.MDB.*.bak) || fail "no backup after the first change"
 [[ "$backup" =~ ^QUORVEX\.MDB\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "backup named '$backup'"
 [[ "$(sqlite3 "$BOOK/$backup" "select count(*) from People where CusName=''")" == 1 ]] ||

@@ -192,6 +192,9 @@ void RecordStore::retrieve(std::span<char> buffer) { impl_->retrieve(buffer); }
 void RecordStore::insert(std::span<const char> record) { impl_->insert(record); }
 void RecordStore::update(std::span<const char> record) { impl_->update(record); }
 void RecordStore::deleteCurrent() { impl_->deleteCurrent(); }
+void RecordStore::inOneTransaction(const std::function<void()>& writes) {
+  impl_->inOneTransaction(writes);
+}
 std::int32_t RecordStore::recordCount() { return impl_->recordCount(); }
 
 int RecordStore::compareKeys(std::string_view a, std::string_view b) {

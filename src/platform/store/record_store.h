@@ -258,6 +258,11 @@ class RecordStore {
   void update(std::span<const char> record);
   // Removes the current record.
   void deleteCurrent();
+  // Runs `writes` (inserts, updates, deletes through this handle) as one
+  // transaction: all of them reach the disk at the end, or, when `writes`
+  // raises, none does and the error propagates; no record is then current.
+  // The first-write hook runs before it begins.
+  void inOneTransaction(const std::function<void()>& writes);
 
   // The number of records in the table, in constant time.
   std::int32_t recordCount();

@@ -64,7 +64,7 @@ struct RecordStore::Impl {
   std::vector<Column> columns;
   std::vector<std::size_t> offsets;
   std::size_t recordSize = 0;
-  bool inBuild = false;  // inside Create's one transaction
+  bool inBuild = false;  // inside Create's or inOneTransaction's one transaction
   bool readOnly = false;
   bool verifyOnly = false;  // OpenMode::kVerify: damage is verify()'s to tell
   // The file's name for the user's messages (a trial recovery works on a
@@ -313,6 +313,7 @@ struct RecordStore::Impl {
   void insert(std::span<const char> record);
   void update(std::span<const char> record);
   void deleteCurrent();
+  void inOneTransaction(const std::function<void()>& writes);
 
   // --- verify (store_verify.cpp) ----------------------------------------------
 
