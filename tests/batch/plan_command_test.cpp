@@ -185,6 +185,19 @@ TEST(PlanCommand, TheOutputFile) {
   EXPECT_FALSE(fs::exists(dir / "refused.txt"));
 }
 
+// --book takes the book of another folder; -o a file of the folder the
+// command runs in.
+TEST(PlanCommand, TheBookOfAnotherFolder) {
+  const fs::path book = BookOf({WorkedExample("Alpha")});
+  const fs::path here = book / "elsewhere";
+  fs::create_directory(here);
+  const CommandResult r = RunQuorvex(
+      here, {"-b", book.string(), "--plan", "Alpha", "--payment", "100", "-o", "plan.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(here / "plan.txt"), kPlanOfWorkedExample);
+  EXPECT_FALSE(fs::exists(book / "plan.txt"));
+}
+
 // A creditor name a spreadsheet would take for a formula is guarded as in
 // the book's CSV, and one with a comma is quoted.
 TEST(PlanCommand, TheCsvGuardsItsTexts) {
