@@ -54,19 +54,10 @@ class Dice {
 // and the code page must carry: commas, quotes, ä (0x84), £ (0x9C), a
 // leading = or - that the formula guard must mark, or nothing at all.
 std::string RandomText(Dice& d, std::size_t width) {
-  static const char* kPieces[] = {"Smith",
-                                  "O\"Brien",
-                                  "a, b",
-                                  "M\x84rz",
-                                  "\x9C"
-                                  "12",
-                                  "Rue",
-                                  "=SUM(A1)",
-                                  "-5",
-                                  "+1",
-                                  "@home",
-                                  "Co.",
-                                  "Ltd"};
+  static const char* kPieces[] = {"Smith",        "O\"Brien", "a, b", "M\x84rz",
+                                  "\x9C\x31\x32",  // "£12"
+                                  "Rue",          "=SUM(A1)", "-5",   "+1",
+                                  "@home",        "Co.",      "Ltd"};
   if (d.chance(15)) return {};
   std::string text;
   const int pieces = 1 + d.below(4);
