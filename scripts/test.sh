@@ -102,10 +102,15 @@ step build-asan build "$asan"
 ok build-asan && lane tests-asan tests_in "$asan" -E '^asan\.soak\.'
 
 # The plain tests run on the build users run: scripts/run.sh's Release
-# build, with the tests and the benchmarks. The run and package builds
-# below then find their objects in ccache (its cache in the tree; depend
-# mode, so a miss costs no extra preprocessing).
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$top/build/ccache" CCACHE_DEPEND=true
+# build, with the tests and the benchmarks. The run build below then finds
+# its objects in ccache (its cache in the tree; depend mode, so a miss costs
+# no extra preprocessing); the package's, made with Debian's build flags,
+# are its own.
+# Each tree has its own include folders (build/<tree>/layers/): paths under
+# the top folder are hashed relative to the tree, so both trees' commands
+# are the same.
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$top/build/ccache" CCACHE_DEPEND=true \
+  CCACHE_BASEDIR="$top"
 plain="$top/build/test"
 build_plain() {
   configure "$plain" -DCMAKE_BUILD_TYPE=Release && build "$plain"

@@ -1,8 +1,15 @@
-// quorvex [25|43|50]: the account book in the current folder, full screen;
-// quorvex --statement, --csv, --payoff, --check: reports on it without one.
+// quorvex [25|43|50]: the account book in the current folder (or that of
+// --book, QUORVEX_BOOK), full screen; quorvex --statement, --csv, --json,
+// --payoff, --check: reports on it without one; --import: accounts into it.
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,13 +27,22 @@
 
 int main(int argc, char** argv) {
   // Every argument is read in one place; the commands that need no screen
-  // (--help, --statement, --csv, --payoff, --check) end here.
+  // (--help, --statement, --csv, --json, --payoff, --check, --import) end here.
   const quorvex::batch::CommandLine command =
       quorvex::batch::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // The book's folder: --book, else QUORVEX_BOOK, else the current folder.
+  std::filesystem::path bookDir = ".";
+  if (command.bookFolder) {
+    bookDir = quorvex::batch::BookFolder(*command.bookFolder);
+  } else if (const char* named = std::getenv("QUORVEX_BOOK"); named && *named) {
+    bookDir = quorvex::batch::BookFolder(named);
+  }
   {
     quorvex::SystemClock clock;
     quorvex::batch::BatchContext context;
+    context.directory = bookDir;
     context.today = quorvex::TodayFrom(clock.local());
+    context.now = clock.local();
     context.out = &std::cout;
     context.err = &std::cerr;
     if (const std::optional<int> status = quorvex::batch::RunCommand(command, context)) {
@@ -35,6 +51,14 @@ int main(int argc, char** argv) {
     }
   }
   const std::string& tail = command.tail;
+
+  // The full-screen program works in the book's folder, so that its backups,
+  // its lock and the print files named without a folder sit beside the book
+  // as they do when it is started there.
+  if (bookDir != "." && ::chdir(bookDir.c_str()) != 0) {
+    std::fprintf(stderr, "quorvex: %s: %s\n", bookDir.c_str(), std::strerror(errno));
+    return 1;
+  }
 
   // The calculator writes and reads numbers with the user's decimal
   // separator. Only the number format is taken from the environment: every

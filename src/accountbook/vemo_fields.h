@@ -23,29 +23,6 @@ namespace quorvex {
 struct Program;
 struct Vemo;
 
-// The rules of the amount fields (AmountKey, AmountTextWhenLeft): the value
-// and the length a typed digit may reach, the mask and the width a field is
-// left with.
-//   Payment(i): value at most 999999, at most 9 characters (no length limit
-//     for the first digit after the field got the focus); left "#####.00" in
-//     9 characters, below 0.01 emptied.
-//   StartBalance: value at most 9999999, at most 10 characters; left
-//     "#######.00" in 10 characters ("" becomes "       .00").
-//   InterestRate: at most 6 characters; a value above 50 empties the field
-//     and shows kRateLimitMessage (no title); a point needs at most 4
-//     characters before it; left "#####.00" in 7, below 0.01 emptied.
-inline constexpr AmountRule kPaymentRule{
-    .maxValue = 999999, .maxLength = 9, .mask = "#####.00", .width = 9, .emptyBelowCent = true};
-inline constexpr AmountRule kStartBalanceRule{
-    .maxValue = 9999999, .maxLength = 10, .mask = "#######.00", .width = 10};
-inline constexpr AmountRule kInterestRateRule{.maxValue = 50,
-                                              .maxLength = 6,
-                                              .toldLimit = true,
-                                              .maxBeforePoint = 4,
-                                              .mask = "#####.00",
-                                              .width = 7,
-                                              .emptyBelowCent = true};
-
 // The rule a field is entered by.
 enum class FieldRule {
   kName,         // free text: names, addresses, the notes

@@ -1,16 +1,24 @@
 #include "batch/batch.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "batch/book_check.h"
+#include "batch/book_export.h"
+#include "batch/book_import.h"
 #include "batch/book_reports.h"
 #include "batch/output_file.h"
 #include "batch/payoff_account.h"
+#include "batch/plan_command.h"
 #include "book/account_database.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
@@ -73,8 +81,14 @@ class Runner {
         return csv();
       case Command::kPayoff:
         return payoff();
+      case Command::kJson:
+        return json();
+      case Command::kPlan:
+        return plan();
       case Command::kCheck:
         return check();
+      case Command::kImport:
+        return import();
       default:
         return kUsage;
     }
@@ -108,6 +122,11 @@ class Runner {
       err() << "quorvex: " << BookName(ctx_.directory)
             << ": an unfinished change must be recovered: start quorvex once on this book\n";
       return true;
+    } catch (const store::BookInUse& e) {
+      // As the full-screen program says it: who holds the book.
+      err() << "quorvex: " << BookName(ctx_.directory) << ": in use by "
+            << (e.holder() > 0 ? "process " + std::to_string(e.holder()) : "another program")
+            << " (error " << e.code() << ")\n";
     } catch (const store::Refusal& e) {
       err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
     } catch (...) {
@@ -116,9 +135,23 @@ class Runner {
     return false;
   }
 
+  // The file of --output, else standard output; the user told when the
+  // file is written in place. Raises RuntimeError.
+  std::unique_ptr<Output> openOutput() {
+    if (!c_.output) return std::make_unique<Output>(*ctx_.out);
+    auto out = std::make_unique<Output>(*c_.output, ctx_.directory);
+    if (out->writesInPlace())
+      err() << "quorvex: " << *c_.output
+            << ": its folder takes no new file, so the file is written in place\n";
+    return out;
+  }
+
   // Walks the accounts into the output: `make` gives an account's text.
+  // The lines `make` adds to cuts_ (texts cut on the way) are told for its
+  // account; `footer` ends the output.
   int writeAccounts(const std::string& prefix, const std::string& header,
-                    const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make) {
+                    const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make,
+                    const std::function<std::string()>& footer = {}) {
     auto table = open();
     if (!table) return kFailed;
     const std::string outputName = c_.output ? *c_.output : std::string("standard output");
@@ -137,18 +170,14 @@ class Runner {
     try {
       std::unique_ptr<Output> out;
       onOutput([&] {
-        out = c_.output ? std::make_unique<Output>(*c_.output, ctx_.directory)
-                        : std::make_unique<Output>(*ctx_.out);
-        if (out->writesInPlace()) {
-          err() << "quorvex: " << outputName
-                << ": its folder takes no new file, so the file is written in place\n";
-        }
+        out = openOutput();
         out->write(header);
       });
       ForEachAccount(*table, prefix, [&](const AccountRecord& record, int place) {
         LedgerOutcome outcome;
         std::string text;
         try {
+          cuts_.clear();
           text = make(record, outcome);
         } catch (...) {
           // As the print menu: this account's error, then on with the next.
@@ -161,9 +190,14 @@ class Runner {
                 << "; its figures stop before that receipt\n";
           accountErrors = true;
         }
+        for (const std::string& cut : cuts_)
+          err() << "quorvex: " << AccountLabel(record, place) << ": " << cut << '\n';
         onOutput([&] { out->write(text); });
       });
-      onOutput([&] { out->commit(); });
+      onOutput([&] {
+        if (footer) out->write(footer());
+        out->commit();
+      });
     } catch (const OutputError& e) {
       err() << ErrorLine(outputName, e.code) << '\n';
       return kFailed;
@@ -184,47 +218,124 @@ class Runner {
   }
 
   int csv() {
+    const ExportOptions& options = c_.exportOptions;
+    if (c_.accounts)
+      return writeAccounts(std::string(), AccountsCsvHeader(),
+                           [&](const AccountRecord& record, LedgerOutcome& outcome) {
+                             return AccountCsvRow(record, options, &outcome);
+                           });
     return writeAccounts(std::string(), CsvHeader(),
-                         [](const AccountRecord& record, LedgerOutcome& outcome) {
-                           return CsvRows(record, &outcome);
+                         [&](const AccountRecord& record, LedgerOutcome& outcome) {
+                           return CsvRows(record, &outcome, options, &cuts_);
                          });
+  }
+
+  int json() {
+    const ExportOptions& options = c_.exportOptions;
+    bool first = true;
+    // One object a line, a comma after each but the last: before each but the first.
+    const auto listed = [&](const std::string& object) {
+      const std::string line = (first ? "" : ",\n") + object;
+      first = false;
+      return line;
+    };
+    return writeAccounts(
+        std::string(), kJsonListStart,
+        [&](const AccountRecord& record, LedgerOutcome& outcome) {
+          return listed(c_.accounts ? AccountJson(record, options, &outcome)
+                                    : ReceiptsJson(record, options, &outcome, &cuts_));
+        },
+        [&] { return std::string(first ? "" : "\n") + kJsonListEnd; });
+  }
+
+  // The account --payoff and --plan take: the names checked, the book
+  // opened and the account chosen, or nullopt with the usage error or the
+  // refusal said and `status` set.
+  std::optional<AccountRecord> chooseAccount(int& status) {
+    status = kFailed;
+    const std::optional<std::string> name = NameArgument(c_.name);
+    if (!name) {
+      status = usage("no creditor name can hold '" + c_.name + "'");
+      return std::nullopt;
+    }
+    std::optional<std::string> debtor;
+    if (c_.debtor) {
+      debtor = NameArgument(*c_.debtor);
+      if (!debtor) {
+        status = usage("no debtor name can hold '" + *c_.debtor + "'");
+        return std::nullopt;
+      }
+    }
+    auto table = open();
+    if (!table) return std::nullopt;
+    const PayoffChoice choice = ChoosePayoffAccount(*table, *name, debtor);
+    if (choice.outcome == PayoffChoice::Outcome::kNoAccounts) {
+      err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
+      return std::nullopt;
+    }
+    if (choice.outcome == PayoffChoice::Outcome::kRefused) {
+      err() << "quorvex: " << choice.refusal;
+      return std::nullopt;
+    }
+    return choice.account;
   }
 
   int payoff() {
     const std::optional<std::int32_t> asOf = DayNumber(c_.asOf);
-    if (!asOf)
-      return usage(
-          "option '--as-of' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
-          "04-01-1993");
-    const std::optional<std::string> name = NameArgument(c_.name);
-    if (!name) return usage("no creditor name can hold '" + c_.name + "'");
-    std::optional<std::string> debtor;
-    if (c_.debtor) {
-      debtor = NameArgument(*c_.debtor);
-      if (!debtor) return usage("no debtor name can hold '" + *c_.debtor + "'");
-    }
-    auto table = open();
-    if (!table) return kFailed;
+    if (!asOf) return usage(DateWanted("--as-of"));
+    int status = kFailed;
     try {
-      const PayoffChoice choice = ChoosePayoffAccount(*table, *name, debtor);
-      if (choice.outcome == PayoffChoice::Outcome::kNoAccounts) {
-        err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
-        return kFailed;
-      }
-      if (choice.outcome == PayoffChoice::Outcome::kRefused) {
-        err() << "quorvex: " << choice.refusal;
-        return kFailed;
-      }
-      const AccountRecord& record = choice.account;
-      const PayoffResult result = ComputePayoff(record, *asOf);
+      const std::optional<AccountRecord> record = chooseAccount(status);
+      if (!record) return status;
+      const PayoffResult result = ComputePayoff(*record, *asOf);
       if (!result.quote) {
-        err() << "quorvex: " << AccountName(record) << ": " << result.refusal << '\n';
+        err() << "quorvex: " << AccountName(*record) << ": " << result.refusal << '\n';
         return kFailed;
       }
       // The day as the program writes dates, whatever the blanks and digits typed.
-      return WriteOut(PayoffText(record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy")));
+      if (c_.json) return WriteOut(PayoffJson(*record, *result.quote, *asOf, c_.exportOptions));
+      return WriteOut(PayoffText(*record, *result.quote, FormatDate(*asOf, "mm-dd-yyyy")));
     } catch (...) {
       bookError();
+      return kFailed;
+    }
+  }
+
+  int plan() {
+    if (const std::optional<std::string> misuse = PlanValueMisuse(c_.plan)) return usage(*misuse);
+    int status = kFailed;
+    std::optional<AccountRecord> record;
+    try {
+      record = chooseAccount(status);
+    } catch (...) {
+      bookError();
+      return kFailed;
+    }
+    if (!record) return status;
+    PlanReport report;
+    try {
+      report = PlanReportOf(*record, c_.plan, c_.json, c_.exportOptions);
+    } catch (...) {
+      err() << ErrorLine(AccountName(*record), CurrentErrorCode()) << '\n';
+      return kFailed;
+    }
+    if (!report.document) {
+      err() << "quorvex: " << report.refusal << '\n';
+      return kFailed;
+    }
+    return writeDocument(*report.document);
+  }
+
+  // One text to the output of --output, or standard output.
+  int writeDocument(const std::string& text) {
+    if (!c_.output) return WriteOut(text);
+    try {
+      const std::unique_ptr<Output> out = openOutput();
+      out->write(text);
+      out->commit();
+      return 0;
+    } catch (...) {
+      err() << ErrorLine(*c_.output, CurrentErrorCode()) << '\n';
       return kFailed;
     }
   }
@@ -251,9 +362,13 @@ class Runner {
     std::ostream& out = *ctx_.out;
     errno = 0;
     const std::string book = BookName(ctx_.directory);
-    for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
-    for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
-    if (result.findings.empty()) {
+    if (c_.json) {
+      out << CheckJson(book, result, table->recordCount());
+    } else {
+      for (const std::string& note : result.notes) out << book << ": note: " << note << '\n';
+      for (const std::string& finding : result.findings) out << book << ": " << finding << '\n';
+    }
+    if (result.findings.empty() && !c_.json) {
       const std::int32_t n = table->recordCount();
       out << book << ": sound, " << n << (n == 1 ? " account\n" : " accounts\n");
     }
@@ -263,11 +378,114 @@ class Runner {
     return result.findings.empty() ? 0 : kUnsound;
   }
 
+  // A file's whole text, or the error said and nullopt. A pipe is read as
+  // well as a file; what cannot be a book's export (a folder, or more than
+  // kMaxImportBytes: /dev/zero) is refused rather than read for ever.
+  std::optional<ImportFile> readFile(const std::string& name) {
+    constexpr std::size_t kMaxImportBytes = std::size_t{256} << 20;
+    int fd = -1;
+    try {
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) ThrowErrno(errno, "open " + name);
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) ThrowErrno(errno, "stat " + name);
+      if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, name);
+      std::string text;
+      char chunk[65536];
+      for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowErrno(errno, "read " + name);
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > kMaxImportBytes) {
+          ::close(fd);
+          err() << "quorvex: " << name << ": larger than 256 MiB, more than any book's export\n";
+          return std::nullopt;
+        }
+      }
+      ::close(fd);
+      return ImportFile{name, std::move(text)};
+    } catch (...) {
+      if (fd >= 0) ::close(fd);
+      err() << ErrorLine(name, CurrentErrorCode()) << '\n';
+      return std::nullopt;
+    }
+  }
+
+  int import() {
+    const std::optional<ImportFile> accounts = readFile(c_.importFile);
+    if (!accounts) return kFailed;
+    std::optional<ImportFile> receipts;
+    if (c_.receiptsFile) {
+      receipts = readFile(*c_.receiptsFile);
+      if (!receipts) return kFailed;
+    }
+    const ImportPlan plan = PlanImport(*accounts, receipts, c_.exportOptions.formulaGuard);
+    if (plan.unreadable) {
+      err() << "quorvex: " << plan.unreadable->file << ':' << plan.unreadable->line << ": "
+            << plan.unreadable->reason << "; nothing imported\n";
+      return kFailed;
+    }
+    for (const ImportRefusal& r : plan.refused)
+      err() << "quorvex: " << r.file << ':' << r.line << ": " << r.reason << '\n';
+    const std::size_t refused = plan.refused.size();
+    const auto rows = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
+    if (refused && !c_.skipBad) {
+      err() << "quorvex: " << rows(refused)
+            << " refused, so nothing was imported (--skip-bad imports the others)\n";
+      return kFailed;
+    }
+    const std::string book = BookName(ctx_.directory);
+    if (!plan.accounts.empty()) {
+      AccountBook opened;
+      try {
+        const LocalSeconds now = ctx_.now;
+        const std::filesystem::path dir = ctx_.directory;
+        OpenAccountDatabase(opened, dir, [now, dir](const store::FirstWrite& write) {
+          BackUpBook(write.copyTo, dir, now);
+        });
+        store::RecordStore& table = OpenTable(opened);
+        table.inOneTransaction([&] {
+          // The one empty account of a new book makes room for the imported ones.
+          AccountRecord blank, first;
+          if (table.recordCount() == 1) {
+            table.moveFirst();
+            table.retrieve(first.bytes());
+            if (first == blank) table.deleteCurrent();
+          }
+          for (const AccountRecord& record : plan.accounts) table.insert(record.bytes());
+        });
+      } catch (...) {
+        bookError();
+        err() << "quorvex: nothing was imported\n";
+        return kFailed;
+      }
+    }
+    const std::size_t n = plan.accounts.size();
+    std::ostringstream said;
+    said << book << ": " << n << (n == 1 ? " account" : " accounts") << " imported with "
+         << plan.receipts << (plan.receipts == 1 ? " receipt" : " receipts");
+    if (refused) said << "; " << rows(refused) << " refused";
+    said << '\n';
+    const int written = WriteOut(said.str());
+    return refused ? kFailed : written;
+  }
+
   const CommandLine& c_;
   const BatchContext& ctx_;
+  std::vector<std::string> cuts_;  // see writeAccounts
 };
 
 }  // namespace
+
+std::filesystem::path BookFolder(const std::filesystem::path& named) {
+  std::error_code ec;
+  if (named.filename() != kAccountFileName || std::filesystem::is_directory(named, ec))
+    return named;
+  const std::filesystem::path folder = named.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
 
 std::string ErrorLine(const std::string& what, int code) {
   return "quorvex: " + what + ": " + ErrorText(code) + " (error " + std::to_string(code) + ")";
@@ -283,11 +501,14 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
       return WriteToStandardOutput(context, kVersionText);
     case Command::kUsageError:
       return UsageError(*context.err, command.error);
-    default:
+    default: {
       // A file size limit is a write error that the command reports (61
       // "Disk full"), not the end of the process with a file half written.
       std::signal(SIGXFSZ, SIG_IGN);
-      return Runner(command, context).run();
+      BatchContext inBook = context;
+      if (command.bookFolder) inBook.directory = BookFolder(*command.bookFolder);
+      return Runner(command, inBook).run();
+    }
   }
 }
 

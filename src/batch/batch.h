@@ -23,18 +23,26 @@
 #include <ostream>
 
 #include "batch/command_line.h"
+#include "book/book_backup.h"
 
 namespace quorvex::batch {
 
 struct BatchContext {
   std::filesystem::path directory = ".";  // where QUORVEX.MDB is
   std::int32_t today = 0;                 // the statements' date, a day number
+  LocalSeconds now{};                     // local time, for an import's backup name
   std::ostream* out = nullptr;            // standard output
   std::ostream* err = nullptr;            // standard error
 };
 
 // Runs everything but the full-screen program; nullopt for kInteractive.
+// A command's --book folder takes the place of `context.directory`.
 std::optional<int> RunCommand(const CommandLine& command, const BatchContext& context);
+
+// The folder of the book that --book or QUORVEX_BOOK names: the folder
+// given, or the folder of a path to the book's file itself (one ending in
+// QUORVEX.MDB that is no folder); "." for the current one.
+std::filesystem::path BookFolder(const std::filesystem::path& named);
 
 // "quorvex: <what>: <the error's text> (error <code>)".
 std::string ErrorLine(const std::string& what, int code);

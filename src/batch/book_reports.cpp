@@ -5,6 +5,7 @@
 #include "book/account_report.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
+#include "common/entry_rules.h"
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
 #include "common/trim_blanks.h"
@@ -16,13 +17,6 @@ namespace {
 
 using C = AccountColumn;
 
-// A text of the record for a file: blanks around it dropped, control bytes
-// as their glyphs (as the statement prints them), UTF-8.
-std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanks(cp437)); }
-
-// A number read from a field as the statement reads it, with two decimals.
-std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValue(text), "0.00"); }
-
 void AppendRow(std::string& out, const std::vector<std::pair<std::string, bool>>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
@@ -32,6 +26,10 @@ void AppendRow(std::string& out, const std::vector<std::pair<std::string, bool>>
 }
 
 }  // namespace
+
+std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanks(cp437)); }
+
+std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValue(text), "0.00"); }
 
 bool BeginsWithInKeyOrder(std::string_view name, std::string_view prefix) {
   return store::RecordStore::sortKey(name).starts_with(store::RecordStore::sortKey(prefix));
@@ -75,8 +73,7 @@ std::string StatementDocument(const AccountRecord& record, std::int32_t today,
 
 std::string CsvField(std::string_view utf8, bool isText) {
   std::string field(utf8);
-  if (isText && !field.empty() &&
-      std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
+  if (isText && !field.empty() && kFormulaStarts.find(field[0]) != std::string_view::npos)
     field.insert(0, 1, '\'');
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
@@ -106,42 +103,78 @@ std::string CsvHeader() {
   return out;
 }
 
-std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
+AccountTerms TermsOf(const AccountRecord& record, const ExportOptions& options) {
+  return {FieldText(record.get(C::CusName)), FieldText(record.get(C::DebtorName)),
+          FieldAmount(record.get(C::StartBalance)), FieldAmount(record.get(C::InterestRate)),
+          ExportDate(Cp437ToUtf8(record.get(C::StartDate)), options)};
+}
+
+ReceiptTable ReceiptTableOf(const AccountRecord& record, const ExportOptions& options) {
+  ReceiptTable t;
+  static_cast<AccountTerms&>(t) = TermsOf(record, options);
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
-  if (outcome) *outcome = computed;
-  const std::vector<std::pair<std::string, bool>> account = {
-      {FieldText(record.get(C::CusName)), true},
-      {FieldText(record.get(C::DebtorName)), true},
-      {FieldAmount(record.get(C::StartBalance)), false},
-      {FieldAmount(record.get(C::InterestRate)), false},
-      {FieldText(record.get(C::StartDate)), true},
-  };
-  std::string out;
+  t.outcome = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
   // Without a computation the statement prints receipt 1's cells with zero
   // figures; when those cells are empty the account has no receipt at all.
-  const bool noReceipt = computed.status == LedgerStatus::kNotComputed &&
+  const bool noReceipt = t.outcome.status == LedgerStatus::kNotComputed &&
                          TrimBlanks(record.getSlot(C::Payment, 0)).empty() &&
                          TrimBlanks(record.getSlot(C::Date, 0)).empty() &&
                          TrimBlanks(record.getSlot(C::CkNum, 0)).empty();
-  if (noReceipt) {
+  if (noReceipt) return t;
+  // Receipts past the ones the statement shows (after a date that does not
+  // convert, or all but the first when nothing is computed) are not in it.
+  for (int i = ledger.LastRow + 1; i < kReceiptSlots; ++i) {
+    if (TrimBlanks(record.getSlot(C::Payment, i)).empty() &&
+        TrimBlanks(record.getSlot(C::Date, i)).empty() &&
+        TrimBlanks(record.getSlot(C::CkNum, i)).empty())
+      continue;
+    t.cuts.push_back("receipt " + std::to_string(i + 1) +
+                     " and the cells after it are left out, as the statement leaves them out");
+    break;
+  }
+  for (int i = 0; i <= ledger.LastRow; ++i) {
+    const LedgerRow& r = ledger.rows[static_cast<std::size_t>(i)];
+    const std::string cell = record.getSlot(C::Date, i);
+    // The statement prints the first 10 characters of the date cell.
+    if (!TrimBlanks(cell.substr(kDateLength)).empty())
+      t.cuts.push_back("receipt " + std::to_string(i + 1) + "'s date '" + FieldText(cell) +
+                       "' is cut to its first " + std::to_string(kDateLength) + " characters");
+    t.receipts.push_back({std::to_string(i + 1),
+                          ExportDate(Cp437ToUtf8(cell.substr(0, kDateLength)), options),
+                          std::to_string(r.days), FieldAmount(record.getSlot(C::Payment, i)),
+                          FieldText(record.getSlot(C::CkNum, i)), Amount(r.interest),
+                          Amount(r.principal), Amount(r.balance)});
+  }
+  return t;
+}
+
+std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome,
+                    const ExportOptions& options, std::vector<std::string>* cuts) {
+  const ReceiptTable t = ReceiptTableOf(record, options);
+  if (outcome) *outcome = t.outcome;
+  if (cuts) *cuts = t.cuts;
+  const bool guard = options.formulaGuard;
+  const std::vector<std::pair<std::string, bool>> account = {
+      {t.creditor, guard}, {t.debtor, guard},       {t.beginningBalance, false},
+      {t.rate, false},     {t.startingDate, guard},
+  };
+  std::string out;
+  if (t.receipts.empty()) {
     auto row = account;
     row.insert(row.end(), 8, {std::string(), false});
     AppendRow(out, row);
     return out;
   }
-  for (int i = 0; i <= ledger.LastRow; ++i) {
-    const LedgerRow& r = ledger.rows[static_cast<std::size_t>(i)];
+  for (const ReceiptLine& r : t.receipts) {
     auto row = account;
-    row.push_back({std::to_string(i + 1), false});
-    // The statement prints the first 10 characters of the date cell.
-    row.push_back({FieldText(record.getSlot(C::Date, i).substr(0, 10)), true});
-    row.push_back({std::to_string(r.days), false});
-    row.push_back({FieldAmount(record.getSlot(C::Payment, i)), false});
-    row.push_back({FieldText(record.getSlot(C::CkNum, i)), true});
-    row.push_back({Amount(r.interest), false});
-    row.push_back({Amount(r.principal), false});
-    row.push_back({Amount(r.balance), false});
+    row.insert(row.end(), {{r.number, false},
+                           {r.date, guard},
+                           {r.days, false},
+                           {r.amount, false},
+                           {r.reference, guard},
+                           {r.interest, false},
+                           {r.principal, false},
+                           {r.balance, false}});
     AppendRow(out, row);
   }
   return out;

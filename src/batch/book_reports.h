@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "batch/export_options.h"
 #include "book/account_record.h"
 #include "book/ledger.h"
 #include "common/money.h"
@@ -39,8 +41,30 @@ std::string StatementDocument(const AccountRecord& record, std::int32_t today,
 // when they hold a comma, a quote or a line end, each row ended by CR LF).
 // One row per receipt of the statement, with the statement's figures; an
 // account without receipts is one row with the receipt columns empty.
+// `cuts` gets a line for each text cut on the way (a receipt's date cell
+// beyond the 10 characters the statement prints).
 std::string CsvHeader();
-std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome = nullptr);
+std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome = nullptr,
+                    const ExportOptions& options = {}, std::vector<std::string>* cuts = nullptr);
+
+// What the receipts' exports (CSV and JSON) write of one account: its
+// names and terms, and one line per receipt of the statement with the
+// statement's figures (none for an account without receipts).
+struct ReceiptLine {
+  std::string number, date, days, amount, reference, interest, principal, balance;
+};
+// The account's names and terms that each receipts row repeats.
+struct AccountTerms {
+  std::string creditor, debtor, beginningBalance, rate, startingDate;
+  bool operator==(const AccountTerms&) const = default;
+};
+AccountTerms TermsOf(const AccountRecord& record, const ExportOptions& options);
+struct ReceiptTable : AccountTerms {
+  std::vector<ReceiptLine> receipts;
+  std::vector<std::string> cuts;  // as CsvRows' `cuts`
+  LedgerOutcome outcome;
+};
+ReceiptTable ReceiptTableOf(const AccountRecord& record, const ExportOptions& options);
 // One field, quoted as RFC 4180 wants. A text field that a spreadsheet
 // would take for a formula (=, +, -, @, tab or CR first) gets an apostrophe
 // in front.
@@ -74,6 +98,12 @@ std::string PayoffText(const AccountRecord& record, const PayoffQuote& quote,
 // name"; with its place in the walk, "account 3 (First Savings Bank)".
 std::string AccountName(const AccountRecord& record);
 std::string AccountLabel(const AccountRecord& record, int place);
+
+// A text of the record for a file: blanks around it dropped, control bytes
+// as their glyphs (as the statement prints them), UTF-8.
+std::string FieldText(std::string_view cp437);
+// A number read from a field as the statement reads it, with two decimals.
+std::string FieldAmount(std::string_view text);
 
 // An amount as the CSV and the quote write it: 815.46, -84.54, 0.50.
 std::string Amount(Money value);

@@ -4,42 +4,90 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string_view>
 
 namespace quorvex::batch {
 
 const char* const kUsageText =
-    "Usage: quorvex [25|43|50]\n"
+    "Usage: quorvex [25|43|50] [-b DIR]\n"
     "       quorvex --statement [PREFIX] [-o FILE]\n"
-    "       quorvex --csv [-o FILE]\n"
-    "       quorvex --payoff NAME --as-of MM-DD-YYYY [--debtor NAME]\n"
-    "       quorvex --check\n"
+    "       quorvex --csv [accounts|receipts] [--dates iso] [--no-formula-guard]\n"
+    "                     [-o FILE]\n"
+    "       quorvex --json [accounts|receipts] [--dates iso] [-o FILE]\n"
+    "       quorvex --payoff NAME --as-of MM-DD-YYYY [--debtor NAME] [--json]\n"
+    "       quorvex --plan NAME --payment AMOUNT [--every month|2weeks|week]\n"
+    "                      [--from DATE] [--extra AMOUNT --on DATE] [--debtor NAME]\n"
+    "                      [--csv|--json] [--dates iso] [-o FILE]\n"
+    "       quorvex --plan NAME --receipts N|--clear-by DATE [the same options]\n"
+    "       quorvex --check [--json]\n"
+    "       quorvex --import FILE [--receipts FILE] [--skip-bad]\n"
+    "                     [--no-formula-guard]\n"
     "Keeps the book of debt accounts QUORVEX.MDB in the current folder.\n"
     "  25, 43, 50        the number of text lines of the screen (default: 25)\n"
+    "  -b, --book DIR    the book in folder DIR (or DIR/QUORVEX.MDB named whole),\n"
+    "                    not in the current folder (also the variable\n"
+    "                    QUORVEX_BOOK); its backups and lock sit beside it\n"
     "  --statement       the statement of every account whose creditor name begins\n"
     "                    with PREFIX (every account without it), in creditor order,\n"
     "                    as the print menu prints it on today's date\n"
-    "  --csv             the whole book as CSV, one row per receipt\n"
-    "  -o, --output FILE write the statements or the CSV to FILE, not to standard\n"
-    "                    output (a FILE of - is standard output)\n"
+    "  --csv             the whole book as CSV, one row per receipt (--csv receipts)\n"
+    "  --csv accounts    one row per account: every column of it (creditor and\n"
+    "                    debtor with address, city, state, zip, the notes, the\n"
+    "                    beginning balance, rate and starting date) and its balance,\n"
+    "                    interest and principal\n"
+    "  --json            the same as JSON: accounts, or receipts (the default); with\n"
+    "                    --payoff, --plan or --check their answer as JSON\n"
+    "  --dates iso       dates written YYYY-MM-DD (default: MM-DD-YYYY, as stored)\n"
+    "  --no-formula-guard  texts written exactly as stored; without it a CSV text\n"
+    "                    beginning with = + - @ gets an apostrophe in front, so that\n"
+    "                    a spreadsheet does not take it for a formula\n"
+    "  -o, --output FILE write the statements, the export or the plan to FILE, not\n"
+    "                    to standard output (a FILE of - is standard output)\n"
     "  --payoff NAME     what clears the account whose creditor name is NAME (case\n"
     "  --as-of DATE      and surrounding blanks aside) on the given day: balance,\n"
     "                    interest, total and per diem; no such account: the\n"
     "                    nearest names\n"
-    "  --debtor NAME     among several accounts of that creditor name, the one\n"
-    "                    whose debtor name is NAME\n"
+    "  --debtor NAME     among several accounts of that creditor name (--payoff,\n"
+    "                    --plan), the one whose debtor name is NAME\n"
+    "  --plan NAME       the payoff plan of the account --payoff would quote, worked\n"
+    "                    out as the planner does from where the account stands:\n"
+    "  --payment AMOUNT  when regular receipts of AMOUNT clear it, or the least\n"
+    "  --receipts N      amount that clears it within N receipts\n"
+    "  --clear-by DATE   or by DATE (or both); the summary, then a row per receipt\n"
+    "                    (with --csv or --json: the rows as CSV or JSON)\n"
+    "  --every PERIOD    month (the default), 2weeks or week\n"
+    "  --from DATE       the first receipt's date, else a month after the date of\n"
+    "                    the balance owed\n"
+    "  --extra AMOUNT    one receipt of AMOUNT besides the regular ones,\n"
+    "  --on DATE         on DATE (the two go together)\n"
+    "                    e.g. 815.46 owed after 03-01-1993 at 10 %, --payment 100:\n"
+    "                    Cleared on December 1, 1993 by 9 receipts: 8 of $100.00\n"
+    "                    and a last of $48.33; interest $32.87 in all\n"
+    "                    (--receipts 12: $71.72 a month)\n"
     "  --check           check the book; status 0 sound, 1 not, 2 unreadable\n"
+    "  --import FILE     add the accounts of FILE (as --csv accounts writes it) to\n"
+    "                    the book, with their receipts from --receipts FILE (as\n"
+    "                    --csv receipts writes it, or after the accounts in FILE);\n"
+    "                    every row is checked as the form checks it and nothing\n"
+    "                    is stored unless every row passes\n"
+    "  --skip-bad        store the accounts that pass and list the others\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "A value follows its option as --output FILE or --output=FILE; a long option\n"
     "may be shortened while it stays unambiguous; -- ends the options. A wrong\n"
     "command line runs nothing and ends with status 2.\n"
-    "The commands only read the book; they work while Quorvex runs elsewhere.\n"
+    "The exports only read the book; they work while Quorvex runs elsewhere.\n"
+    "Examples:\n"
+    "  quorvex --csv accounts -o accounts.csv\n"
+    "  quorvex --csv receipts -o receipts.csv\n"
+    "  quorvex -b /srv/new --import accounts.csv --receipts receipts.csv\n"
+    "  quorvex --json accounts --dates iso | jq .\n"
     "\n"
-    "Backups: before the first change of each run Quorvex copies the book to\n"
-    "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak beside it and keeps the ten newest copies.\n"
-    "To restore one, end Quorvex and copy it over the book, e.g.\n"
+    "Backups: before the first change of each run (an import's included) Quorvex\n"
+    "copies the book to QUORVEX.MDB.YYYYMMDD-HHMMSS.bak beside it and keeps the\n"
+    "ten newest copies. To restore one, end Quorvex and copy it over the book, e.g.\n"
     "  cp QUORVEX.MDB.20260105-093000.bak QUORVEX.MDB\n";
 
 // The build passes the version of project() in CMakeLists.txt, so that
@@ -52,20 +100,54 @@ const char* const kVersionText = "Quorvex " QUORVEX_VERSION "\n";
 namespace {
 
 // getopt_long's codes of the options without a short form, past every byte.
-enum : int { kStatement = 256, kCsv, kPayoff, kCheck, kAsOf, kDebtor };
+enum : int {
+  kStatement = 256,
+  kCsv,
+  kJson,
+  kPayoff,
+  kCheck,
+  kImport,
+  kAsOf,
+  kDebtor,
+  kDates,
+  kNoFormulaGuard,
+  kReceipts,
+  kSkipBad,
+  kPlan,
+  kPayment,
+  kClearBy,
+  kEvery,
+  kFrom,
+  kExtra,
+  kOn,
+};
 
 // Leading '-': the arguments that are no option come back in order as code
 // 1, whatever POSIXLY_CORRECT says; ':' tells a missing value from an
 // unknown option.
-constexpr const char* kShortOptions = "-:ho:V";
+constexpr const char* kShortOptions = "-:b:ho:V";
 
 constexpr option kLongOptions[] = {
     {"statement", optional_argument, nullptr, kStatement},
-    {"csv", no_argument, nullptr, kCsv},
+    {"csv", optional_argument, nullptr, kCsv},
+    {"json", optional_argument, nullptr, kJson},
+    {"dates", required_argument, nullptr, kDates},
+    {"no-formula-guard", no_argument, nullptr, kNoFormulaGuard},
+    {"import", required_argument, nullptr, kImport},
+    {"receipts", required_argument, nullptr, kReceipts},
+    {"skip-bad", no_argument, nullptr, kSkipBad},
+    {"book", required_argument, nullptr, 'b'},
     {"payoff", required_argument, nullptr, kPayoff},
     {"as-of", required_argument, nullptr, kAsOf},
     {"debtor", required_argument, nullptr, kDebtor},
     {"check", no_argument, nullptr, kCheck},
+    {"plan", required_argument, nullptr, kPlan},
+    {"payment", required_argument, nullptr, kPayment},
+    {"clear-by", required_argument, nullptr, kClearBy},
+    {"every", required_argument, nullptr, kEvery},
+    {"from", required_argument, nullptr, kFrom},
+    {"extra", required_argument, nullptr, kExtra},
+    {"on", required_argument, nullptr, kOn},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -86,9 +168,25 @@ std::string Quoted(int code) { return std::string("'--") + OptionOf(code)->name 
 std::string MissingValue(int code) {
   switch (code) {
     case 'o':
+    case kImport:
       return "a file name";
+    case kReceipts:
+      // --import's receipts file, or --plan's number of receipts.
+      return "a file name (--import) or a number (--plan)";
+    case 'b':
+      return "the book's folder";
+    case kDates:
+      return "iso or mm-dd-yyyy";
     case kAsOf:
+    case kClearBy:
+    case kFrom:
+    case kOn:
       return "a date (MM-DD-YYYY)";
+    case kPayment:
+    case kExtra:
+      return "an amount";
+    case kEvery:
+      return "month, 2weeks or week";
     default:
       return "a name";
   }
@@ -110,7 +208,7 @@ CommandLine NeedsValue(int code) {
 // for the value of the option before it ("--payoff --as-of DAY" lacks the
 // name), since that is a value left out far more often than one meant.
 bool IsOwnOption(std::string_view arg) {
-  if (arg == "-h" || arg == "-o" || arg == "-V") return true;
+  if (arg == "-b" || arg == "-h" || arg == "-o" || arg == "-V") return true;
   if (!arg.starts_with("--")) return false;
   const std::string_view name = arg.substr(2, arg.find('=') - 2);
   return !name.empty() &&
@@ -139,6 +237,42 @@ std::string Refused(const char* arg) {
   return "unknown option '" + std::string(name) + "'";
 }
 
+// Where the plan's values go (--receipts' only once the command is known to
+// be --plan); nullptr for the other options.
+std::string* PlanValue(CommandLine& c, int code) {
+  switch (code) {
+    case kPayment:
+      return &c.plan.payment;
+    case kClearBy:
+      return &c.plan.clearBy;
+    case kEvery:
+      return &c.plan.every;
+    case kFrom:
+      return &c.plan.from;
+    case kExtra:
+      return &c.plan.extra;
+    case kOn:
+      return &c.plan.on;
+    default:
+      return nullptr;
+  }
+}
+
+// The plan's own misuses, once its command is known to be --plan.
+std::optional<std::string> PlanMisuse(const CommandLine& c, const std::set<int>& given) {
+  const auto has = [&](int code) { return given.count(code) != 0; };
+  if (!has(kPayment) && !has(kReceipts) && !has(kClearBy))
+    return "option '--plan' needs --payment AMOUNT, --receipts N or --clear-by MM-DD-YYYY";
+  for (const int code : {kReceipts, kClearBy})
+    if (has(kPayment) && has(code))
+      return "options '--payment' and " + Quoted(code) + " do not go together";
+  if (has(kExtra) && !has(kOn)) return std::string("option '--extra' needs --on MM-DD-YYYY");
+  if (has(kOn) && !has(kExtra)) return std::string("option '--on' goes with --extra");
+  if (has(kEvery) && c.plan.every != "month" && c.plan.every != "2weeks" && c.plan.every != "week")
+    return std::string("option '--every' takes month, 2weeks or week");
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -158,7 +292,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::vector<int> order;  // the options in the order they came
   std::vector<std::string> operands;
   CommandLine c;
-  std::optional<std::string> statementValue;
+  std::optional<std::string> statementValue, csvValue, jsonValue;
   for (;;) {
     const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (code == -1) break;
@@ -177,7 +311,40 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       case kStatement:
         if (optarg) statementValue = optarg;
         break;
+      case kCsv:
+        if (optarg) csvValue = optarg;
+        break;
+      case kJson:
+        if (optarg) jsonValue = optarg;
+        break;
+      case kDates:
+        if (std::string_view(optarg) == "iso") {
+          c.exportOptions.isoDates = true;
+        } else if (std::string_view(optarg) != "mm-dd-yyyy") {
+          return UsageError("option '--dates' wants iso or mm-dd-yyyy, not '" +
+                            std::string(optarg) + "'");
+        }
+        break;
+      case kNoFormulaGuard:
+        c.exportOptions.formulaGuard = false;
+        break;
+      case kImport:
+        if (!*optarg) return NeedsValue(code);
+        c.importFile = optarg;
+        break;
+      case kReceipts:
+        if (!*optarg) return NeedsValue(code);
+        c.receiptsFile = optarg;
+        break;
+      case kSkipBad:
+        c.skipBad = true;
+        break;
+      case 'b':
+        if (!*optarg) return NeedsValue(code);
+        c.bookFolder = optarg;
+        break;
       case kPayoff:
+      case kPlan:
         c.name = optarg;
         break;
       case kAsOf:
@@ -191,6 +358,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (std::string_view(optarg) != "-") c.output = optarg;
         break;
       default:
+        // The plan's values: empty is no value (an empty amount or date is
+        // a value left out).
+        if (std::string* value = PlanValue(c, code)) {
+          if (!*optarg) return NeedsValue(code);
+          *value = optarg;
+        }
         break;
     }
   }
@@ -198,21 +371,55 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
 
   const auto has = [&](int code) { return given.count(code) != 0; };
+  // --json is the form of --payoff's, --plan's and --check's answer, else an
+  // export; --csv is the form of --plan's.
+  const bool jsonForm = has(kJson) && (has(kPayoff) || has(kCheck) || has(kPlan));
+  const bool csvForm = has(kCsv) && has(kPlan);
   int commands = 0;
   for (const auto& [code, command] : {std::pair{kStatement, Command::kStatement},
                                       {kCsv, Command::kCsv},
+                                      {kJson, Command::kJson},
                                       {kPayoff, Command::kPayoff},
-                                      {kCheck, Command::kCheck}}) {
-    if (!has(code)) continue;
+                                      {kPlan, Command::kPlan},
+                                      {kCheck, Command::kCheck},
+                                      {kImport, Command::kImport}}) {
+    if (!has(code) || (code == kJson && jsonForm) || (code == kCsv && csvForm)) continue;
     ++commands;
     c.command = command;
   }
-  if (commands > 1) return UsageError("only one of --statement, --csv, --payoff and --check");
-  if (has('o') && c.command != Command::kStatement && c.command != Command::kCsv)
-    return UsageError("option '--output' goes with --statement or --csv");
-  for (const int code : {kAsOf, kDebtor})
-    if (has(code) && c.command != Command::kPayoff)
-      return UsageError("option " + Quoted(code) + " goes with --payoff");
+  if (commands > 1)
+    return UsageError(
+        "only one of --statement, --csv, --json, --payoff, --plan, --check and --import");
+  c.json = jsonForm;
+  c.plan.csv = csvForm;
+  if (jsonForm && jsonValue)
+    return UsageError("option '--json' takes no value with --payoff, --plan or --check");
+  if (csvForm && csvValue) return UsageError("option '--csv' takes no value with --plan");
+  if (csvForm && jsonForm) return UsageError("options '--csv' and '--json' do not go together");
+  const bool exports = c.command == Command::kCsv || c.command == Command::kJson;
+  const bool plan = c.command == Command::kPlan;
+  if (has('o') && c.command != Command::kStatement && !exports && !plan)
+    return UsageError("option '--output' goes with --statement, --csv, --json or --plan");
+  if (has(kAsOf) && c.command != Command::kPayoff)
+    return UsageError("option '--as-of' goes with --payoff");
+  if (has(kDebtor) && c.command != Command::kPayoff && !plan)
+    return UsageError("option '--debtor' goes with --payoff or --plan");
+  if (has(kDates) && !exports && !c.json && !c.plan.csv)
+    return UsageError("option '--dates' goes with --csv or --json");
+  if (has(kNoFormulaGuard) && c.command != Command::kCsv && c.command != Command::kImport &&
+      !c.plan.csv)
+    return UsageError("option '--no-formula-guard' goes with --csv or --import");
+  if (has(kReceipts) && c.command != Command::kImport && !plan)
+    return UsageError("option '--receipts' goes with --import or --plan");
+  if (has(kSkipBad) && c.command != Command::kImport)
+    return UsageError("option '--skip-bad' goes with --import");
+  for (const int code : {kPayment, kClearBy, kEvery, kFrom, kExtra, kOn})
+    if (has(code) && !plan) return UsageError("option " + Quoted(code) + " goes with --plan");
+  // --receipts: --import's file, or --plan's number.
+  if (plan && c.receiptsFile) {
+    c.plan.receipts = *c.receiptsFile;
+    c.receiptsFile.reset();
+  }
 
   const auto first =
       std::find_if(order.begin(), order.end(), [](int code) { return code == 'h' || code == 'V'; });
@@ -223,6 +430,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     taken = 1;
   } else if (c.command == Command::kStatement) {
     c.prefix = statementValue.value_or("");
+  } else if (exports) {
+    // What to export: the value, or the argument after the option.
+    std::optional<std::string> what = c.command == Command::kCsv ? csvValue : jsonValue;
+    if (!what && !operands.empty()) {
+      what = operands[0];
+      taken = 1;
+    }
+    if (what && *what != "accounts" && *what != "receipts")
+      return UsageError("option " + Quoted(c.command == Command::kCsv ? kCsv : kJson) +
+                        " wants accounts or receipts, not '" + *what + "'");
+    c.accounts = what && *what == "accounts";
   } else if (c.command == Command::kInteractive && !showOnly) {
     // The full-screen program's tail; a dash there is a typing error for an
     // option that would have done something else, so it starts nothing.
@@ -236,6 +454,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (taken < operands.size()) return UsageError("unexpected argument '" + operands[taken] + "'");
   if (c.command == Command::kPayoff && !has(kAsOf))
     return UsageError("option '--payoff' needs --as-of MM-DD-YYYY");
+  if (plan)
+    if (const std::optional<std::string> misuse = PlanMisuse(c, given)) return UsageError(*misuse);
 
   if (showOnly) {
     CommandLine shown;

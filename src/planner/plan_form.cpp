@@ -180,32 +180,6 @@ void Show(Planner& p, ShownPlan shown) {
   p.shown = std::move(shown);
 }
 
-// The plan of one way, or the refusal to tell.
-std::variant<ShownPlan, PlannerRefusal> PlanOf(Planner& p, Planner::Way way) {
-  const PlannerTexts texts = FieldTexts(p.payPlan);
-  const PlannerRead<PlanTerms> terms = ReadTerms(texts);
-  if (const auto* r = std::get_if<PlannerRefusal>(&terms)) return *r;
-  const PlanTerms& t = std::get<PlanTerms>(terms);
-  if (way == Planner::Way::kProject) {
-    const PlannerRead<Money> regular = ReadRegular(texts);
-    if (const auto* r = std::get_if<PlannerRefusal>(&regular)) return *r;
-    Plan plan = ProjectPlan(t, std::get<Money>(regular));
-    if (plan.outcome != PlanOutcome::kCleared)
-      return PlannerRefusal{PlanRefusal(t, plan, kLastDayNumber), PlannerField::kRegular};
-    std::string summary = PlanSummary(t, plan);
-    return ShownPlan{t, std::move(plan), std::move(summary)};
-  }
-  const PlannerRead<GoalDay> goal = ReadGoal(texts, t);
-  if (const auto* r = std::get_if<PlannerRefusal>(&goal)) return *r;
-  const GoalDay& g = std::get<GoalDay>(goal);
-  Plan plan = RequiredPlan(t, g.lastDay);
-  if (plan.outcome != PlanOutcome::kCleared)
-    return PlannerRefusal{PlanRefusal(t, plan, g.lastDay),
-                          g.goal.receipts ? PlannerField::kWithin : PlannerField::kBy};
-  std::string summary = RequiredSummary(t, plan, g.goal);
-  return ShownPlan{t, std::move(plan), std::move(summary)};
-}
-
 // ---- The buttons and the form ------------------------------------------------
 
 void CmdEnter_Click(Planner& p) {
@@ -304,7 +278,7 @@ bool WorkOutPlan(Planner& p, Planner::Way way) {
   p.lastWay = way;
   bool shown = false;
   Trapped(p.toolkit, [&] {
-    std::variant<ShownPlan, PlannerRefusal> result = PlanOf(p, way);
+    PlannerRead<ShownPlan> result = WorkOutPlanTexts(FieldTexts(p.payPlan), way);
     if (const auto* r = std::get_if<PlannerRefusal>(&result)) {
       Refuse(p, *r);
       return;

@@ -8,29 +8,20 @@
 #include <string_view>
 
 #include "common/entry_rules.h"
-#include "plan/plan_inputs.h"
+#include "plan/plan_request.h"
 #include "planner/planner.h"
 
 namespace quorvex {
 
 // The entry rules of the fields (AmountKey, AmountTextWhenLeft): amounts to
-// 9,999,999.99 in ten characters, left with two decimals in 11; the balance
-// as well but kept when below a cent (it may be negative); the rate to 50
-// in six characters, four before the point, two decimals in 7; the number
-// of receipts to 99999, whole, in 6. Dates follow DateKey.
+// 9,999,999.99 in ten characters, left with two decimals in 11; the number
+// of receipts to 99999, whole, in 6; the balance and the rate by
+// kPlanBalanceRule and kPlanRateRule (plan_request.h). Dates follow DateKey.
 inline constexpr AmountRule kPlanAmountRule{.maxValue = 9999999.99,
                                             .maxLength = 10,
                                             .mask = "#######.00",
                                             .width = 11,
                                             .emptyBelowCent = true};
-inline constexpr AmountRule kPlanBalanceRule{
-    .maxValue = 9999999.99, .maxLength = 10, .mask = "#######.00", .width = 11};
-inline constexpr AmountRule kPlanRateRule{.maxValue = 50,
-                                          .maxLength = 6,
-                                          .maxBeforePoint = 4,
-                                          .mask = "##.00",
-                                          .width = 7,
-                                          .emptyBelowCent = true};
 inline constexpr AmountRule kPlanReceiptsRule{
     .maxValue = 99999, .maxLength = 5, .mask = "#####", .width = 6, .emptyBelowCent = true};
 

@@ -4,8 +4,8 @@
 #include "common/trim_blanks.h"
 #include "dialogs/error_box.h"
 #include "dialogs/print_target.h"
-#include "planner/plan_form.h"
 #include "plan/plan_texts.h"
+#include "planner/plan_form.h"
 
 namespace quorvex {
 

@@ -1,8 +1,7 @@
 #include "planner/planner.h"
 
-#include "common/format_mask.h"
+#include "plan/plan_request.h"
 #include "planner/plan_form.h"
-#include "plan/plan_inputs.h"
 
 namespace quorvex {
 
@@ -18,18 +17,13 @@ void OpenPlanner(Planner& p, const AccountTexts& account) {
   p.debtor = account.get(AccountColumn::DebtorName);
   p.lastWay = Planner::Way::kProject;
   f.form.load();
-  f.Balance->setText(
-      start.balance ? AmountTextWhenLeft(start.balance->ToDecimalString(), kPlanBalanceRule) : "");
-  f.Since->setText(start.since ? FormatDate(*start.since, "mm-dd-yyyy") : "");
-  f.Rate->setText(AmountTextWhenLeft(start.rate, kPlanRateRule));
+  const PlannerTexts opening = OpeningTexts(start);
+  f.Balance->setText(opening.balance);
+  f.Since->setText(opening.since);
+  f.Rate->setText(opening.rate);
   f.Regular->setText("");
-  f.Every[0].setValue(true);
-  std::string first;
-  if (start.since) {
-    const std::int32_t day = ScheduledDay(Schedule::kMonthly, *start.since, 1);
-    if (day <= kLastDayNumber) first = FormatDate(day, "mm-dd-yyyy");
-  }
-  f.First->setText(first);
+  f.Every[static_cast<int>(opening.schedule)].setValue(true);
+  f.First->setText(opening.first);
   f.Within->setText("");
   f.By->setText("");
   f.ExtraAmount->setText("");

@@ -16,7 +16,7 @@
 #include "book/account_texts.h"
 #include "dialogs/common_dialog.h"
 #include "help/help_viewer.h"
-#include "plan/projection.h"
+#include "plan/plan_request.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/toolkit.h"
 
@@ -52,11 +52,7 @@ struct PayPlan {
 };
 
 // The plan on the screen, as the printed copy takes it.
-struct ShownPlan {
-  PlanTerms terms;
-  Plan plan;
-  std::string summary;
-};
+using ShownPlan = WorkedPlan;
 
 // The planner's state, held by the Program from start to end.
 struct Planner {
@@ -73,7 +69,7 @@ struct Planner {
   PayPlan payPlan;
 
   // Which button worked the plan out last: printing works it out the same way.
-  enum class Way { kProject, kRequired };
+  using Way = PlanWay;
   Way lastWay = Way::kProject;
   std::optional<ShownPlan> shown;
   // The account's names, for the printed copy's heading.

@@ -33,6 +33,25 @@ TEST(CheckCommand, ReceiptDateOutOfOrderWrittenWithTheStockClient) {
   EXPECT_EQ(r.out.find("Alpha"), std::string::npos) << r.out;
 }
 
+// --json: the same verdict, the notes and one object per finding, same status.
+TEST(CheckCommand, JsonHoldsTheNotesAndTheFindings) {
+  const fs::path dir = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
+  Sql(dir / "QUORVEX.MDB", "UPDATE People SET Date='02-01-1993  01-15-1993' WHERE CusName='Beta'");
+  const CommandResult text = RunQuorvex(dir, {"--check"});
+  const CommandResult json = RunQuorvex(dir, {"--check", "--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.status, text.status);
+  const std::string note = "the accounts were changed by another program";
+  ASSERT_NE(text.out.find(note), std::string::npos) << text.out;
+  const std::size_t from = text.out.find(note);
+  const std::string noteLine = text.out.substr(from, text.out.find('\n', from) - from);
+  EXPECT_EQ(json.out,
+            "{\"book\": \"QUORVEX.MDB\", \"sound\": false, \"accounts\": 2, \"notes\": [\"" +
+                noteLine +
+                "\"], \"findings\": [{\"finding\": \"account 2 (Beta): receipt 2's date "
+                "01-15-1993 is not after receipt 1's date 02-01-1993\"}]}\n");
+}
+
 TEST(CheckCommand, HandDamagedSortKeyAndRecordCount) {
   const fs::path dir = BookOf({WorkedExample("Alpha"), WorkedExample("Beta")});
   const fs::path book = dir / "QUORVEX.MDB";
@@ -45,8 +64,8 @@ TEST(CheckCommand, HandDamagedSortKeyAndRecordCount) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "QUORVEX.MDB: the record count says 5, table People holds 2 records\n"
-            "QUORVEX.MDB: CusNameIndex: the key of record " + betaRid +
-                " (Beta) does not match the record\n");
+            "QUORVEX.MDB: CusNameIndex: the key of record " +
+                betaRid + " (Beta) does not match the record\n");
 }
 
 // The records' own page damaged: what SQLite's check found is told line by
@@ -56,10 +75,12 @@ TEST(CheckCommand, DamagedRecordsAreToldWithWhatSqliteFound) {
   for (int i = 0; i < 40; ++i) accounts.push_back(WorkedExample("Account " + std::to_string(i)));
   const fs::path dir = BookOf(accounts);
   const fs::path book = dir / "QUORVEX.MDB";
-  const int page = std::stoi(SqlValue(book, "SELECT rootpage FROM sqlite_schema WHERE name='People'"));
+  const int page =
+      std::stoi(SqlValue(book, "SELECT rootpage FROM sqlite_schema WHERE name='People'"));
   std::string bytes = ReadFile(book);
   const std::size_t start = static_cast<std::size_t>(page - 1) * 4096;
-  ASSERT_EQ((static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]), 4096);
+  ASSERT_EQ((static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]),
+            4096);
   // Over the first cell of the page (its offset is in the page header).
   const std::size_t content = (static_cast<unsigned char>(bytes[start + 5]) << 8) |
                               static_cast<unsigned char>(bytes[start + 6]);
@@ -70,8 +91,8 @@ TEST(CheckCommand, DamagedRecordsAreToldWithWhatSqliteFound) {
   EXPECT_TRUE(r.out.starts_with("QUORVEX.MDB: SQLite integrity check: ")) << r.out;
   std::size_t lines = 0;
   for (std::size_t from = 0; from < r.out.size(); from = r.out.find('\n', from) + 1, ++lines)
-    EXPECT_EQ(r.out.compare(from, 13, "QUORVEX.MDB: "), 0) << "a line without the book's name: "
-                                                           << r.out.substr(from);
+    EXPECT_EQ(r.out.compare(from, 13, "QUORVEX.MDB: "), 0)
+        << "a line without the book's name: " << r.out.substr(from);
   EXPECT_GE(lines, 2u) << r.out;
   EXPECT_EQ(r.out.find("sound"), std::string::npos) << r.out;
 }
@@ -94,13 +115,17 @@ TEST(CheckCommand, AccountFindings) {
   const std::vector<Case> cases = {
       {"sound", WorkedExample(), {}},
       {"empty", Account{}, {}},
-      {"start date", badDate,
+      {"start date",
+       badDate,
        {"the starting date \"13-01-1993\" is not a date (MM-DD-YYYY, 1753 to 2078)"}},
-      {"amounts", badAmount,
+      {"amounts",
+       badAmount,
        {"the rate \"ten\" is not a number", "receipt 2's amount \"1O0.00\" is not a number"}},
-      {"same day", sameDay,
+      {"same day",
+       sameDay,
        {"receipt 1's date 01-01-1993 is not after the starting date 01-01-1993"}},
-      {"after a gap", gap,
+      {"after a gap",
+       gap,
        {"receipt 3's date 01-20-1993 is not after receipt 1's date 02-01-1993"}},
   };
   for (const Case& c : cases)

@@ -10,6 +10,7 @@
 
 #include "batch/batch_support.h"
 #include "batch/book_reports.h"
+#include "batch/plan_example.h"
 
 namespace quorvex::testing {
 namespace {
@@ -39,7 +40,82 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       statementOfAlpha + batch::StatementDocument(beta.record(), StatementDay());
   const std::string csv =
       batch::CsvHeader() + batch::CsvRows(alpha.record()) + batch::CsvRows(beta.record());
+  const std::string accountsHeader =
+      "Creditor,Address,City,State,Zip,Debtor,Debtor address,Debtor city,Debtor state,"
+      "Debtor zip,Notes,Beginning balance,Rate,Starting date,Balance,Interest,Principal\r\n";
+  const std::string accountsCsv = accountsHeader +
+                                  "Alpha,,,,,,,,,,,1000.00,10.00,01-01-1993,815.46,15.46,184.54\r\n"
+                                  "Beta,,,,,,,,,,,1000.00,10.00,01-01-1993,815.46,15.46,184.54\r\n";
+  const std::string accountsIso = accountsHeader +
+                                  "Alpha,,,,,,,,,,,1000.00,10.00,1993-01-01,815.46,15.46,184.54\r\n"
+                                  "Beta,,,,,,,,,,,1000.00,10.00,1993-01-01,815.46,15.46,184.54\r\n";
+  const auto accountJson = [](const std::string& name) {
+    return "{\"creditor\": \"" + name +
+           "\", \"address\": \"\", \"city\": \"\", \"state\": \"\", \"zip\": \"\", "
+           "\"debtor\": \"\", \"debtorAddress\": \"\", \"debtorCity\": \"\", "
+           "\"debtorState\": \"\", \"debtorZip\": \"\", \"notes\": \"\", "
+           "\"beginningBalance\": \"1000.00\", \"rate\": \"10.00\", "
+           "\"startingDate\": \"01-01-1993\", \"balance\": \"815.46\", "
+           "\"interest\": \"15.46\", \"principal\": \"184.54\"}";
+  };
+  const auto receiptsJson = [](const std::string& name, const std::string& jan,
+                               const std::string& feb, const std::string& mar) {
+    return "{\"creditor\": \"" + name +
+           "\", \"debtor\": \"\", \"beginningBalance\": \"1000.00\", \"rate\": \"10.00\", "
+           "\"startingDate\": \"" +
+           jan + "\", \"receipts\": [{\"receipt\": 1, \"date\": \"" + feb +
+           "\", \"days\": 31, \"amount\": \"100.00\", \"reference\": \"Check 101\", "
+           "\"interest\": \"8.49\", \"principal\": \"91.51\", \"balance\": \"908.49\"}, "
+           "{\"receipt\": 2, \"date\": \"" +
+           mar +
+           "\", \"days\": 28, \"amount\": \"100.00\", \"reference\": \"Cash\", "
+           "\"interest\": \"6.97\", \"principal\": \"93.03\", \"balance\": \"815.46\"}]}";
+  };
+  const std::string accountsJson =
+      "[\n" + accountJson("Alpha") + ",\n" + accountJson("Beta") + "\n]\n";
+  const std::string receiptsJsonUs =
+      "[\n" + receiptsJson("Alpha", "01-01-1993", "02-01-1993", "03-01-1993") + ",\n" +
+      receiptsJson("Beta", "01-01-1993", "02-01-1993", "03-01-1993") + "\n]\n";
+  const std::string receiptsJsonIso =
+      "[\n" + receiptsJson("Alpha", "1993-01-01", "1993-02-01", "1993-03-01") + ",\n" +
+      receiptsJson("Beta", "1993-01-01", "1993-02-01", "1993-03-01") + "\n]\n";
+  const std::string payoffJson =
+      "{\"creditor\": \"Alpha\", \"debtor\": \"\", \"asOf\": \"04-01-1993\", "
+      "\"from\": \"last receipt\", \"fromDate\": \"03-01-1993\", \"days\": 31, "
+      "\"balance\": \"815.46\", \"rate\": \"10.00\", \"interest\": \"6.93\", "
+      "\"payoff\": \"822.39\", \"perDiem\": \"0.22\"}\n";
+  const std::string payoffJsonIso =
+      "{\"creditor\": \"Alpha\", \"debtor\": \"\", \"asOf\": \"1993-04-01\", "
+      "\"from\": \"last receipt\", \"fromDate\": \"1993-03-01\", \"days\": 31, "
+      "\"balance\": \"815.46\", \"rate\": \"10.00\", \"interest\": \"6.93\", "
+      "\"payoff\": \"822.39\", \"perDiem\": \"0.22\"}\n";
+  const std::string checkJson =
+      "{\"book\": \"QUORVEX.MDB\", \"sound\": true, \"accounts\": 2, \"notes\": [], "
+      "\"findings\": []}\n";
 
+  const std::string planCsv = PlanCsvOfWorkedExample("Alpha");
+  // The plans the other forms give, as the plan's own tests check them.
+  auto plan = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--plan", "Alpha"});
+    return RunQuorvex(dir, args).out;
+  };
+  const std::string planWithExtra =
+      plan({"--payment", "100", "--extra", "500", "--on", "06-15-1993"});
+  const std::string planTwoWeekly = plan({"--payment", "50", "--every", "2weeks"});
+  const std::string planWeekly = plan({"--payment", "50", "--every", "week"});
+  const std::string planWithin12 = plan({"--receipts", "12"});
+  const std::string planBy = plan({"--clear-by", "03-01-1994"});
+  const std::string planWithinAndBy = plan({"--receipts", "12", "--clear-by", "03-01-1994"});
+  for (const std::string* text : {&planWithExtra, &planTwoWeekly, &planWeekly})
+    ASSERT_TRUE(text->starts_with("Cleared on ")) << *text;
+  for (const std::string* text : {&planWithin12, &planBy, &planWithinAndBy})
+    ASSERT_TRUE(text->starts_with("$71.72 a month is the least")) << *text;
+  EXPECT_NE(planWithExtra, kPlanOfWorkedExample);
+  EXPECT_NE(planTwoWeekly, planWeekly);
+  const std::string kPaymentWanted =
+      "option '--payment' wants an amount from 0.01 to 9999999.99, such as 100.00";
+  const std::string kReceiptsWanted =
+      "option '--receipts' wants a whole number from 1 to 99999, such as 12";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -69,8 +145,65 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"--payoff", "Alpha", "--as-of", "04-01-1993"}, 0, kPayoffOfAlpha, ""},
       {{"--payoff=Alpha", "--as-of=04-01-1993"}, 0, kPayoffOfAlpha, ""},
       {{"--as-of", "04-01-1993", "--payoff", " alpha "}, 0, kPayoffOfAlpha, ""},
-      {{"--pay", "Alpha", "--as", "04-01-1993", "--debtor="}, 0, kPayoffOfAlpha, ""},
+      {{"--payo", "Alpha", "--as", "04-01-1993", "--debtor="}, 0, kPayoffOfAlpha, ""},
+      {{"--plan", "Alpha", "--payment", "100"}, 0, kPlanOfWorkedExample, ""},
+      {{"--plan=alpha", "--payment=100.00", "--every=month", "--from=04-01-1993"},
+       0,
+       kPlanOfWorkedExample,
+       ""},
+      {{"--payment", "100", "--plan", "Alpha", "--debtor", ""}, 0, kPlanOfWorkedExample, ""},
+      {{"--pla", "Alpha", "--paym", "100", "--cs"}, 0, planCsv, ""},
+      {{"--csv", "--plan", "Alpha", "--payment", "100"}, 0, planCsv, ""},
+      {{"--plan", "Alpha", "--payment", "100", "-o", "plan.txt"},
+       0,
+       "",
+       "",
+       "plan.txt",
+       kPlanOfWorkedExample},
+      {{"--plan", "Alpha", "--payment", "100", "--csv", "--output=-"}, 0, planCsv, ""},
+      {{"--plan", "Alpha", "--payment", "100", "--extra=500", "--on=06-15-1993"},
+       0,
+       planWithExtra,
+       ""},
+      {{"--plan", "Alpha", "--paym", "50", "--ev", "2weeks"}, 0, planTwoWeekly, ""},
+      {{"--every", "week", "--payment", "50", "--plan", "Alpha"}, 0, planWeekly, ""},
+      {{"--plan=Alpha", "--receipts=12"}, 0, planWithin12, ""},
+      {{"--pl", "Alpha", "--cl", "03-01-1994"}, 0, planBy, ""},
+      {{"--plan", "Alpha", "--receipts", "12", "--clear-by", "03-01-1994", "--from", "04-01-1993"},
+       0,
+       planWithinAndBy,
+       ""},
       {{"--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      // The exports: the accounts' columns, the receipts, CSV and JSON.
+      {{"--csv", "receipts"}, 0, csv, ""},
+      {{"--csv=receipts", "--no-formula-guard"}, 0, csv, ""},
+      {{"--csv", "accounts"}, 0, accountsCsv, ""},
+      {{"--csv=accounts", "-o", "a.csv"}, 0, "", "", "a.csv", accountsCsv},
+      {{"accounts", "--csv", "--dates", "iso"}, 0, accountsIso, ""},
+      {{"--csv", "accounts", "--dates=mm-dd-yyyy"}, 0, accountsCsv, ""},
+      {{"--json"}, 0, receiptsJsonUs, ""},
+      {{"--json", "receipts", "--dates", "iso"}, 0, receiptsJsonIso, ""},
+      {{"--json=accounts"}, 0, accountsJson, ""},
+      {{"--json", "accounts", "--output", "a.json"}, 0, "", "", "a.json", accountsJson},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--json"}, 0, payoffJson, ""},
+      {{"--json", "--dates", "iso", "--payoff", "Alpha", "--as-of", "04-01-1993"},
+       0,
+       payoffJsonIso,
+       ""},
+      {{"--check", "--json"}, 0, checkJson, ""},
+      // The book named, here or by its folder.
+      {{"-b", ".", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--book=.", "--csv"}, 0, csv, ""},
+      {{"-b", "QUORVEX.MDB", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"-b", "./QUORVEX.MDB", "--check"}, 0, "QUORVEX.MDB: sound, 2 accounts\n", ""},
+      {{"--book", "elsewhere/QUORVEX.MDB", "--check"},
+       2,
+       "",
+       "quorvex: elsewhere/QUORVEX.MDB: File not found (error 53)\n"},
+      {{"--book", "elsewhere", "--check"},
+       2,
+       "",
+       "quorvex: elsewhere/QUORVEX.MDB: File not found (error 53)\n"},
       {{"--help"}, 0, kUsageText, ""},
       {{"-h"}, 0, kUsageText, ""},
       {{"--he"}, 0, kUsageText, ""},
@@ -93,7 +226,7 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"43", "-x"}, 2, "", Usage("unknown option '-x'")},
       {{"---csv"}, 2, "", Usage("unknown option '---csv'")},
       {{"--=x"}, 2, "", Usage("unknown option '--=x'")},
-      {{"--c"}, 2, "", Usage("option '--c' is ambiguous (--csv, --check)")},
+      {{"--c"}, 2, "", Usage("option '--c' is ambiguous (--csv, --check, --clear-by)")},
       // Values missing, or given to an option that takes none.
       {{"--csv", "--output"}, 2, "", Usage("option '--output' needs a file name")},
       {{"--csv", "-o"}, 2, "", Usage("option '--output' needs a file name")},
@@ -118,7 +251,27 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        2,
        "",
        Usage("option '--debtor' needs a name")},
-      {{"--csv=yes"}, 2, "", Usage("option '--csv' takes no value")},
+      {{"--csv=yes"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'yes'")},
+      {{"--json", "all"}, 2, "", Usage("option '--json' wants accounts or receipts, not 'all'")},
+      {{"--check", "--json=accounts"},
+       2,
+       "",
+       Usage("option '--json' takes no value with --payoff, --plan or --check")},
+      {{"--csv", "--dates", "us"},
+       2,
+       "",
+       Usage("option '--dates' wants iso or mm-dd-yyyy, not 'us'")},
+      {{"--csv", "--dates"}, 2, "", Usage("option '--dates' needs iso or mm-dd-yyyy")},
+      {{"--import"}, 2, "", Usage("option '--import' needs a file name")},
+      {{"--import="}, 2, "", Usage("option '--import' needs a file name")},
+      {{"--import", "a.csv", "--receipts"},
+       2,
+       "",
+       Usage("option '--receipts' needs a file name (--import) or a number (--plan)")},
+      {{"-b"}, 2, "", Usage("option '--book' needs the book's folder")},
+      {{"--book", "--check"}, 2, "", Usage("option '--book' needs the book's folder")},
+      {{"--import", "missing.csv"}, 1, "", "quorvex: missing.csv: File not found (error 53)\n"},
+      {{"--import", "."}, 1, "", "quorvex: .: Path/File access error (error 75)\n"},
       {{"--help=me"}, 2, "", Usage("option '--help' takes no value")},
       // An option given twice, in any of its forms.
       {{"--csv", "--output", "a.csv", "--output", "b.csv"},
@@ -133,8 +286,11 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        "",
        Usage("option '--as-of' given twice")},
       // Arguments nothing takes.
-      {{"--csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
-      {{"extra", "--csv"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--csv", "extra"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'extra'")},
+      {{"extra", "--csv"}, 2, "", Usage("option '--csv' wants accounts or receipts, not 'extra'")},
+      {{"--csv", "accounts", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--csv=accounts", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
+      {{"--import", "a.csv", "extra"}, 2, "", Usage("unexpected argument 'extra'")},
       {{"--check", "--", "x"}, 2, "", Usage("unexpected argument 'x'")},
       {{"--statement", "A", "B"}, 2, "", Usage("unexpected argument 'B'")},
       {{"--statement=A", "B"}, 2, "", Usage("unexpected argument 'B'")},
@@ -147,15 +303,176 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
       {{"-"}, 2, "", Usage("unexpected argument '-'")},
       {{"--", "-x"}, 2, "", Usage("unexpected argument '-x'")},
       // Options without their command, commands together.
-      {{"--check", "--csv"}, 2, "", Usage("only one of --statement, --csv, --payoff and --check")},
-      {{"--check", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"43", "--output", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
-      {{"--help", "-o", "x"}, 2, "", Usage("option '--output' goes with --statement or --csv")},
+      {{"--check", "--csv"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--csv", "--json"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--import", "a.csv", "--check"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--check", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--output", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"43", "--output", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--help", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--check", "--json", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--import", "a.csv", "-o", "x"},
+       2,
+       "",
+       Usage("option '--output' goes with --statement, --csv, --json or --plan")},
+      {{"--dates", "iso"}, 2, "", Usage("option '--dates' goes with --csv or --json")},
+      {{"--statement", "--dates", "iso"},
+       2,
+       "",
+       Usage("option '--dates' goes with --csv or --json")},
+      {{"--json", "--no-formula-guard"},
+       2,
+       "",
+       Usage("option '--no-formula-guard' goes with --csv or --import")},
+      {{"--receipts", "r.csv"}, 2, "", Usage("option '--receipts' goes with --import or --plan")},
+      {{"--csv", "--skip-bad"}, 2, "", Usage("option '--skip-bad' goes with --import")},
       {{"--as-of", "04-01-1993"}, 2, "", Usage("option '--as-of' goes with --payoff")},
-      {{"--csv", "--debtor", "Doe"}, 2, "", Usage("option '--debtor' goes with --payoff")},
+      {{"--csv", "--debtor", "Doe"},
+       2,
+       "",
+       Usage("option '--debtor' goes with --payoff or --plan")},
       {{"--payoff", "Alpha"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
       {{"--payoff", "Alpha", "-h"}, 2, "", Usage("option '--payoff' needs --as-of MM-DD-YYYY")},
+      // The plan's misuses.
+      {{"--plan"}, 2, "", Usage("option '--plan' needs a name")},
+      {{"--plan", "--payment", "100"}, 2, "", Usage("option '--plan' needs a name")},
+      {{"--plan", "Alpha"},
+       2,
+       "",
+       Usage("option '--plan' needs --payment AMOUNT, --receipts N or --clear-by MM-DD-YYYY")},
+      {{"--plan", "Alpha", "--every", "week"},
+       2,
+       "",
+       Usage("option '--plan' needs --payment AMOUNT, --receipts N or --clear-by MM-DD-YYYY")},
+      {{"--payment", "100"}, 2, "", Usage("option '--payment' goes with --plan")},
+      {{"--payoff", "Alpha", "--as-of", "04-01-1993", "--receipts", "12"},
+       2,
+       "",
+       Usage("option '--receipts' goes with --import or --plan")},
+      {{"--csv", "--clear-by", "03-01-1994"}, 2, "", Usage("option '--clear-by' goes with --plan")},
+      {{"--every", "week"}, 2, "", Usage("option '--every' goes with --plan")},
+      {{"--from", "04-01-1993"}, 2, "", Usage("option '--from' goes with --plan")},
+      {{"--extra", "5", "--on", "04-01-1993"}, 2, "", Usage("option '--extra' goes with --plan")},
+      {{"--check", "--on", "04-01-1993"}, 2, "", Usage("option '--on' goes with --plan")},
+      {{"--plan", "Alpha", "--payment", "100", "--as-of", "04-01-1993"},
+       2,
+       "",
+       Usage("option '--as-of' goes with --payoff")},
+      {{"--plan", "Alpha", "--payment", "100", "--statement"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--plan", "Alpha", "--payoff", "Alpha", "--as-of", "04-01-1993"},
+       2,
+       "",
+       Usage("only one of --statement, --csv, --json, --payoff, --plan, --check and --import")},
+      {{"--plan", "Alpha", "--payment", "100", "--receipts", "12"},
+       2,
+       "",
+       Usage("options '--payment' and '--receipts' do not go together")},
+      {{"--plan", "Alpha", "--clear-by", "03-01-1994", "--payment", "100"},
+       2,
+       "",
+       Usage("options '--payment' and '--clear-by' do not go together")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "500"},
+       2,
+       "",
+       Usage("option '--extra' needs --on MM-DD-YYYY")},
+      {{"--plan", "Alpha", "--payment", "100", "--on", "06-15-1993"},
+       2,
+       "",
+       Usage("option '--on' goes with --extra")},
+      {{"--plan", "Alpha", "--payment", "100", "--every", "month", "--every", "week"},
+       2,
+       "",
+       Usage("option '--every' given twice")},
+      {{"--pay", "100"}, 2, "", Usage("option '--pay' is ambiguous (--payoff, --payment)")},
+      {{"--plan", "Alpha", "--payment", "100", "--csv", "--json"},
+       2,
+       "",
+       Usage("options '--csv' and '--json' do not go together")},
+      {{"--plan", "Alpha", "--payment", "100", "--csv=accounts"},
+       2,
+       "",
+       Usage("option '--csv' takes no value with --plan")},
+      {{"--plan", "Alpha", "--payment", "100", "--json=receipts"},
+       2,
+       "",
+       Usage("option '--json' takes no value with --payoff, --plan or --check")},
+      {{"--plan", "Alpha", "--payment", "100", "--dates", "iso"},
+       2,
+       "",
+       Usage("option '--dates' goes with --csv or --json")},
+      {{"--plan", "Alpha", "--payment", "100", "--json", "--no-formula-guard"},
+       2,
+       "",
+       Usage("option '--no-formula-guard' goes with --csv or --import")},
+      {{"--plan", "Alpha", "--payment", "100", "--skip-bad"},
+       2,
+       "",
+       Usage("option '--skip-bad' goes with --import")},
+      {{"--import", "a.csv", "--receipts", "r.csv", "--payment", "100"},
+       2,
+       "",
+       Usage("option '--payment' goes with --plan")},
+      {{"--plan", "Alpha", "--payment"}, 2, "", Usage("option '--payment' needs an amount")},
+      {{"--plan", "Alpha", "--payment="}, 2, "", Usage("option '--payment' needs an amount")},
+      {{"--plan", "Alpha", "--payment", "--every", "week"},
+       2,
+       "",
+       Usage("option '--payment' needs an amount")},
+      {{"--plan", "Alpha", "--receipts"},
+       2,
+       "",
+       Usage("option '--receipts' needs a file name (--import) or a number (--plan)")},
+      {{"--plan", "Alpha", "--clear-by"},
+       2,
+       "",
+       Usage("option '--clear-by' needs a date (MM-DD-YYYY)")},
+      {{"--plan", "Alpha", "--payment", "100", "--every"},
+       2,
+       "",
+       Usage("option '--every' needs month, 2weeks or week")},
+      {{"--plan", "Alpha", "--payment", "100", "--from"},
+       2,
+       "",
+       Usage("option '--from' needs a date (MM-DD-YYYY)")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra"},
+       2,
+       "",
+       Usage("option '--extra' needs an amount")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "5", "--on"},
+       2,
+       "",
+       Usage("option '--on' needs a date (MM-DD-YYYY)")},
+      {{"--plan", "Alpha", "extra", "--payment", "100"},
+       2,
+       "",
+       Usage("unexpected argument 'extra'")},
       // Values no book can answer.
       {{"--payoff", "Alpha", "--as-of", "02-30-1993"},
        2,
@@ -171,6 +488,54 @@ TEST(CommandLine, EveryFormAndEveryMisuse) {
        "",
        Usage("no debtor name can hold '\u20ac'")},
       {{"--statement", "\u20ac"}, 2, "", Usage("no creditor name can begin with '\u20ac'")},
+      // The plan's values that no plan can take.
+      {{"--plan", "Alpha", "--payment", "100", "--every", "fortnight"},
+       2,
+       "",
+       Usage("option '--every' takes month, 2weeks or week")},
+      {{"--plan", "Alpha", "--payment", "100", "--every", "Month"},
+       2,
+       "",
+       Usage("option '--every' takes month, 2weeks or week")},
+      {{"--plan", "Alpha", "--payment", "1,000"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "0"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "0.001"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "-100"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "100abc"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "."}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "10000000"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "1e3"}, 2, "", Usage(kPaymentWanted)},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "x", "--on", "06-15-1993"},
+       2,
+       "",
+       Usage("option '--extra' wants an amount from 0.01 to 9999999.99, such as 100.00")},
+      {{"--plan", "Alpha", "--receipts", "0"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--receipts", "1.5"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--receipts", "100000"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--receipts", "twelve"}, 2, "", Usage(kReceiptsWanted)},
+      {{"--plan", "Alpha", "--clear-by", "13-01-1994"},
+       2,
+       "",
+       Usage("option '--clear-by' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--plan", "Alpha", "--payment", "100", "--from", "04-01-2079"},
+       2,
+       "",
+       Usage("option '--from' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--plan", "Alpha", "--payment", "100", "--extra", "5", "--on", "tomorrow"},
+       2,
+       "",
+       Usage("option '--on' wants a date written MM-DD-YYYY from 1753 to 2078, such as "
+             "04-01-1993")},
+      {{"--plan", "\u20ac", "--payment", "100"},
+       2,
+       "",
+       Usage("no creditor name can hold '\u20ac'")},
+      {{"--plan", "Alpha", "--payment", "100", "--debtor", "\u20ac"},
+       2,
+       "",
+       Usage("no debtor name can hold '\u20ac'")},
   };
   const std::vector<std::string> before = Listing(dir);
   for (const Case& c : cases) {
@@ -211,8 +576,11 @@ TEST(CommandLine, TheFullScreenProgramGetsItsTail) {
 TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
   if (!std::ofstream("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   const fs::path dir = BookOf({WorkedExample("Alpha")});
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-V"}, {"--payoff", "Alpha", "--as-of", "04-01-1993"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"-V"},
+                                             {"--payoff", "Alpha", "--as-of", "04-01-1993"},
+                                             {"--plan", "Alpha", "--payment", "100"}}) {
     std::ofstream full("/dev/full");
     const CommandResult r = RunQuorvexTo(full, dir, args);
     EXPECT_EQ(r.status, 1) << args[0];
@@ -221,10 +589,25 @@ TEST(CommandLine, AFailedWriteToStandardOutputIsAnError) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheBackups) {
-  for (const char* text : {"--statement", "--csv", "--payoff", "--as-of", "--debtor", "--check",
-                           "-o, --output FILE", "a FILE of - is standard output", "-h, --help",
-                           "-V, --version", "--output=FILE", "-- ends the options", "status 2",
-                           "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak", "ten newest", "To restore"})
+  for (const char* text : {"--statement",       "--csv",
+                           "--payoff",          "--as-of",
+                           "--debtor",          "--check",
+                           "--plan NAME",       "--payment AMOUNT",
+                           "--receipts N",      "--clear-by DATE",
+                           "--every PERIOD",    "month|2weeks|week",
+                           "--from DATE",       "--extra AMOUNT",
+                           "--on DATE",         "$71.72",
+                           "-o, --output FILE", "a FILE of - is standard output",
+                           "-h, --help",        "-V, --version",
+                           "--output=FILE",     "-- ends the options",
+                           "status 2",          "QUORVEX.MDB.YYYYMMDD-HHMMSS.bak",
+                           "ten newest",        "To restore",
+                           "--csv accounts",    "--json",
+                           "--dates iso",       "--no-formula-guard",
+                           "= + - @",           "--import FILE",
+                           "--receipts FILE",   "--skip-bad",
+                           "-b, --book DIR",    "QUORVEX_BOOK",
+                           "Examples:"})
     EXPECT_NE(std::string(kUsageText).find(text), std::string::npos) << text;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command-line reports of the real binary beside the program running in
-# another terminal (tmux): --check, --statement, --csv and --payoff read the
-# book it holds open and change nothing; its first change makes a backup.
+# another terminal (tmux): --check, --statement, --csv, --payoff and --plan
+# read the book it holds open and change nothing; its first change makes a
+# backup.
 set -euo pipefail
 
 BIN=${QUORVEX_BIN:?QUORVEX_BIN must name the quorvex binary}
@@ -28,15 +29,7 @@ grep -qF "Creditor Information" "$WORK/s.txt" || fail "no statement in the outpu
 [[ "$(ls -A "$BOOK")" == "$files" ]] || fail "a command left a file: $(ls -A "$BOOK")"
 
 # The beginning balance, a name, Update: the first change makes the backup.
-typed "1000"
-keys Tab
-wait_for "1000.00"
-keys M-a
-typed "Acme Loans"
-keys M-u
-# The store is done when the book holds the name (the screen said "Records:  1" before).
-stored() { [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "select CusName from People")" == "Acme Loans" ]]; }
-until_ok "the book to hold the stored name" stored
+store_acme_loans "$BOOK"
 backup=$(cd "$BOOK" && ls QUORVEX.MDB.*.bak) || fail "no backup after the first change"
 [[ "$backup" =~ ^QUORVEX\.MDB\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "backup named '$backup'"
 [[ "$(sqlite3 "$BOOK/$backup" "select count(*) from People where CusName=''")" == 1 ]] ||
@@ -46,6 +39,13 @@ grep -qF "Acme Loans,,1000.00" <<<"$csv" || fail "--csv lacks the stored account
 payoff=$(cd "$BOOK" && "$BIN" --payoff "acme loans" --as-of 01-01-2000 2>&1) && fail "payoff of an account without a date: $payoff"
 grep -qF "quorvex: Acme Loans: the account's balance cannot be worked out" <<<"$payoff" ||
   fail "payoff said '$payoff'"
+# The account has no rate yet: the planner's own words, status 1.
+set +e
+plan=$(cd "$BOOK" && "$BIN" --plan "acme loans" --payment 100 2>&1)
+status=$?
+set -e
+[[ $status == 1 && "$plan" == "quorvex: Please enter the Interest Rate" ]] ||
+  fail "plan of an account without a rate: $status '$plan'"
 
 keys Escape
 wait_for "Exit program"
@@ -71,6 +71,13 @@ set -e
 [[ $status == 2 && "$err" == "quorvex: QUORVEX.MDB: File not found (error 53)" ]] ||
   fail "--check without a book: $status '$err'"
 [[ -z "$(ls "$WORK/empty")" ]] || fail "--check made a file"
+set +e
+err=$(cd "$WORK/empty" && "$BIN" --plan Acme --receipts 12 2>&1)
+status=$?
+set -e
+[[ $status == 1 && "$err" == "quorvex: QUORVEX.MDB: File not found (error 53)" ]] ||
+  fail "--plan without a book: $status '$err'"
+[[ -z "$(ls "$WORK/empty")" ]] || fail "--plan made a file"
 "$BIN" --help | grep -qF -- "--payoff NAME --as-of MM-DD-YYYY" || fail "--help lacks --payoff"
 
 # ---- "-" is standard output ------------------------------------------------------

@@ -181,3 +181,17 @@ print_to_file() {
   wait_gone "Print Target"
   wait_document "$BOOK/$1"
 }
+
+# On the main form of a new book in folder $1: the beginning balance 1000 and
+# the creditor "Acme Loans", stored with Update; back once the book holds it.
+store_acme_loans() {
+  local book=$1
+  typed "1000"
+  keys Tab
+  wait_for "1000.00"
+  keys M-a
+  typed "Acme Loans"
+  keys M-u
+  acme_stored() { [[ "$(sqlite3 "$book/QUORVEX.MDB" "select CusName from People" 2>/dev/null)" == "Acme Loans" ]]; }
+  until_ok "the book to hold the stored name" acme_stored
+}

@@ -298,18 +298,8 @@ TEST(PlanFormTest, PrintsThePlanOneDocumentACopy) {
       "\n"
       "Cleared on December 1, 1993 by 9 receipts: 8 of $100.00 and a last of $48.33;\n"
       "interest $32.87 in all\n"
-      "\n"
-      "  No.  Date             Amount   Days   Interest  Principal      Balance\n"
-      "    1  04-01-1993       100.00     31       6.93      93.07       722.39\n"
-      "    2  05-01-1993       100.00     30       5.94      94.06       628.33\n"
-      "    3  06-01-1993       100.00     31       5.34      94.66       533.67\n"
-      "    4  07-01-1993       100.00     30       4.39      95.61       438.06\n"
-      "    5  08-01-1993       100.00     31       3.72      96.28       341.78\n"
-      "    6  09-01-1993       100.00     31       2.90      97.10       244.68\n"
-      "    7  10-01-1993       100.00     30       2.01      97.99       146.69\n"
-      "    8  11-01-1993       100.00     31       1.25      98.75        47.94\n"
-      "    9  12-01-1993        48.33     30       0.39      47.94         0.00\n"
-      "\f";
+      "\n" +
+      std::string(testing::kWorkedExamplePlanRows) + "\f";
   EXPECT_EQ(ReadFile(out), copy + copy);
   EXPECT_EQ(front, "PayPlan");
   EXPECT_EQ(focus, "Regular");

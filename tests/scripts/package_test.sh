@@ -37,6 +37,7 @@ out=$("$bin" --version) || fail "the packaged quorvex --version failed"
 [[ "$out" == "Quorvex $version" ]] || fail "quorvex --version says '$out'"
 cmp -s "$src/data/QUORVEX.HLP" "$work/root/usr/share/quorvex/QUORVEX.HLP" || fail "usr/share/quorvex/QUORVEX.HLP is not the help file"
 zcat "$work/root/usr/share/man/man1/quorvex.1.gz" | cmp -s "$src/doc/quorvex.1" - || fail "the manual page is not doc/quorvex.1"
+cmp -s "$src/data/completion/quorvex" "$work/root/usr/share/bash-completion/completions/quorvex" || fail "usr/share/bash-completion/completions/quorvex is not the completion"
 cmp -s "$src/LICENSE" "$work/root/usr/share/doc/quorvex/copyright" || fail "usr/share/doc/quorvex/copyright is not the licence"
 # The changelog, a native package's, whose newest entry is this version.
 zcat "$work/root/usr/share/doc/quorvex/changelog.gz" | cmp -s "$src/debian/changelog" - ||

@@ -208,6 +208,9 @@ WriteOutcome RecordStore::updateIfRevision(std::span<const char> record, std::in
 WriteOutcome RecordStore::deleteIfRevision(std::int64_t expected, std::int32_t keepAtLeast) {
   return impl_->deleteCurrent(expected, keepAtLeast);
 }
+void RecordStore::inOneTransaction(const std::function<void()>& writes) {
+  impl_->inOneTransaction(writes);
+}
 std::int32_t RecordStore::recordCount() { return impl_->recordCount(); }
 
 int RecordStore::compareKeys(std::string_view a, std::string_view b) {

@@ -32,7 +32,9 @@
 //
 // Revisions: every record carries a revision, kept beside the table (table
 // QvxRevisions, from version 2 of the layout on; the table itself keeps its
-// columns): 1 when inserted, one more at each update, gone with the record.
+// columns): a new one at the insert and at each update, greater than any
+// the table gave before (so a record added under a deleted one's rowid
+// never takes up its revision), gone with the record.
 // retrieve() reads it with the record (revision()); updateIfRevision and
 // deleteIfRevision compare it with the one the caller read and write only
 // when no other handle wrote the record meanwhile, the compare and the
@@ -284,6 +286,11 @@ class RecordStore {
   void update(std::span<const char> record);
   // Removes the current record.
   void deleteCurrent();
+  // Runs `writes` (inserts, updates, deletes through this handle) as one
+  // transaction: all of them reach the disk at the end, or, when `writes`
+  // raises, none does and the error propagates; no record is then current.
+  // The first-write hook runs before it begins.
+  void inOneTransaction(const std::function<void()>& writes);
 
   // The revision of the current record as the last retrieve, insert or
   // update through this handle left it (0 before any).

@@ -66,7 +66,7 @@ struct RecordStore::Impl {
   std::vector<Column> columns;
   std::vector<std::size_t> offsets;
   std::size_t recordSize = 0;
-  bool inBuild = false;  // inside Create's one transaction
+  bool inBuild = false;  // inside Create's or inOneTransaction's one transaction
   bool readOnly = false;
   bool verifyOnly = false;  // OpenMode::kVerify: damage is verify()'s to tell
   // The file's name for the user's messages (a trial recovery works on a
@@ -352,6 +352,10 @@ struct RecordStore::Impl {
   // none when the record is gone.
   std::optional<std::int64_t> storedRevision(std::int64_t rid) const;
   void setRevision(std::int64_t rid, std::int64_t rev) const;
+  // The revision of the write under way (inside its transaction, after the
+  // row's own statement); 0 without revisions.
+  std::int64_t nextRevision() const;
+  void inOneTransaction(const std::function<void()>& writes);
 
   // --- verify (store_verify.cpp) ----------------------------------------------
 

@@ -128,13 +128,15 @@ void RecordStore::Impl::rebuildKeys() {
   }
   if (revisions) {
     // The rows were changed behind our back, so every record counts as
-    // changed: its revision is raised (one made where none was), and the
-    // rows of records that are gone go.
+    // changed: each gets a revision no write gave before (the edit count,
+    // raised for this), and the rows of records that are gone go.
     const std::string tbl = "'" + table + "'";
     exec("DELETE FROM QvxRevisions WHERE tbl=" + tbl + " AND rid NOT IN (SELECT rowid FROM " +
          Quote(table) + ")");
-    exec("INSERT INTO QvxRevisions(tbl, rid, rev) SELECT " + tbl + ", rowid, 1 FROM " +
-         Quote(table) + " WHERE true ON CONFLICT(tbl, rid) DO UPDATE SET rev=rev+1");
+    exec("UPDATE QvxTable SET edits=edits+1 WHERE name=" + tbl);
+    const std::string edits = "(SELECT edits FROM QvxTable WHERE name=" + tbl + ")";
+    exec("INSERT INTO QvxRevisions(tbl, rid, rev) SELECT " + tbl + ", rowid, " + edits + " FROM " +
+         Quote(table) + " WHERE true ON CONFLICT(tbl, rid) DO UPDATE SET rev=excluded.rev");
   }
   markKeysCurrent();
 }

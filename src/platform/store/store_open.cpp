@@ -95,7 +95,7 @@ void RecordStore::Impl::prepareTableStatements() {
   updateRecord =
       prepare("UPDATE " + t + " SET " + Join(sets, ",") + " WHERE rowid=?" + std::to_string(n + 1));
   deleteRecord = prepare("DELETE FROM " + t + " WHERE rowid=?1");
-  countRecords = prepare("SELECT record_count FROM QvxTable WHERE name=?1");
+  countRecords = prepare("SELECT record_count, edits FROM QvxTable WHERE name=?1");
   markKeyed = prepare("UPDATE QvxTable SET keyed_edits=edits WHERE name=?1");
   tableExists = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
   findIndex = prepare("SELECT id, is_unique, key_columns FROM QvxIndex WHERE tbl=?1 AND name=?2");

@@ -73,6 +73,17 @@ std::optional<std::int64_t> RecordStore::Impl::storedRevision(std::int64_t rid) 
   return sqlite3_column_int64(*u, 0);
 }
 
+std::int64_t RecordStore::Impl::nextRevision() const {
+  // The table's edit count, which the triggers raised for this very write:
+  // never given before, so a record added under the rowid of a deleted one
+  // never takes up the revision the deleted one had.
+  if (!revisions) return 0;
+  Use u(countRecords);
+  BindText(*u, 1, table);
+  if (!step(*u, "read the edit count")) NeedsRepair("table " + table + " is not registered");
+  return sqlite3_column_int64(*u, 1);
+}
+
 void RecordStore::Impl::setRevision(std::int64_t rid, std::int64_t rev) const {
   if (!revisions) return;
   Use u(writeRevision);
@@ -108,10 +119,11 @@ void RecordStore::Impl::insert(std::span<const char> record) {
   std::int64_t rid = sqlite3_last_insert_rowid(db);
   for (auto& [name, ix] : indexes) writeKeys(ix.insertKeys, ix, record, rid);
   // Replaces a row the stock client's delete left under this rowid.
-  setRevision(rid, 1);
+  const std::int64_t rev = nextRevision();
+  setRevision(rid, rev);
   markKeysCurrent();
   w.commit();
-  loadedRevision = revisions ? 1 : 0;
+  loadedRevision = rev;
   pos = Position{currentKeys(record), rid};
   state = State::kOnRecord;
   eof = bof = false;
@@ -138,10 +150,11 @@ WriteOutcome RecordStore::Impl::update(std::span<const char> record,
     if (sqlite3_changes(db) != 1) throw RuntimeError(kErrNoCurrentRecord, "record has gone");
   }
   for (auto& [name, ix] : indexes) writeKeys(ix.updateKeys, ix, record, pos.rid);
-  setRevision(pos.rid, *stored + 1);
+  const std::int64_t rev = nextRevision();
+  setRevision(pos.rid, rev);
   markKeysCurrent();
   w.commit();
-  loadedRevision = revisions ? *stored + 1 : 0;
+  loadedRevision = rev;
   pos.keys = currentKeys(record);
   eof = bof = false;
   return WriteOutcome::kWritten;

@@ -13,7 +13,8 @@
 //   QvxKeys<id>    the sort keys of index <id>: one row per record,
 //                  (k1, ..., kn, rid), WITHOUT ROWID with that primary key.
 //   QvxRevisions   from version 2: (tbl, rid, rev), each record's revision
-//                  (record_store.h), WITHOUT ROWID on (tbl, rid); written by
+//                  (record_store.h): the table's edit count of the write that
+//                  made it, WITHOUT ROWID on (tbl, rid); written by
 //                  our writes alone, in their transaction. A record without
 //                  a row has revision 0; a row without its record is left
 //                  by the stock client's delete and goes at the next rebuild.

@@ -54,22 +54,39 @@ struct TwoHandles {
 TEST(RecordRevisions, EachWriteRaisesTheRevisionAndTheOtherHandleReadsIt) {
   TwoHandles h;
   h.load(*h.mine, "Adams");
-  EXPECT_EQ(h.mine->revision(), 1);
+  const std::int64_t made = h.mine->revision();
+  EXPECT_GT(made, 0);
   h.mine->update(SampleRecord("Adams", "NY"));
-  EXPECT_EQ(h.mine->revision(), 2);
-  EXPECT_EQ(h.mine->updateIfRevision(SampleRecord("Adams", "NJ"), 2), WriteOutcome::kWritten);
-  EXPECT_EQ(h.mine->revision(), 3);
+  const std::int64_t updated = h.mine->revision();
+  EXPECT_GT(updated, made);
+  EXPECT_EQ(h.mine->updateIfRevision(SampleRecord("Adams", "NJ"), updated), WriteOutcome::kWritten);
+  const std::int64_t again = h.mine->revision();
+  EXPECT_GT(again, updated);
   h.load(*h.theirs, "Adams");
-  EXPECT_EQ(h.theirs->revision(), 3);
-  h.mine->insert(SampleRecord("Clark"));
-  EXPECT_EQ(h.mine->revision(), 1);
+  EXPECT_EQ(h.theirs->revision(), again);
   h.load(*h.mine, "Baker");
   h.mine->deleteCurrent();
-  // The stored table keeps its columns; the revisions lie beside it.
+  // The stored table keeps its columns; the revisions lie beside it, one
+  // for each record.
   EXPECT_EQ(
       testing::QueryText(h.file, "SELECT group_concat(name, ',') FROM pragma_table_info('Sample')"),
       "Name,State,City,Note");
-  EXPECT_EQ(h.revisionsInFile(), "1:3 3:1");
+  EXPECT_EQ(h.revisionsInFile(), "1:" + std::to_string(again));
+}
+
+TEST(RecordRevisions, ARecordAddedUnderADeletedOnesRowidNeverHasItsRevision) {
+  TwoHandles h;
+  // Baker has the highest rowid: SQLite gives it again to the next insert.
+  h.load(*h.mine, "Baker");
+  const std::int64_t loaded = h.mine->revision();
+  h.load(*h.theirs, "Baker");
+  h.theirs->deleteCurrent();
+  h.theirs->insert(SampleRecord("Clark"));
+  ASSERT_EQ(testing::QueryText(h.file, "SELECT rowid FROM Sample WHERE Name='Clark'"), "2");
+  EXPECT_NE(h.theirs->revision(), loaded);
+  // The stale Baker is not written over Clark.
+  EXPECT_EQ(h.mine->updateIfRevision(SampleRecord("Baker", "NY"), loaded), WriteOutcome::kChanged);
+  EXPECT_EQ(testing::QueryText(h.file, "SELECT Name FROM Sample WHERE rowid=2"), "Clark");
 }
 
 TEST(RecordRevisions, ACompareFindsTheOtherHandlesWriteAndWritesNothing) {
@@ -153,9 +170,14 @@ TEST(RecordRevisions, RowsChangedByTheStockClientGetTheirRevisionsRaisedAtTheReb
     const store::Verification v = reader.verify();
     EXPECT_TRUE(v.keysOutOfDate);
   }
+  const std::string before = testing::QueryText(
+      h.file, "SELECT group_concat(rev) FROM QvxRevisions WHERE rid IN (1, 3) ORDER BY rid");
   RecordStore s(h.file, "Sample", SampleColumns());
-  // Which rows the client changed cannot be told: every one counts as changed.
-  EXPECT_EQ(h.revisionsInFile(), "1:2 3:2 4:1");
+  // Which rows the client changed cannot be told: every one counts as
+  // changed, Dixon (no revision yet) gets one, and gone Baker's goes.
+  const std::string edits = testing::QueryText(h.file, "SELECT edits FROM QvxTable");
+  EXPECT_EQ(h.revisionsInFile(), "1:" + edits + " 3:" + edits + " 4:" + edits);
+  EXPECT_NE(before, edits + "," + edits);
   EXPECT_TRUE(s.verify().damage.empty());
 }
 
