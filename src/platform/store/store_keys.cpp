@@ -242,11 +242,18 @@ void RecordStore::Impl::setCurrentIndex(const std::string& name) {
   if (state == State::kOnRecord) {
     Use u(ix.order->keysOf);
     sqlite3_bind_int64(*u, 1, pos.rid);
-    if (!step(*u, "find record in index")) NeedsRepair("index " + name + " lacks a record");
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < ix.keyColumns.size(); ++i)
-      keys.push_back(ColumnBlob(*u, static_cast<int>(i)));
-    pos.keys = std::move(keys);
+    if (step(*u, "find record in index")) {
+      std::vector<std::string> keys;
+      for (std::size_t i = 0; i < ix.keyColumns.size(); ++i)
+        keys.push_back(ColumnBlob(*u, static_cast<int>(i)));
+      pos.keys = std::move(keys);
+    } else if (!storedRevision(pos.rid)) {
+      // Another handle removed the record: it has no place in the new
+      // order, so the next move starts afresh.
+      state = State::kUnpositioned;
+    } else {
+      NeedsRepair("index " + name + " lacks a record");
+    }
   } else if (state == State::kGap) {
     state = State::kUnpositioned;
   }

@@ -127,6 +127,28 @@ TEST(RecordRevisions, ACompareFindsTheOtherHandlesWriteAndWritesNothing) {
   }
 }
 
+TEST(RecordRevisions, TheOtherHandlesDeleteOfTheCurrentRecordIsLeftByItsKey) {
+  TwoHandles h({"Adams", "Baker", "Clark"});
+  h.load(*h.mine, "Baker");
+  h.load(*h.theirs, "Baker");
+  h.theirs->deleteCurrent();
+  h.theirs->insert(SampleRecord("Bates"));
+  EXPECT_THROW(h.mine->retrieve(h.buffer), RuntimeError);
+  // A move goes on from where Baker stood, and sees the other's insert.
+  h.mine->moveNext();
+  h.mine->retrieve(h.buffer);
+  EXPECT_EQ(std::string(h.buffer.data(), 5), "Bates");
+  EXPECT_EQ(h.mine->recordCount(), 3);
+  // The order switched on a record that is gone: the next move starts afresh.
+  h.load(*h.mine, "Bates");
+  h.theirs->seekGreaterOrEqual("Bates");
+  h.theirs->deleteCurrent();
+  EXPECT_NO_THROW(h.mine->setCurrentIndex("ByName"));
+  h.mine->moveFirst();
+  h.mine->retrieve(h.buffer);
+  EXPECT_EQ(std::string(h.buffer.data(), 5), "Adams");
+}
+
 TEST(RecordRevisions, ADeleteThatWouldLeaveTooFewRecordsIsRefusedInsideItsTransaction) {
   TwoHandles h;
   h.load(*h.mine, "Adams");
