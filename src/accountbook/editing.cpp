@@ -241,11 +241,14 @@ void ShowFieldHelp(Program& p, std::string_view topic) { HelpShowTopic(p.help, t
 
 // ---- Change monitoring, storing, new, delete --------------------------------
 
-void MonitorRecordChange(Program& p) {
-  if (p.RecordChanged && ui::MessageBox(p.toolkit, kRecordChangedQuestion, ui::kMbYesNo,
-                                        std::string(kRecordChangedTitle)) == ui::kIdYes)
-    UpdateRecord(p);
+bool MonitorRecordChange(Program& p) {
+  if (p.RecordChanged &&
+      ui::MessageBox(p.toolkit, kRecordChangedQuestion, ui::kMbYesNo,
+                     std::string(kRecordChangedTitle)) == ui::kIdYes &&
+      !UpdateRecord(p))
+    return false;
   p.vemo.LblCheck->caption = RecordCountText(p);
+  return true;
 }
 
 namespace {
@@ -316,7 +319,7 @@ bool StoreShownAccount(Program& p, std::string& status) {
 
 }  // namespace
 
-void UpdateRecord(Program& p) {
+bool UpdateRecord(Program& p) {
   Vemo& v = p.vemo;
   const std::string before = v.LblCheck->caption;
   v.LblCheck->caption = std::string(kUpdatingRecordText);
@@ -327,7 +330,7 @@ void UpdateRecord(Program& p) {
     if (!StoreShownAccount(p, status)) {
       // Back to editing: the form keeps the edits, still marked as changed.
       v.LblCheck->caption = before;
-      return;
+      return false;
     }
   } catch (...) {
     // The form keeps the edits (still marked as changed) so that nothing typed
@@ -345,11 +348,12 @@ void UpdateRecord(Program& p) {
   MarkAccountUnedited(p);
   v.LblCheck->caption = status.empty() ? RecordCountText(p) : status;
   p.DateArrowMove = false;
+  return true;
 }
 
 void NewRecord(Program& p) {
   Vemo& v = p.vemo;
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   // The blank account goes into the table before the form is cleared, so
   // that a failed insert leaves the shown account as it was.
   OpenTable(p.book).insert(AccountRecord().bytes());

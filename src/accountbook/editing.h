@@ -67,8 +67,9 @@ inline constexpr std::string_view kDeleteChangedQuestion =
 // texts, No the one taking the other's, Cancel stores nothing and leaves
 // the form as it was (still changed). An account deleted elsewhere asks
 // kDeletedElsewhereQuestion: Yes inserts the form as a new account, No
-// drops the edits and shows the account after where it stood.
-void UpdateRecord(Program& p);
+// drops the edits and shows the account after where it stood. False when
+// the user went back to editing.
+bool UpdateRecord(Program& p);
 
 // CmdCreate: MonitorRecordChange, then a blank account is inserted into the
 // table at once and the first account of the current index (the blank one,

@@ -46,7 +46,7 @@ ui::Control* CellBelow(Program& p, ui::ControlArray<ui::TextBox>& array, int i) 
 }  // namespace
 
 void NextRecord(Program& p) {
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   store::RecordStore& t = OpenTable(p.book);
   t.moveNext();
   if (t.endOfTable()) {
@@ -58,7 +58,7 @@ void NextRecord(Program& p) {
 }
 
 void PreviousRecord(Program& p) {
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   store::RecordStore& t = OpenTable(p.book);
   t.movePrevious();
   if (t.beginningOfTable()) {
@@ -70,21 +70,21 @@ void PreviousRecord(Program& p) {
 }
 
 void FirstRecord(Program& p) {
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   OpenTable(p.book).moveFirst();
   ShowCurrentRecord(p);
   MarkAccountUnedited(p);
 }
 
 void LastRecord(Program& p) {
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   OpenTable(p.book).moveLast();
   ShowCurrentRecord(p);
   MarkAccountUnedited(p);
 }
 
 void FindRecord(Program& p) {
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   const std::string answer = ui::InputBox(p.toolkit, kFindPrompt, std::string(kFindTitle));
   if (answer.empty()) {
     p.vemo.CusName->setFocus();

@@ -513,7 +513,7 @@ void StartUp(Program& p) {
 void ExitProgram(Program& p) {
   ui::Toolkit& tk = p.toolkit;
   Vemo& v = p.vemo;
-  MonitorRecordChange(p);
+  if (!MonitorRecordChange(p)) return;
   if (ui::MessageBox(tk, " Exit program ", ui::kMbOkCancel, std::string(" Confirm ")) !=
       ui::kIdOk) {
     v.CusName->setFocus();

@@ -169,8 +169,10 @@ void ToggleDebtorInfo(Program& p);
 // ---- Implemented by the editing module (editing.cpp) -----------------------
 
 // Called first by every operation that leaves the shown account: offers to
-// store an edited one, then shows the record count text in LblCheck.
-void MonitorRecordChange(Program& p);
+// store an edited one, then shows the record count text in LblCheck. False
+// when the store went back to editing (Cancel at the question of a change
+// made elsewhere): the caller then stays on the account, its edits kept.
+bool MonitorRecordChange(Program& p);
 
 // Sets the handlers of the fields and the receipt grid, of the New, Update,
 // Delete, Prev, Next and Find buttons, of CmdEnter and of the Data Base menu

@@ -80,6 +80,28 @@ TEST(SharedEditing, BothChangedTheNameAndTheAnswerDecides) {
   }
 }
 
+TEST(SharedEditing, CancelAtTheChangeQuestionsConflictStaysOnTheAccount) {
+  Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
+  OtherCopy other(s.dir());
+  std::vector<std::string> box;
+  std::string shown;
+  bool changed = false;
+  s.toCusName().key(key::kHome).type("M").call([&] {
+    other.store("Alpha", [](AccountRecord& r) { r.set(AccountColumn::CusName, "Other"); });
+  });
+  // Next asks to store the change; Yes meets the other's name; Cancel.
+  s.alt('N').key(key::kEnter).look(box).key(key::kEscape).call([&] {
+    shown = s.v().CusName->text();
+    changed = s.p().RecordChanged;
+  });
+  s.run();
+  EXPECT_TRUE(Shows(box, "Another copy changed CusName of this account meanwhile."))
+      << ::testing::PrintToString(box);
+  EXPECT_EQ(Trimmed(shown), "MAlpha");
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(CreditorNames(s.dir()), (std::vector<std::string>{"Beta", "Other"}));
+}
+
 TEST(SharedEditing, ChangesToOtherFieldsAreMergedAndTheStatusLineSaysSo) {
   Session s({WorkedExample("Alpha"), WorkedExample("Beta")});
   OtherCopy other(s.dir());
