@@ -78,7 +78,10 @@ set -e
 [[ $status == 1 && "$err" == "quorvex: QUORVEX.MDB: File not found (error 53)" ]] ||
   fail "--plan without a book: $status '$err'"
 [[ -z "$(ls "$WORK/empty")" ]] || fail "--plan made a file"
-"$BIN" --help | grep -qF -- "--payoff NAME --as-of MM-DD-YYYY" || fail "--help lacks --payoff"
+# Read whole first: grep -q ends at its match, and a write of the rest into
+# the closed pipe is the failed write that --help reports.
+help=$("$BIN" --help) || fail "--help failed"
+grep -qF -- "--payoff NAME --as-of MM-DD-YYYY" <<<"$help" || fail "--help lacks --payoff"
 
 # ---- "-" is standard output ------------------------------------------------------
 csv=$(cd "$BOOK" && "$BIN" --csv -o -) || fail "--csv -o - failed"
