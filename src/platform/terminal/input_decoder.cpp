@@ -233,6 +233,7 @@ void InputDecoder::flush(std::vector<InputEvent>& out) {
 int InputDecoder::takeRefused() { return std::exchange(refused_, 0); }
 
 void InputDecoder::drain(std::vector<InputEvent>& out, bool final) {
+  waitsForMark_ = false;
   while (!held_.empty()) {
     const Step step = parse(held_, final, out);
     if (step.used == 0) {
@@ -328,11 +329,17 @@ InputDecoder::Step InputDecoder::parseCharacter(std::string_view in, bool final,
   if (!alt && TakesCombiningMark(ch)) {
     bool wait = false;
     const std::optional<Char> mark = markAt(in.substr(used), final, wait);
-    if (wait) return {0};
+    if (wait) {
+      waitsForMark_ = in.size() == used;
+      return {0};
+    }
     if (mark) {
       used += mark->length;
       const std::optional<Char> second = markAt(in.substr(used), final, wait);
-      if (wait) return {0};
+      if (wait) {
+        waitsForMark_ = in.size() == used;
+        return {0};
+      }
       const std::optional<char32_t> composed =
           second ? std::nullopt : Compose(ch, CanonicalSingleton(mark->ch));
       if (second) used += second->length;

@@ -19,8 +19,9 @@
 //   letter with a mark that composes to nothing of the code page (a and
 //   U+0303, ã; S and U+030C, Š), or with two marks, is refused whole. So
 //   that the pair is seen whole however the bytes arrive, a Latin letter is
-//   held until the next byte comes or the Esc delay passes; a mark after
-//   anything else is a character of its own, and refused.
+//   held until the next byte comes or flush() is called (waitsOnlyForAMark
+//   tells the backend that nothing else is held); a mark after anything
+//   else is a character of its own, and refused.
 // - Enter (CR, LF), Tab, Shift+Tab (ESC [ Z), Backspace (127 and 8), Esc,
 //   Ctrl+letter (bytes 1..26 but for 8, 9, 10 and 13; ch is the control
 //   byte), Ctrl+Space (byte 0), Alt+key (ESC and the key).
@@ -88,6 +89,11 @@ class InputDecoder {
   // The number of characters refused since the last call (the backend
   // beeps for them), and resets it.
   int takeRefused();
+  // The held bytes are a whole letter (with its mark) that only a combining
+  // mark could still change. A terminal sends a letter and its mark in one
+  // write, so the backend flushes at once when no byte is waiting, rather
+  // than holding every typed letter for the Esc delay.
+  bool waitsOnlyForAMark() const { return waitsForMark_ && !held_.empty(); }
   // Inside a bracketed paste.
   bool inPaste() const { return paste_; }
   std::size_t heldBytes() const { return held_.size(); }
@@ -119,6 +125,7 @@ class InputDecoder {
   bool paste_ = false;
   bool skipping_ = false;  // inside an over-long CSI sequence, dropping it to its end
   int refused_ = 0;
+  bool waitsForMark_ = false;  // the last parse stopped after a whole letter
 };
 
 }  // namespace quorvex

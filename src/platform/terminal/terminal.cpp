@@ -306,6 +306,8 @@ void TerminalBackend::readInput() {
   if (n > 0) {
     lastInput_ = std::chrono::steady_clock::now();
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
+    pollfd more{inFd_, POLLIN, 0};
+    if (decoder_.waitsOnlyForAMark() && ::poll(&more, 1, 0) == 0) decoder_.flush(decoded_);
     queueDecoded();
     if (decoder_.takeRefused() > 0) bell();
   } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {

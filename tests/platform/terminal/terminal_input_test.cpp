@@ -112,13 +112,19 @@ TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kEvent);
   EXPECT_EQ(e.ch, '7');
 
-  // A letter waits for a combining mark that may come with it, for the
-  // Esc delay at most.
+  // A letter that nothing follows is taken at once, not after the Esc
+  // delay: a terminal sends a letter and its combining mark in one write.
   pty.type("r");
   ASSERT_EQ(poll(&arrived, 1, 2000), 1);
-  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);
-  EXPECT_EQ(t.wait(2000ms, e), Backend::WaitResult::kEvent);
+  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kEvent);
   EXPECT_EQ(e.ch, 'r');
+  // A letter and its mark in one write are the one letter (e and U+0301: é,
+  // code page 437 byte 130).
+  pty.type("e\xcc\x81");
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  EXPECT_EQ(t.wait(2000ms, e), Backend::WaitResult::kEvent);
+  EXPECT_EQ(e.ch, 130);
+  EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);
 }
 
 // Ctrl+Z is the suspend key, never a key of the forms. Without job control
