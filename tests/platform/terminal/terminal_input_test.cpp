@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <string_view>
 #include <thread>
@@ -121,7 +122,14 @@ TEST(TerminalBackend, WaitsNoLongerThanAsked) {
   // A letter and its mark in one write are the one letter (e and U+0301: é,
   // code page 437 byte 130).
   pty.type("e\xcc\x81");
-  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  // All three bytes there before the backend reads (under load the terminal
+  // may hand them over one by one).
+  int waiting = 0;
+  for (int i = 0; i < 2000 && waiting < 3; ++i) {
+    if (::ioctl(pty.slave(), FIONREAD, &waiting) != 0) waiting = 0;
+    if (waiting < 3) std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(waiting, 3);
   EXPECT_EQ(t.wait(2000ms, e), Backend::WaitResult::kEvent);
   EXPECT_EQ(e.ch, 130);
   EXPECT_EQ(t.wait(0ms, e), Backend::WaitResult::kTimeout);
