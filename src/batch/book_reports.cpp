@@ -1,5 +1,7 @@
 #include "batch/book_reports.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "book/account_report.h"
@@ -41,12 +43,14 @@ void ForEachAccount(store::RecordStore& table, std::string_view prefix,
                     const std::function<void(const AccountRecord&, int)>& each) {
   AccountRecord record;
   int place = 0;
-  // The first name at or after the prefix, then on while the names begin with it.
-  for (table.seekGreaterOrEqual(prefix); table.hasCurrentRecord(); table.moveNext()) {
-    table.retrieve(record.bytes());
-    if (!BeginsWithInKeyOrder(record.get(C::CusName), prefix)) break;
+  // The first name at or after the prefix, then on while the names begin
+  // with it: one pass, in one read transaction.
+  table.scan(prefix, [&](std::span<const char> bytes) {
+    std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+    if (!BeginsWithInKeyOrder(record.get(C::CusName), prefix)) return false;
     each(record, ++place);
-  }
+    return true;
+  });
 }
 
 std::string AccountName(const AccountRecord& record) {

@@ -9,7 +9,7 @@ namespace {
 
 // Glyphs of bytes 0 to 31 and 128 to 255; 32 to 126 are ASCII, 127 is the house.
 constexpr std::array<char32_t, 32> kLow = {
-    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -102,38 +102,83 @@ std::string Cp437ToUtf8Text(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToCp437(std::string_view text, char replacement) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Decodes UTF-8 `text` into code page 437 bytes, handing each to `put`,
+// which returns false to stop.
+template <typename Put>
+void DecodeToCp437(std::string_view text, char replacement, Put&& put) {
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char b = static_cast<unsigned char>(text[i]);
+    // Printable ASCII, nearly every byte of a book, is itself.
+    if (b >= 0x20 && b < 0x7f) {
+      if (!put(static_cast<char>(b))) return;
+      ++i;
+      continue;
+    }
     char32_t cp = 0;
     int extra = 0;
     if (b < 0x80) {
       cp = b;
     } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F; extra = 1;
+      cp = b & 0x1F;
+      extra = 1;
     } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F; extra = 2;
+      cp = b & 0x0F;
+      extra = 2;
     } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07; extra = 3;
+      cp = b & 0x07;
+      extra = 3;
     } else {
-      out += replacement; ++i; continue;
+      if (!put(replacement)) return;
+      ++i;
+      continue;
     }
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
-    if (!ok) { out += replacement; ++i; continue; }
+    if (!ok) {
+      if (!put(replacement)) return;
+      ++i;
+      continue;
+    }
     i += 1 + extra;
-    if (cp == '\n' || cp == '\r' || cp == '\t' || cp == '\f') { out += static_cast<char>(cp); continue; }
-    if (cp == 0) { out += '\0'; continue; }
-    auto byte = UnicodeToCp437(cp);
-    out += byte ? static_cast<char>(*byte) : replacement;
+    char byte = replacement;
+    if (cp == '\n' || cp == '\r' || cp == '\t' || cp == '\f' || cp == 0) {
+      byte = static_cast<char>(cp);
+    } else if (auto mapped = UnicodeToCp437(cp)) {
+      byte = static_cast<char>(*mapped);
+    }
+    if (!put(byte)) return;
   }
+}
+
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view text, char replacement) {
+  std::string out;
+  out.reserve(text.size());
+  DecodeToCp437(text, replacement, [&](char c) {
+    out += c;
+    return true;
+  });
   return out;
+}
+
+std::size_t Utf8ToCp437Into(std::string_view text, std::span<char> out, char replacement) {
+  std::size_t n = 0;
+  DecodeToCp437(text, replacement, [&](char c) {
+    if (n == out.size()) return false;
+    out[n++] = c;
+    return true;
+  });
+  return n;
 }
 
 }  // namespace quorvex

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ std::string Cp437ToUtf8Text(std::string_view text);
 // `replacement`; a malformed UTF-8 sequence gives one replacement per bad byte.
 // Line feed, carriage return, tab and form feed are kept as they are.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');
+
+// The same conversion into `out`, as far as it holds: the number of bytes
+// written, at most out.size() (the rest of the text is dropped).
+std::size_t Utf8ToCp437Into(std::string_view text, std::span<char> out, char replacement = '?');
 
 // Encodes one code point as UTF-8, appended to `out`.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -160,7 +160,7 @@ void RecordStore::backupTo(const std::filesystem::path& target) {
   BackUpOnline(impl_->db, impl_->file, target);
 }
 
-Verification RecordStore::verify() { return impl_->verify(); }
+Verification RecordStore::verify(const RecordCheck& check) { return impl_->verify(check); }
 
 RecordStore::~RecordStore() = default;
 RecordStore::RecordStore(RecordStore&&) noexcept = default;
@@ -183,6 +183,10 @@ void RecordStore::moveLast() { impl_->moveToEnd(false); }
 void RecordStore::moveNext() { impl_->moveBy(true); }
 void RecordStore::movePrevious() { impl_->moveBy(false); }
 void RecordStore::seekGreaterOrEqual(std::string_view value) { impl_->seekGreaterOrEqual(value); }
+void RecordStore::scan(std::string_view from,
+                       const std::function<bool(std::span<const char>)>& each) {
+  impl_->scan(from, each);
+}
 
 bool RecordStore::endOfTable() const { return impl_->eof; }
 bool RecordStore::beginningOfTable() const { return impl_->bof; }

@@ -164,6 +164,13 @@ class UnfinishedChange : public Refusal {
   explicit UnfinishedChange(const std::filesystem::path& file, std::string detail = {});
 };
 
+// A record in which verify()'s record check found something.
+struct RecordFindings {
+  std::int64_t place = 0;  // in the current index's order, from 1
+  std::vector<char> record;
+  std::vector<std::string> findings;  // what the check said
+};
+
 // What verify() found. Each damage text is one line for the user.
 struct Verification {
   // SQLite's integrity check, the objects the store did not make, the
@@ -174,7 +181,16 @@ struct Verification {
   // written. Not damage: the next read-write open rebuilds the keys; the
   // key comparison is then skipped.
   bool keysOutOfDate = false;
+  // With a record check: the records it found something in, in the current
+  // index's order. When that order reached a key whose record has gone (85)
+  // or could not be read (88), `walkStopped` holds the code and `records`
+  // what came before it.
+  std::vector<RecordFindings> records;
+  int walkStopped = 0;
 };
+
+// A check of one record's bytes: its findings, none when it is sound.
+using RecordCheck = std::function<std::vector<std::string>(std::span<const char> record)>;
 
 class RecordStore {
  public:
@@ -243,6 +259,16 @@ class RecordStore {
   // and no current record when there is none. 83 when no index is current.
   void seekGreaterOrEqual(std::string_view value);
 
+  // Calls `each` with every record (recordSize() bytes, as retrieve gives
+  // them) in the current index's order from the first one
+  // seekGreaterOrEqual(from) would find, until `each` returns false or the
+  // records end. The walk is one statement and one read transaction: the
+  // records of one state of the file, whatever is written meanwhile, read in
+  // one pass. The handle's position stays as it was. 83 when no index is
+  // current; a key whose record has gone gives 85, after the records before
+  // it. What `each` throws ends the walk and propagates.
+  void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+
   // Set by the last move, seek, insert, update or delete.
   bool endOfTable() const;
   bool beginningOfTable() const;
@@ -272,9 +298,12 @@ class RecordStore {
 
   // Checks the file without changing it (see Verification): SQLite's
   // integrity check, objects the store did not make, the record count and
-  // the keys. A step that fails to read is a finding too. Raises
-  // RuntimeError only when the file cannot be read at all.
-  Verification verify();
+  // the keys, and `check` on every record. A step that fails to read is a
+  // finding too. The records and the keys are each read once, in one pass
+  // side by side; then the current index's keys, for the places of what
+  // `check` found. Raises RuntimeError only when the file cannot be read at
+  // all.
+  Verification verify(const RecordCheck& check = {});
   // Removes what creations of `file` that were killed midway left beside
   // it: files named exactly <file name>.XXXXXX (six letters or digits)
   // that are half built (see Leftovers above) and that no live creation

@@ -3,6 +3,7 @@
 //   store_open.cpp       set-up, the inspection of a file and its open
 //   store_keys.cpp       indexes and their stored sort keys
 //   store_cursor.cpp     moves and seeks through an order
+//   store_scan.cpp       the walk of an order in one statement
 //   store_records.cpp    records read, added, changed and removed
 //   store_verify.cpp     verify()
 //   schema_upgrade.cpp   the upgrade steps run on a file of an older version
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -54,6 +56,7 @@ struct RecordStore::Impl {
     Stmt insertKeys, updateKeys, deleteKeys;
     std::string keyRef() const { return keySchema + "." + Quote(keyTable); }
     std::optional<Order> order;  // prepared when first made current
+    Stmt scan;                   // the records in this order (scan), prepared at first use
   };
 
   enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
@@ -295,6 +298,10 @@ struct RecordStore::Impl {
   void moveBy(bool forward);
   void seekGreaterOrEqual(std::string_view value);
 
+  // --- the walk of a whole order (store_scan.cpp) -----------------------------
+
+  void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+
   // --- records (store_records.cpp) --------------------------------------------
 
   void refuseIfReadOnly() const;
@@ -316,10 +323,13 @@ struct RecordStore::Impl {
 
   // --- verify (store_verify.cpp) ----------------------------------------------
 
-  Verification verify();
-  // Walks the records and the index's key table side by side in rowid
-  // order: every record has exactly its own keys, and no key is left over.
-  void compareKeys(const Index& ix, std::vector<std::string>& damage) const;
+  struct KeyWalk;  // store_verify.cpp
+  Verification verify(const RecordCheck& check);
+  // The places of `found` (by rowid) in the current index's order, into
+  // v.records; `seen` holds the rowids the walk read, in order, and
+  // `readFailed` says it broke off after them.
+  void placeFindings(Verification& v, const std::vector<std::int64_t>& seen,
+                     std::map<std::int64_t, RecordFindings> found, bool readFailed) const;
 };
 
 }  // namespace quorvex::store
