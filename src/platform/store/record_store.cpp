@@ -187,6 +187,14 @@ void RecordStore::scan(std::string_view from,
                        const std::function<bool(std::span<const char>)>& each) {
   impl_->scan(from, each);
 }
+void RecordStore::scanBackward(std::string_view before,
+                               const std::function<bool(std::span<const char>)>& each) {
+  impl_->scanBackward(before, each);
+}
+void RecordStore::scanEqual(std::span<const std::string> values,
+                            const std::function<bool(std::span<const char>)>& each) {
+  impl_->scanEqual(values, each);
+}
 
 bool RecordStore::endOfTable() const { return impl_->eof; }
 bool RecordStore::beginningOfTable() const { return impl_->bof; }

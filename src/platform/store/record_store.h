@@ -268,6 +268,14 @@ class RecordStore {
   // current; a key whose record has gone gives 85, after the records before
   // it. What `each` throws ends the walk and propagates.
   void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+  // The same, backward: the records whose first key column sorts before
+  // `before`, the nearest first.
+  void scanBackward(std::string_view before,
+                    const std::function<bool(std::span<const char>)>& each);
+  // The same for the records whose first key column equals (in key order)
+  // one of `values`, in the index's order: one statement, however many.
+  void scanEqual(std::span<const std::string> values,
+                 const std::function<bool(std::span<const char>)>& each);
 
   // Set by the last move, seek, insert, update or delete.
   bool endOfTable() const;

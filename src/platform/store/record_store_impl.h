@@ -56,7 +56,7 @@ struct RecordStore::Impl {
     Stmt insertKeys, updateKeys, deleteKeys;
     std::string keyRef() const { return keySchema + "." + Quote(keyTable); }
     std::optional<Order> order;  // prepared when first made current
-    Stmt scan;                   // the records in this order (scan), prepared at first use
+    Stmt scan, scanBackward;     // the records in this order, prepared at first use
   };
 
   enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
@@ -298,9 +298,19 @@ struct RecordStore::Impl {
   void moveBy(bool forward);
   void seekGreaterOrEqual(std::string_view value);
 
-  // --- the walk of a whole order (store_scan.cpp) -----------------------------
+  // --- walks of an order in one statement (store_scan.cpp) --------------------
 
+  // The statement that walks `ix`'s order (`backward`: from the end) over
+  // the key rows `where` takes, each joined to its record.
+  std::string scanSql(const Index& ix, const std::string& where, bool backward) const;
+  // Steps such a statement, handing each record to `each`.
+  void walk(sqlite3_stmt* s, const std::function<bool(std::span<const char>)>& each) const;
+  Index& currentForScan();
   void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+  void scanBackward(std::string_view before,
+                    const std::function<bool(std::span<const char>)>& each);
+  void scanEqual(std::span<const std::string> values,
+                 const std::function<bool(std::span<const char>)>& each);
 
   // --- records (store_records.cpp) --------------------------------------------
 
