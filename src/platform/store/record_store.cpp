@@ -48,6 +48,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
                                        std::move(upgrades));
     impl->readOnly = true;
     impl->verifyOnly = mode == OpenMode::kVerify;
+    impl->walHeader = header.wal;
     impl->configure();
     impl->openTable(required, true);
     impl_ = std::move(impl);
@@ -88,6 +89,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     auto probeDb = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
     probe.emplace(probeDb.release(), file, table, columns, upgrades);
     probe->readOnly = true;
+    probe->walHeader = header.wal;
     probe->configure();
     try {
       plan = probe->inspect(required, true, true);
@@ -105,11 +107,19 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     // Leaving WAL mode rewrites the header; the others write rows.
     runHook();
   }
+  const std::optional<std::uint32_t> probeVouched = probe ? probe->vouched : std::nullopt;
+  const std::optional<bool> probeCount = probe ? probe->keysCountOk : std::nullopt;
   probe.reset();
   auto db = Connect(file);
   auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns),
                                      std::move(upgrades));
   impl->firstWriteHook = std::move(beforeFirstWrite);
+  // What the probe checked, this handle's commits may stamp; after a
+  // recovery, nothing.
+  if (!recover) {
+    impl->vouched = probeVouched;
+    impl->keysCountOk = probeCount;
+  }
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
     throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");
@@ -150,8 +160,13 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
     s.exec("COMMIT");
     s.inBuild = false;
     // A transaction of its own: a creation killed while the build's pages
-    // went to disk leaves a file still marked as half built.
+    // went to disk leaves a file still marked as half built. It carries the
+    // stamp: nobody else has seen the file.
+    s.vouched = s.changeCounter();
+    s.exec("BEGIN IMMEDIATE");
     s.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
+    s.stampCommit();
+    s.exec("COMMIT");
   }
   PutInPlace(temp, file);
 }

@@ -108,8 +108,9 @@ struct RecordStore::Impl {
     // Statements first: a connection with live statements does not close.
     indexes.clear();
     rowidOrder = Order{};
-    for (Stmt* s : {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord, &updateRecord,
-                    &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex})
+    for (Stmt* s :
+         {&savepoint, &release, &rollbackTo, &selectRecord, &insertRecord, &updateRecord,
+          &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex, &stampWrite})
       s->reset();
     sqlite3_close_v2(db);
   }
@@ -154,8 +155,10 @@ struct RecordStore::Impl {
       s_.step(*u, "begin");
     }
     void commit() {
+      s_.stampCommit();
       Use u(s_.release);
       s_.step(*u, "commit");
+      s_.committed();
       done_ = true;
     }
     ~Write() {
@@ -184,6 +187,29 @@ struct RecordStore::Impl {
     Impl& s_;
     bool done_ = false;
   };
+
+  // --- the stamp of the store's own last commit (store_stamp.cpp) -------------
+
+  // The file change counter as this handle last saw it vouched for: by the
+  // checks of its open, then by each commit of its own; none once someone
+  // else is seen to have committed.
+  std::optional<std::uint32_t> vouched;
+  bool stampedNext = false;  // the commit under way carries the stamp
+  Stmt stampWrite;
+  // The header says WAL mode: the counter does not move at every commit.
+  bool walHeader = false;
+  // The change counter in the file's header, read through SQLite's own file
+  // handle; none when it cannot be read.
+  std::optional<std::uint32_t> changeCounter() const;
+  // The counter the store's last commit left, from kStampRow.
+  std::optional<std::uint32_t> stampedCounter() const;
+  // Whether the store made the file's last commit (inside the caller's read
+  // transaction, so that what is checked is what the stamp speaks for).
+  bool lastWrittenHere() const;
+  // Just before a commit of the store's: the stamp, while the handle vouches.
+  void stampCommit();
+  // After it: the counter moved on by that commit.
+  void committed();
 
   // --- set-up and open (store_open.cpp) ---------------------------------------
 
@@ -221,7 +247,10 @@ struct RecordStore::Impl {
   // check too. `required` as in the constructor. A file of an older version
   // is refused unless `writing`; its layout is checked only after the
   // upgrade steps, by upgrade().
+  // With `checkPages`, in one read transaction; SQLite's quick check and
+  // the key count only when the stamp does not say the store wrote last.
   Plan inspect(const std::vector<std::string>& required, bool checkPages, bool writing);
+  Plan inspectNow(const std::vector<std::string>& required, bool checkPages, bool writing);
 
   // Opens the table: inspect(), then what it found to do. A writer's
   // writes come after the first-write hook (already run, as a rule, by the
@@ -245,6 +274,8 @@ struct RecordStore::Impl {
   // comes from the triggers, which fire for the stock client's edits too;
   // counting the key tables reads only their small rows, not the records.
   bool keysCountRight() const;
+  // What keysCountRight() said at this open (or the stamp made needless).
+  std::optional<bool> keysCountOk;
 
   // --- upgrades (schema_upgrade.cpp) ------------------------------------------
 

@@ -135,6 +135,21 @@ void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, cons
 
 RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string>& required,
                                                    bool checkPages, bool writing) {
+  if (!checkPages) return inspectNow(required, false, writing);
+  // One read transaction: the state the stamp speaks for is the one checked.
+  exec("BEGIN");
+  try {
+    const Plan plan = inspectNow(required, true, writing);
+    exec("COMMIT");
+    return plan;
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+RecordStore::Impl::Plan RecordStore::Impl::inspectNow(const std::vector<std::string>& required,
+                                                      bool checkPages, bool writing) {
   if (queryInt("PRAGMA application_id") != kApplicationId)
     NeedsRepair(file.string() + " is not a book of this program");
   // Read again here: a log or a recovered journal may hold a header other
@@ -143,8 +158,13 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
   const std::int32_t latest = LatestVersion(upgrades);
   if (version > latest) RefuseNewerBook(name, file, version, latest);
   if (version < kSchemaVersion) NeedsRepair(file.string() + " is not a book of this program");
+  // The store made the last commit, since which nobody wrote: what the
+  // checks that read the whole file would find, it left as it found it.
+  const bool trusted = checkPages && lastWrittenHere();
+  // What the checks below see is what this handle vouches for.
+  if (checkPages) vouched = changeCounter();
   auto refuseDamaged = [&] {
-    if (!checkPages) return;
+    if (!checkPages || trusted) return;
     if (const std::optional<std::string> damage = quickCheckFinding())
       throw Refusal(kErrDatabaseNeedsRepair, name + " is damaged: " + Printable(*damage),
                     file.string() + ": " + *damage);
@@ -195,7 +215,11 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
   // Rows changed by another program leave the edit counters apart; rows
   // deleted from a key table (or added to it) leave its count wrong. Either
   // way the sort keys no longer match the records.
-  plan.rebuildKeys = edits->first != edits->second || !keysCountRight();
+  // The count reads every key table: once an open's probe has counted (or
+  // trusted the stamp), its answer serves the read-write connection too.
+  if (trusted) keysCountOk = true;
+  if (!keysCountOk) keysCountOk = keysCountRight();
+  plan.rebuildKeys = edits->first != edits->second || !*keysCountOk;
   return plan;
 }
 

@@ -9,6 +9,9 @@
 //                  it, so the stock sqlite3 client reads it as it is.
 //   QvxTable       one row per table: its record count and two edit counters,
 //                  all kept by triggers on <table> (see below).
+//                  And one row named kStampRow, a name no table can have:
+//                  its keyed_edits holds the file change counter as the
+//                  store's last commit left it (store_stamp.cpp).
 //   QvxIndex       one row per index: table, name, unique or not, key columns.
 //   QvxKeys<id>    the sort keys of index <id>: one row per record,
 //                  (k1, ..., kn, rid), WITHOUT ROWID with that primary key.
@@ -54,6 +57,9 @@ inline constexpr std::int32_t kBuildingId = 0x51564230;  // "QVB0"
 // The version of the layout described above, which Create makes before it
 // runs the upgrade steps; the first step upgrades from it.
 inline constexpr std::int32_t kSchemaVersion = 1;
+
+// The QvxTable row of the stamp: not a plain name, so never a table's.
+inline constexpr const char* kStampRow = ":stamp";
 
 // Whether `name` may become an SQL identifier: letters, digits and '_',
 // starting with a letter, at most 64 bytes.
