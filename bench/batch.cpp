@@ -223,11 +223,38 @@ void BM_OpenSeek_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSeek_Floor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Copies made one after another, each removed (untimed) before the next.
+// The first is made untimed too: whichever of these runs first would pay
+// for the memory that what ran before it left to reclaim.
+void TimedCopies(benchmark::State& state, const std::filesystem::path& dir,
+                 const std::function<void(const std::filesystem::path&)>& copy) {
+  int n = 0;
+  auto once = [&](bool timed) {
+    const auto target = dir / ("copy" + std::to_string(n++) + ".bak");
+    copy(target);
+    if (timed) state.PauseTiming();
+    std::filesystem::remove(target);
+    ::sync();
+    if (timed) state.ResumeTiming();
+  };
+  once(false);
+  for (auto _ : state) once(true);
+}
+
+void BM_CopyFile_Floor(benchmark::State& state) {
+  const std::filesystem::path dir = TheBook().Writable();
+  TimedCopies(state, dir, [&](const std::filesystem::path& target) {
+    std::filesystem::copy_file(dir / kAccountFileName, target);
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
+  });
+}
+BENCHMARK(BM_CopyFile_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The pause of a run's first change: what BookBackupHook has the store copy.
 void BM_Backup(benchmark::State& state) {
-  BenchBook& b = TheBook();
-  const std::filesystem::path dir = b.Writable();
-  int n = 0;
+  const std::filesystem::path dir = TheBook().Writable();
   std::function<void(const std::filesystem::path&)> copy;
   AccountBook book;
   OpenAccountDatabase(book, dir, [&](const store::FirstWrite& w) { copy = w.copyTo; });
@@ -237,31 +264,9 @@ void BM_Backup(benchmark::State& state) {
   book.table->retrieve(book.RecordBuffer.bytes());
   book.table->update(book.RecordBuffer.bytes());
   if (!copy) std::abort();
-  for (auto _ : state) {
-    const auto target = dir / ("copy" + std::to_string(n++) + ".bak");
-    copy(target);
-    state.PauseTiming();
-    std::filesystem::remove(target);
-    state.ResumeTiming();
-  }
+  TimedCopies(state, dir, copy);
 }
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_CopyFile_Floor(benchmark::State& state) {
-  BenchBook& b = TheBook();
-  const std::filesystem::path dir = b.Writable();
-  for (auto _ : state) {
-    const auto target = dir / "copy.raw";
-    std::filesystem::copy_file(dir / kAccountFileName, target);
-    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    ::fsync(fd);
-    ::close(fd);
-    state.PauseTiming();
-    std::filesystem::remove(target);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_CopyFile_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace quorvex

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -99,6 +100,9 @@ class BenchBook {
     if (scratch_.empty()) {
       scratch_ = MakeTempFolder("quorvex-bench-rw");
       std::filesystem::copy_file(file(), scratch_ / kAccountFileName);
+      // On the disk before anything is timed: its writing back would weigh
+      // on whatever runs next.
+      ::sync();
     }
     return scratch_;
   }

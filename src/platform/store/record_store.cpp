@@ -76,8 +76,9 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     FirstWriteHook hook = std::move(beforeFirstWrite);
     beforeFirstWrite = nullptr;
     sqlite3* source = probe ? probe->db : nullptr;
-    hook(FirstWrite{[&file, source](const std::filesystem::path& target) {
-                      CopyAsItLies(source, file, target);
+    const int sourceFd = probe ? probe->fileFd() : -1;
+    hook(FirstWrite{[&file, source, sourceFd](const std::filesystem::path& target) {
+                      CopyAsItLies(source, sourceFd, file, target);
                     },
                     true});
   };
@@ -172,7 +173,7 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
 }
 
 void RecordStore::backupTo(const std::filesystem::path& target) {
-  BackUpOnline(impl_->db, impl_->file, target);
+  BackUpOnline(impl_->db, impl_->fileFd(), impl_->file, target);
 }
 
 Verification RecordStore::verify(const RecordCheck& check) { return impl_->verify(check); }

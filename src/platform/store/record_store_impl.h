@@ -11,6 +11,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,9 @@ struct RecordStore::Impl {
           &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex, &stampWrite})
       s->reset();
     sqlite3_close_v2(db);
+    // Only now: closing a descriptor of the file drops every lock this
+    // process holds on it, SQLite's included.
+    if (copyFd >= 0) ::close(copyFd);
   }
 
   [[noreturn]] void fail(int rc, const std::string& what) const {
@@ -269,6 +273,10 @@ struct RecordStore::Impl {
   // Runs the first-write hook, once, with CopyAsItLies through this
   // connection.
   void runFirstWriteHook(bool byOpen);
+  // A descriptor of the file for copying its bytes, opened at the first
+  // copy and closed after the connection (see ~Impl); -1 when it cannot be.
+  int fileFd();
+  int copyFd = -1;
 
   // Whether every key table holds one row per record. The record count
   // comes from the triggers, which fire for the stock client's edits too;

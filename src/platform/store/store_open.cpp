@@ -8,6 +8,8 @@
 // folder after the journal is deleted: in DELETE mode that unlink is the
 // commit point, and without the folder sync a power cut right after a write
 // returned could bring the journal back and roll the write back.
+#include <fcntl.h>
+
 #include <optional>
 #include <utility>
 
@@ -270,8 +272,14 @@ void RecordStore::Impl::runFirstWriteHook(bool byOpen) {
   if (!firstWriteHook) return;
   FirstWriteHook hook = std::move(firstWriteHook);
   firstWriteHook = nullptr;
-  hook(FirstWrite{[this](const std::filesystem::path& target) { CopyAsItLies(db, file, target); },
-                  byOpen});
+  hook(FirstWrite{
+      [this](const std::filesystem::path& target) { CopyAsItLies(db, fileFd(), file, target); },
+      byOpen});
+}
+
+int RecordStore::Impl::fileFd() {
+  if (copyFd < 0) copyFd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  return copyFd;
 }
 
 bool RecordStore::Impl::keysCountRight() const {
