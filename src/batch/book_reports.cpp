@@ -18,9 +18,16 @@ namespace {
 
 using C = AccountColumn;
 
+// The text without the blanks around it.
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // A text of the record for a file: blanks around it dropped, control bytes
 // as their glyphs (as the statement prints them), UTF-8.
-std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanks(cp437)); }
+std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(Trimmed(cp437)); }
 
 // A number read from a field as the statement reads it, with two decimals.
 std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValue(text), "0.00"); }
@@ -28,9 +35,17 @@ std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValu
 void AppendRow(std::string& out, const std::vector<std::pair<std::string, bool>>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
-    out += CsvField(fields[i].first, fields[i].second);
+    AppendCsvField(out, fields[i].first, fields[i].second);
   }
   out += "\r\n";
+}
+
+// An account's texts read into one object per thread, whose strings keep
+// their room from account to account: a report reads a whole book.
+AccountTexts& TextsOfNext(const AccountRecord& record) {
+  thread_local AccountTexts texts;
+  ReadTexts(record, texts);
+  return texts;
 }
 
 }  // namespace
@@ -67,29 +82,40 @@ std::string Amount(Money value) { return FormatNumber(value, "0.00"); }
 
 std::string StatementDocument(const AccountRecord& record, std::int32_t today,
                               LedgerOutcome* outcome) {
+  thread_local AccountReportInput in;
+  ReadTexts(record, in.texts);
+  in.today = today;
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
+  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(in.texts), ledger);
   if (outcome) *outcome = computed;
   std::string doc;
-  for (const std::string& line : AccountReportLines(AccountReportInputFrom(record, today), ledger))
-    doc += PrintedLine(line);
+  doc.reserve(2048);
+  ForEachReportLine(in, ledger, [&](std::string_view line) { AppendPrintedLine(doc, line); });
   doc += kNewPage;
   return doc;
 }
 
 std::string CsvField(std::string_view utf8, bool isText) {
-  std::string field(utf8);
-  if (isText && !field.empty() &&
-      std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
-    field.insert(0, 1, '\'');
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  std::string field;
+  AppendCsvField(field, utf8, isText);
+  return field;
+}
+
+void AppendCsvField(std::string& out, std::string_view utf8, bool isText) {
+  const bool formula = isText && !utf8.empty() &&
+                       std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos;
+  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) out += '\'';
+    out += utf8;
+    return;
   }
-  quoted += '"';
-  return quoted;
+  out += '"';
+  if (formula) out += '\'';
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 std::string CsvHeader() {
@@ -112,41 +138,53 @@ std::string CsvHeader() {
 
 std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
+  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOfNext(record)), ledger);
   if (outcome) *outcome = computed;
-  const std::vector<std::pair<std::string, bool>> account = {
-      {FieldText(record.get(C::CusName)), true},
-      {FieldText(record.get(C::DebtorName)), true},
-      {FieldAmount(record.get(C::StartBalance)), false},
-      {FieldAmount(record.get(C::InterestRate)), false},
-      {FieldText(record.get(C::StartDate)), true},
-  };
+  // The account's own fields begin every row of it: made once.
+  std::string account;
+  AppendCsvField(account, FieldText(record.view(C::CusName)), true);
+  account += ',';
+  AppendCsvField(account, FieldText(record.view(C::DebtorName)), true);
+  account += ',';
+  AppendCsvField(account, FieldAmount(record.view(C::StartBalance)), false);
+  account += ',';
+  AppendCsvField(account, FieldAmount(record.view(C::InterestRate)), false);
+  account += ',';
+  AppendCsvField(account, FieldText(record.view(C::StartDate)), true);
   std::string out;
   // Without a computation the statement prints receipt 1's cells with zero
   // figures; when those cells are empty the account has no receipt at all.
   const bool noReceipt = computed.status == LedgerStatus::kNotComputed &&
-                         TrimBlanks(record.getSlot(C::Payment, 0)).empty() &&
-                         TrimBlanks(record.getSlot(C::Date, 0)).empty() &&
-                         TrimBlanks(record.getSlot(C::CkNum, 0)).empty();
+                         Trimmed(record.viewSlot(C::Payment, 0)).empty() &&
+                         Trimmed(record.viewSlot(C::Date, 0)).empty() &&
+                         Trimmed(record.viewSlot(C::CkNum, 0)).empty();
   if (noReceipt) {
-    auto row = account;
-    row.insert(row.end(), 8, {std::string(), false});
-    AppendRow(out, row);
+    out += account;
+    out += ",,,,,,,,\r\n";
     return out;
   }
+  out.reserve(static_cast<std::size_t>(ledger.LastRow + 1) * (account.size() + 64));
   for (int i = 0; i <= ledger.LastRow; ++i) {
     const LedgerRow& r = ledger.rows[static_cast<std::size_t>(i)];
-    auto row = account;
-    row.push_back({std::to_string(i + 1), false});
+    out += account;
+    out += ',';
+    AppendCsvField(out, std::to_string(i + 1), false);
+    out += ',';
     // The statement prints the first 10 characters of the date cell.
-    row.push_back({FieldText(record.getSlot(C::Date, i).substr(0, 10)), true});
-    row.push_back({std::to_string(r.days), false});
-    row.push_back({FieldAmount(record.getSlot(C::Payment, i)), false});
-    row.push_back({FieldText(record.getSlot(C::CkNum, i)), true});
-    row.push_back({Amount(r.interest), false});
-    row.push_back({Amount(r.principal), false});
-    row.push_back({Amount(r.balance), false});
-    AppendRow(out, row);
+    AppendCsvField(out, FieldText(record.viewSlot(C::Date, i).substr(0, 10)), true);
+    out += ',';
+    AppendCsvField(out, std::to_string(r.days), false);
+    out += ',';
+    AppendCsvField(out, FieldAmount(record.viewSlot(C::Payment, i)), false);
+    out += ',';
+    AppendCsvField(out, FieldText(record.viewSlot(C::CkNum, i)), true);
+    out += ',';
+    AppendCsvField(out, Amount(r.interest), false);
+    out += ',';
+    AppendCsvField(out, Amount(r.principal), false);
+    out += ',';
+    AppendCsvField(out, Amount(r.balance), false);
+    out += "\r\n";
   }
   return out;
 }
@@ -154,7 +192,7 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
 PayoffResult ComputePayoff(const AccountRecord& record, std::int32_t asOf) {
   PayoffResult result;
   Ledger ledger;
-  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
+  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(TextsOfNext(record)), ledger);
   PayoffQuote q;
   std::int32_t fromDay = 0;
   if (outcome.status == LedgerStatus::kComputed) {

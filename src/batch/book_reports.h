@@ -45,6 +45,8 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome = nullpt
 // would take for a formula (=, +, -, @, tab or CR first) gets an apostrophe
 // in front.
 std::string CsvField(std::string_view utf8, bool isText);
+// The same, appended to `out`.
+void AppendCsvField(std::string& out, std::string_view utf8, bool isText);
 
 // A payoff quote: what clears the account on the as-of day.
 struct PayoffQuote {

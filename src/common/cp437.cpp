@@ -83,22 +83,48 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+namespace {
+
+// Appends `text` as UTF-8: runs of printable ASCII, nearly all of any text,
+// as they are in one go; each other byte as its glyph, or itself where
+// `keep` says so.
+template <typename Keep>
+void AppendAsUtf8(std::string& out, std::string_view text, Keep&& keep) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x7f)
+      ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) return;
+    const auto b = static_cast<unsigned char>(text[run]);
+    if (keep(b))
+      out += static_cast<char>(b);
+    else
+      AppendUtf8(out, Cp437ToUnicode(b));
+    i = run + 1;
+  }
+}
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  AppendAsUtf8(out, text, [](unsigned char) { return false; });
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) AppendUtf8(out, Cp437ToUnicode(b));
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 
 std::string Cp437ToUtf8Text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) {
-    if (b == '\t' || b == '\n' || b == '\f' || b == '\r')
-      out += static_cast<char>(b);
-    else
-      AppendUtf8(out, Cp437ToUnicode(b));
-  }
+  AppendAsUtf8(out, text,
+               [](unsigned char b) { return b == '\t' || b == '\n' || b == '\f' || b == '\r'; });
   return out;
 }
 

@@ -25,6 +25,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // A code page 437 text as UTF-8, every byte drawn as its glyph (for the
 // screen and for tests that read the screen).
 std::string Cp437ToUtf8(std::string_view text);
+// The same, appended to `out`.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
 
 // A code page 437 text as UTF-8 for files and the database: the same as
 // Cp437ToUtf8 except that tab, line feed, form feed and carriage return stay
