@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/account_pipeline.h"
 #include "batch/book_check.h"
 #include "batch/book_reports.h"
 #include "batch/output_file.h"
@@ -145,23 +146,33 @@ class Runner {
         }
         out->write(header);
       });
-      ForEachAccount(*table, prefix, [&](const AccountRecord& record, int place) {
+      // Made on several threads (nothing here touches the streams), taken
+      // back in order.
+      auto makeOne = [&](const AccountRecord& record, int place) {
+        MadeAccount made;
         LedgerOutcome outcome;
-        std::string text;
         try {
-          text = make(record, outcome);
+          made.text = make(record, outcome);
         } catch (...) {
           // As the print menu: this account's error, then on with the next.
-          err() << ErrorLine(AccountLabel(record, place), CurrentErrorCode()) << '\n';
-          accountErrors = true;
-          return;
+          made.errors = ErrorLine(AccountLabel(record, place), CurrentErrorCode()) + '\n';
+          made.failed = true;
+          return made;
         }
         if (outcome.status == LedgerStatus::kFailed) {
-          err() << ErrorLine(AccountLabel(record, place), outcome.errorCode)
-                << "; its figures stop before that receipt\n";
-          accountErrors = true;
+          made.errors = ErrorLine(AccountLabel(record, place), outcome.errorCode) +
+                        "; its figures stop before that receipt\n";
+          made.failed = true;
         }
-        onOutput([&] { out->write(text); });
+        return made;
+      };
+      MakeAccountsInOrder(*table, prefix, makeOne, [&](MadeAccount&& made) {
+        // Only when there is one: standard error is tied to standard output,
+        // and a write to it flushes the output.
+        if (!made.errors.empty()) err() << made.errors;
+        accountErrors |= made.failed;
+        // An account whose text could not be made has none (an empty text).
+        if (!made.text.empty()) onOutput([&] { out->write(made.text); });
       });
       onOutput([&] { out->commit(); });
     } catch (const OutputError& e) {

@@ -40,14 +40,6 @@ void AppendRow(std::string& out, const std::vector<std::pair<std::string, bool>>
   out += "\r\n";
 }
 
-// An account's texts read into one object per thread, whose strings keep
-// their room from account to account: a report reads a whole book.
-AccountTexts& TextsOfNext(const AccountRecord& record) {
-  thread_local AccountTexts texts;
-  ReadTexts(record, texts);
-  return texts;
-}
-
 }  // namespace
 
 bool BeginsWithInKeyOrder(std::string_view name, std::string_view prefix) {
@@ -82,15 +74,13 @@ std::string Amount(Money value) { return FormatNumber(value, "0.00"); }
 
 std::string StatementDocument(const AccountRecord& record, std::int32_t today,
                               LedgerOutcome* outcome) {
-  thread_local AccountReportInput in;
-  ReadTexts(record, in.texts);
-  in.today = today;
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(in.texts), ledger);
+  const LedgerOutcome computed = ComputeLedger(record, ledger);
   if (outcome) *outcome = computed;
   std::string doc;
   doc.reserve(2048);
-  ForEachReportLine(in, ledger, [&](std::string_view line) { AppendPrintedLine(doc, line); });
+  ForEachReportLine(record, today, ledger,
+                    [&](std::string_view line) { AppendPrintedLine(doc, line); });
   doc += kNewPage;
   return doc;
 }
@@ -104,7 +94,10 @@ std::string CsvField(std::string_view utf8, bool isText) {
 void AppendCsvField(std::string& out, std::string_view utf8, bool isText) {
   const bool formula = isText && !utf8.empty() &&
                        std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos;
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
     if (formula) out += '\'';
     out += utf8;
     return;
@@ -138,7 +131,7 @@ std::string CsvHeader() {
 
 std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOfNext(record)), ledger);
+  const LedgerOutcome computed = ComputeLedger(record, ledger);
   if (outcome) *outcome = computed;
   // The account's own fields begin every row of it: made once.
   std::string account;
@@ -192,7 +185,7 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
 PayoffResult ComputePayoff(const AccountRecord& record, std::int32_t asOf) {
   PayoffResult result;
   Ledger ledger;
-  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(TextsOfNext(record)), ledger);
+  const LedgerOutcome outcome = ComputeLedger(record, ledger);
   PayoffQuote q;
   std::int32_t fromDay = 0;
   if (outcome.status == LedgerStatus::kComputed) {

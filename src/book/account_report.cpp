@@ -89,10 +89,27 @@ AccountReportInput AccountReportInputFrom(const AccountRecord& record, std::int3
   return {TextsOf(record), today};
 }
 
-void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
-                       const std::function<void(std::string_view)>& emit) {
+namespace {
+
+// The texts the statement reads, from AccountTexts or straight from a
+// stored record (as TextsOf would give them).
+struct FromTexts {
+  const AccountTexts& t;
+  std::string_view text(AccountColumn c) const { return t.get(c); }
+  std::string_view slot(AccountColumn c, int i) const { return t.getSlot(c, i); }
+};
+
+struct FromRecord {
+  const AccountRecord& r;
+  std::string_view text(AccountColumn c) const { return r.view(c); }
+  std::string_view slot(AccountColumn c, int i) const { return r.viewSlot(c, i); }
+};
+
+template <typename Texts>
+void MakeLines(const Texts& in, std::int32_t today, const Ledger& ledger,
+               const std::function<void(std::string_view)>& emit) {
   using C = AccountColumn;
-  auto text = [&in](AccountColumn column) { return TrimRight(in.texts.get(column)); };
+  auto text = [&in](AccountColumn column) { return TrimRight(in.text(column)); };
   Lines out(emit);
   auto twoColumns = [&](std::initializer_list<std::string_view> left,
                         std::initializer_list<std::string_view> right) {
@@ -113,13 +130,13 @@ void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
              {text(C::DebtorCity), " ", text(C::DebtorState), " ", text(C::DebtorZip), " "});
   // 9-13
   out.blank(1);
-  out.whole(FormatDate(in.today, "mmmm d, yyyy"));
+  out.whole(FormatDate(today, "mmmm d, yyyy"));
   out.whole(kTildes75);
   out.blank(2);
   // 14-18
-  out.printUsing("Beginning balance:$$#######,.##", {NumericValue(in.texts.get(C::StartBalance))});
-  out.printUsing("Rate of interest:        ###.##", {NumericValue(in.texts.get(C::InterestRate))});
-  out.printUsing("Starting date:       \\        \\", {in.texts.get(C::StartDate)});
+  out.printUsing("Beginning balance:$$#######,.##", {NumericValue(in.text(C::StartBalance))});
+  out.printUsing("Rate of interest:        ###.##", {NumericValue(in.text(C::InterestRate))});
+  out.printUsing("Starting date:       \\        \\", {std::string(in.text(C::StartDate))});
   out.blank(2);
   // 19-20
   out.whole("Date            Receipt  Reference      Interest   Principal        Balance");
@@ -128,10 +145,10 @@ void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
   const int last = ledger.LastRow < 0 ? 0 : std::min<int>(ledger.LastRow, kLedgerRows - 1);
   for (int i = 0; i <= last; ++i) {
     const LedgerRow& row = ledger.rows[static_cast<std::size_t>(i)];
-    out.printUsing(kReceiptMask,
-                   {in.texts.getSlot(C::Date, i), NumericValue(in.texts.getSlot(C::Payment, i)),
-                    std::string(Trimmed(in.texts.getSlot(C::CkNum, i))), row.interest,
-                    row.principal, row.balance});
+    out.printUsing(
+        kReceiptMask,
+        {std::string(in.slot(C::Date, i)), NumericValue(in.slot(C::Payment, i)),
+         std::string(Trimmed(in.slot(C::CkNum, i))), row.interest, row.principal, row.balance});
   }
   out.whole(kTildes75);
   out.blank(2);
@@ -140,6 +157,18 @@ void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
   out.printUsing("Interest paid to date:  $$###########,.##", {ledger.TotalInterest});
   out.printUsing("Principal paid to date: $$###########,.##", {ledger.TotalPrincipal});
   out.whole(" ");
+}
+
+}  // namespace
+
+void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
+                       const std::function<void(std::string_view)>& line) {
+  MakeLines(FromTexts{in.texts}, in.today, ledger, line);
+}
+
+void ForEachReportLine(const AccountRecord& record, std::int32_t today, const Ledger& ledger,
+                       const std::function<void(std::string_view)>& line) {
+  MakeLines(FromRecord{record}, today, ledger, line);
 }
 
 std::vector<std::string> AccountReportLines(const AccountReportInput& in, const Ledger& ledger) {

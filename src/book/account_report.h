@@ -43,6 +43,10 @@ std::vector<std::string> AccountReportLines(const AccountReportInput& in, const 
 // call only): for writing many statements without keeping their lines.
 void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
                        const std::function<void(std::string_view)>& line);
+// The same for a stored account on day `today`, as the lines of
+// AccountReportInputFrom(record, today), without making its texts.
+void ForEachReportLine(const AccountRecord& record, std::int32_t today, const Ledger& ledger,
+                       const std::function<void(std::string_view)>& line);
 
 // BASIC's TAB(column) on a line being built: pads `line` with blanks to put
 // the print position at `column` (1-based); when the position is already past

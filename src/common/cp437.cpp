@@ -1,5 +1,6 @@
 #include "common/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -130,59 +131,43 @@ std::string Cp437ToUtf8Text(std::string_view text) {
 
 namespace {
 
-// Decodes UTF-8 `text` into code page 437 bytes, handing each to `put`,
-// which returns false to stop.
-template <typename Put>
-void DecodeToCp437(std::string_view text, char replacement, Put&& put) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    // Printable ASCII, nearly every byte of a book, is itself.
-    if (b >= 0x20 && b < 0x7f) {
-      if (!put(static_cast<char>(b))) return;
-      ++i;
-      continue;
-    }
-    char32_t cp = 0;
-    int extra = 0;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      extra = 3;
-    } else {
-      if (!put(replacement)) return;
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    if (!ok) {
-      if (!put(replacement)) return;
-      ++i;
-      continue;
-    }
-    i += 1 + extra;
-    char byte = replacement;
-    if (cp == '\n' || cp == '\r' || cp == '\t' || cp == '\f' || cp == 0) {
-      byte = static_cast<char>(cp);
-    } else if (auto mapped = UnicodeToCp437(cp)) {
-      byte = static_cast<char>(*mapped);
-    }
-    if (!put(byte)) return;
+bool IsPrintableAscii(char c) {
+  return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+}
+
+// The code page 437 byte of the UTF-8 character at text[i], i moved past
+// it: `replacement` for a character without a byte and for each byte of a
+// malformed sequence.
+char DecodeOne(std::string_view text, std::size_t& i, char replacement) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  char32_t cp = 0;
+  int extra = 0;
+  if (b < 0x80) {
+    cp = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F;
+    extra = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F;
+    extra = 2;
+  } else if ((b & 0xF8) == 0xF0) {
+    cp = b & 0x07;
+    extra = 3;
+  } else {
+    ++i;
+    return replacement;
   }
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+      ++i;
+      return replacement;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  i += 1 + static_cast<std::size_t>(extra);
+  if (cp == '\n' || cp == '\r' || cp == '\t' || cp == '\f' || cp == 0) return static_cast<char>(cp);
+  if (auto mapped = UnicodeToCp437(cp)) return static_cast<char>(*mapped);
+  return replacement;
 }
 
 }  // namespace
@@ -190,20 +175,29 @@ void DecodeToCp437(std::string_view text, char replacement, Put&& put) {
 std::string Utf8ToCp437(std::string_view text, char replacement) {
   std::string out;
   out.reserve(text.size());
-  DecodeToCp437(text, replacement, [&](char c) {
-    out += c;
-    return true;
-  });
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Printable ASCII, nearly every byte of a book, is itself: a run at once.
+    std::size_t run = i;
+    while (run < text.size() && IsPrintableAscii(text[run])) ++run;
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i < text.size()) out += DecodeOne(text, i, replacement);
+  }
   return out;
 }
 
 std::size_t Utf8ToCp437Into(std::string_view text, std::span<char> out, char replacement) {
-  std::size_t n = 0;
-  DecodeToCp437(text, replacement, [&](char c) {
-    if (n == out.size()) return false;
-    out[n++] = c;
-    return true;
-  });
+  std::size_t n = 0, i = 0;
+  while (i < text.size() && n < out.size()) {
+    const std::size_t limit = i + std::min(text.size() - i, out.size() - n);
+    std::size_t run = i;
+    while (run < limit && IsPrintableAscii(text[run])) ++run;
+    std::copy(text.data() + i, text.data() + run, out.data() + n);
+    n += run - i;
+    i = run;
+    if (i < text.size() && n < out.size()) out[n++] = DecodeOne(text, i, replacement);
+  }
   return n;
 }
 
