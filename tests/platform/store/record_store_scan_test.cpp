@@ -1,6 +1,7 @@
 // The walks of an index's order in one statement: scan, scanBackward and
 // scanEqual, against the moves that walk the same order.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -92,6 +93,27 @@ TEST_F(RecordStoreScan, TheHandlesPlaceStaysWhereItWas) {
   EXPECT_EQ(Current(s()), "Clark///");
   s().moveNext();
   EXPECT_EQ(Current(s()), "Dunn///");
+}
+
+// The walk is one read transaction: the records of one state of the file.
+// A writer's commit waits for it (in the rollback journal's mode a reader
+// holds the file until its transaction ends), and succeeds once it is over.
+TEST_F(RecordStoreScan, TheWalkReadsOneStateOfTheFile) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  int during = SQLITE_OK;
+  const std::vector<std::string> walked = Collect([&](auto each) {
+    s().scan("", [&](std::span<const char> r) {
+      if (during == SQLITE_OK)
+        during = sqlite3_exec(other, "UPDATE Sample SET Note='changed'", nullptr, nullptr, nullptr);
+      return each(r);
+    });
+  });
+  EXPECT_EQ(during, SQLITE_BUSY);
+  EXPECT_EQ(walked, Moves(""));
+  EXPECT_EQ(sqlite3_exec(other, "UPDATE Sample SET Note='changed'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
 }
 
 TEST_F(RecordStoreScan, NoIndexCurrentOrARecordGone) {
