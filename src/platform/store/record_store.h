@@ -30,18 +30,28 @@
 //
 // Read-only handles (OpenMode::kReadOnly, kVerify) never write to the file,
 // its folder or its times: no journal, no repair, no -wal or -shm. They take
-// no lock but SQLite's shared read lock, one statement at a time, so they
-// work beside a program that has the same file open for writing. When the
-// sort keys are out of date (the rows were changed by another program) such
-// a handle builds its own keys in memory for the life of the handle; the
-// file keeps its own.
+// no lock but SQLite's shared read lock, one statement at a time (a scan is
+// one statement), so they work beside a program that has the same file open
+// for writing; that program's commit waits for a scan under way (the
+// rollback journal's way: a reader holds the file for its transaction), as
+// long as its busy timeout of 2 s allows. When the sort keys are out of date
+// (the rows were changed by another program) such a handle builds its own
+// keys in memory for the life of the handle; the file keeps its own.
 //
 // What an open accepts: the file's header and schema are those of this
-// store, SQLite's quick check passes (every page is read, so an open takes
-// time in proportion to the file, bench/store.cpp BM_Open*: a damaged file
-// is refused, not read from), and the file holds no trigger, view or table
+// store, SQLite's quick check passes (every page is read: a damaged file is
+// refused, not read from), and the file holds no trigger, view or table
 // the store did not make (a trigger runs at every write and could change
 // or remove any record; views and tables of others have no place in it).
+// The quick check and the count of the key tables read the whole file, so
+// they run only when another program has committed to the file since the
+// store's last commit: each commit of the store stamps the file with the
+// change counter that commit leaves (store_stamp.cpp), and a file in
+// rollback mode whose counter is its stamp opens in constant time
+// (bench/store.cpp BM_Open*). Damage written into such a file's pages by
+// no commit at all (a disk's fault, a byte changed by hand) is then not
+// looked for at the open: verify() finds it, and reading the damaged page
+// gives 88.
 // The store's own objects are known exactly, trigger texts included.
 // SQLite's statistics tables (sqlite_stat1 to 4, written by ANALYZE) are
 // SQLite's own and accepted; so are indexes (they run no code and hold
@@ -134,10 +144,12 @@ struct FirstWrite {
   // Copies the file as it is at this moment to `target`, which must not
   // exist (else 58; nor may target-journal and target-wal). Made under a
   // temporary name beside `target` and renamed into place when complete.
-  // Normally SQLite's online backup; while an unfinished change waits
-  // beside the file, raw copies of the file and of its side file, which
-  // becomes target + "-journal" or "-wal" (made first, so the pair is never
-  // a file without its side file), since recovery will rewrite the file.
+  // Normally the file's bytes copied inside one read transaction, which no
+  // writer can change meanwhile (SQLite's online backup in WAL mode); while
+  // an unfinished change waits beside the file, raw copies of the file and
+  // of its side file, which becomes target + "-journal" or "-wal" (made
+  // first, so the pair is never a file without its side file), since
+  // recovery will rewrite the file.
   std::function<void(const std::filesystem::path& target)> copyTo;
   // True for the open's own write, false for the caller's first insert,
   // update or delete.
@@ -296,8 +308,8 @@ class RecordStore {
   // The number of records in the table, in constant time.
   std::int32_t recordCount();
 
-  // Writes a consistent copy of the whole file to `target` with SQLite's
-  // online backup, while this handle stays open and usable. The copy is
+  // Writes a consistent copy of the whole file to `target` (as
+  // FirstWrite::copyTo does), while this handle stays open and usable. The copy is
   // built under a temporary name beside `target` (the file's own name and
   // ".XXXXXX") and renamed into place only when complete, so `target` is
   // never a half-written copy; it is never replaced: 58 when it exists (or
