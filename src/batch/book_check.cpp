@@ -42,19 +42,12 @@ bool IsPlainNumber(std::string_view s) {
 
 std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
-// The text without the blanks around it, as a view.
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // What a finding names ("the rate", "receipt 3's amount") is made only for
 // a finding: most fields of most accounts have none.
 using Name = std::function<std::string()>;
 
 void CheckAmount(std::vector<std::string>& out, const Name& what, std::string_view text) {
-  const std::string_view t = Trimmed(text);
+  const std::string_view t = TrimBlanksView(text);
   if (t.empty()) return;
   if (!IsPlainNumber(t)) {
     out.push_back(what() + " " + Quoted(t) + " is not a number");
@@ -87,14 +80,14 @@ std::vector<std::string> CheckAccount(const AccountRecord& record) {
       out, [] { return std::string("the rate"); }, record.view(C::InterestRate));
   const Name starting = [] { return std::string("the starting date"); };
   std::optional<std::int32_t> previous =
-      CheckDate(out, starting, Trimmed(record.view(C::StartDate)));
+      CheckDate(out, starting, TrimBlanksView(record.view(C::StartDate)));
   // The date before the next receipt's: the starting date's, or a receipt's.
   int previousReceipt = -1;
-  std::string_view previousText = Trimmed(record.view(C::StartDate));
+  std::string_view previousText = TrimBlanksView(record.view(C::StartDate));
   for (int i = 0; i < kReceiptSlots; ++i) {
     CheckAmount(
         out, [i] { return Receipt(i) + "'s amount"; }, record.viewSlot(C::Payment, i));
-    const std::string_view dateText = Trimmed(record.viewSlot(C::Date, i));
+    const std::string_view dateText = TrimBlanksView(record.viewSlot(C::Date, i));
     const std::optional<std::int32_t> day = CheckDate(
         out, [i] { return Receipt(i) + "'s date"; }, dateText);
     if (!day) continue;

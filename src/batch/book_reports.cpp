@@ -18,16 +18,9 @@ namespace {
 
 using C = AccountColumn;
 
-// The text without the blanks around it.
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A text of the record for a file: blanks around it dropped, control bytes
 // as their glyphs (as the statement prints them), UTF-8.
-std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(Trimmed(cp437)); }
+std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanksView(cp437)); }
 
 // A number read from a field as the statement reads it, with two decimals.
 std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValue(text), "0.00"); }
@@ -148,9 +141,9 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome) {
   // Without a computation the statement prints receipt 1's cells with zero
   // figures; when those cells are empty the account has no receipt at all.
   const bool noReceipt = computed.status == LedgerStatus::kNotComputed &&
-                         Trimmed(record.viewSlot(C::Payment, 0)).empty() &&
-                         Trimmed(record.viewSlot(C::Date, 0)).empty() &&
-                         Trimmed(record.viewSlot(C::CkNum, 0)).empty();
+                         TrimBlanksView(record.viewSlot(C::Payment, 0)).empty() &&
+                         TrimBlanksView(record.viewSlot(C::Date, 0)).empty() &&
+                         TrimBlanksView(record.viewSlot(C::CkNum, 0)).empty();
   if (noReceipt) {
     out += account;
     out += ",,,,,,,,\r\n";

@@ -21,13 +21,6 @@ std::string_view TrimRight(std::string_view s) {
   return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
 }
 
-// The text without the blanks around it.
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 constexpr std::string_view kTildes75 =
     "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~";
 constexpr std::string_view kTildes18 = "~~~~~~~~~~~~~~~~~~";
@@ -145,10 +138,10 @@ void MakeLines(const Texts& in, std::int32_t today, const Ledger& ledger,
   const int last = ledger.LastRow < 0 ? 0 : std::min<int>(ledger.LastRow, kLedgerRows - 1);
   for (int i = 0; i <= last; ++i) {
     const LedgerRow& row = ledger.rows[static_cast<std::size_t>(i)];
-    out.printUsing(
-        kReceiptMask,
-        {std::string(in.slot(C::Date, i)), NumericValue(in.slot(C::Payment, i)),
-         std::string(Trimmed(in.slot(C::CkNum, i))), row.interest, row.principal, row.balance});
+    out.printUsing(kReceiptMask,
+                   {std::string(in.slot(C::Date, i)), NumericValue(in.slot(C::Payment, i)),
+                    std::string(TrimBlanksView(in.slot(C::CkNum, i))), row.interest, row.principal,
+                    row.balance});
   }
   out.whole(kTildes75);
   out.blank(2);
