@@ -43,11 +43,13 @@ void ForEachAccount(store::RecordStore& table, std::string_view prefix,
                     const std::function<void(const AccountRecord&, int)>& each) {
   AccountRecord record;
   int place = 0;
+  const bool every = store::RecordStore::sortKey(prefix).empty();
   // The first name at or after the prefix, then on while the names begin
   // with it: one pass, in one read transaction.
   table.scan(prefix, [&](std::span<const char> bytes) {
     std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
-    if (!BeginsWithInKeyOrder(record.get(C::CusName), prefix)) return false;
+    // Every name begins with the empty prefix (or one of blanks alone).
+    if (!every && !BeginsWithInKeyOrder(record.view(C::CusName), prefix)) return false;
     each(record, ++place);
     return true;
   });
