@@ -19,7 +19,14 @@
 //   toolkit draws all of it and presents it, nearly every cell changed.
 // - FloorFullFrame: plain ncurses puts the same two frames in turn,
 //   precomputed, row by row, and refreshes.
-// Both floors draw exactly the cells the toolkit's frames hold (captured on
+// - FirstScreen/N: the program started on a book, from the terminal's set-up
+//   to the main form shown with the About box closed, on a book of one
+//   account (1) and of QUORVEX_BENCH_ACCOUNTS accounts (0; default 1,000,000,
+//   kept between runs as bench_book.h says): the second quoted against the
+//   first, since the open of a book Quorvex wrote last must not grow with it.
+// - FloorFirstScreen: plain ncurses set up on a terminal of the same kind,
+//   the main form's cells drawn and refreshed, and put away again.
+// The floors draw exactly the cells the toolkit's frames hold (captured on
 // the headless backend from a twin of the same program, and checked against
 // what the terminal shows); quote each benchmark as a ratio to its floor.
 #include <benchmark/benchmark.h>
@@ -41,11 +48,13 @@
 
 #include "accountbook/program.h"
 #include "accountbook/vemo.h"
+#include "bench_book.h"
 #include "book/account_database.h"
 #include "book/account_record.h"
 #include "common/cp437.h"
 #include "counted_terminal.h"
 #include "help/help_hooks.h"
+#include "plain_curses.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/terminal/cell_style.h"
@@ -56,7 +65,10 @@ namespace quorvex {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Change;
+using bench::Changes;
 using bench::CountedTerminal;
+using bench::PlainCurses;
 using bench::TerminalFiles;
 
 constexpr std::string_view kName = "Abbott Lumber";
@@ -166,95 +178,6 @@ struct TerminalProgram {
   std::unique_ptr<Program> program;
 };
 
-// Plain ncurses on a terminal of the same kind, with the cells of a frame
-// turned into ncurses' own once, as a program that knows its screen would.
-class PlainCurses {
- public:
-  PlainCurses() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr ||
-        std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-      if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-    }
-    out_ = fdopen(dup(files.outFd()), "w");
-    in_ = fdopen(dup(files.inReadFd()), "r");
-    screen_ = newterm("xterm-256color", out_, in_);
-    if (!screen_) std::abort();
-    set_term(screen_);
-    raw();
-    noecho();
-    nonl();
-    typeahead(-1);
-    leaveok(stdscr, FALSE);
-    resizeterm(25, 80);
-    if (start_color() != OK) std::abort();
-    use_default_colors();
-  }
-  ~PlainCurses() {
-    set_term(screen_);
-    endwin();
-    delscreen(screen_);
-    std::fclose(out_);
-    std::fclose(in_);
-  }
-  cchar_t cell(const Cell& c) {
-    const CellStyle s = StyleOf(c.fg, c.bg, ColorMode::kColor16, c.accessKey != 0, true);
-    attr_t attrs = A_NORMAL;
-    if (s.bold) attrs |= A_BOLD;
-    if (s.reverse) attrs |= A_REVERSE;
-    if (s.dim) attrs |= A_DIM;
-    if (s.underline) attrs |= A_UNDERLINE;
-    short& pair = pairs_[s.fg + 1][s.bg + 1];
-    if (pair == 0) {
-      pair = next_++;
-      init_pair(pair, static_cast<short>(s.fg), static_cast<short>(s.bg));
-    }
-    const auto g = static_cast<wchar_t>(Cp437ToUnicode(c.ch));
-    const wchar_t text[2] = {s.blank ? L' ' : (wcwidth(g) == 1 ? g : L'?'), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, pair, nullptr);
-    return cc;
-  }
-  std::vector<cchar_t> rows(const CellBuffer& b) {
-    std::vector<cchar_t> out;
-    for (int r = 0; r < b.rows(); ++r)
-      for (int c = 0; c < b.cols(); ++c) out.push_back(cell(b.at(c, r)));
-    return out;
-  }
-  // Puts a whole frame (from rows()) and the cursor, and refreshes.
-  void frame(const std::vector<cchar_t>& cells, CursorState cursor) {
-    for (int r = 0; r < 25; ++r) mvwadd_wchnstr(stdscr, r, 0, &cells[r * 80u], 80);
-    place(cursor);
-  }
-  void place(CursorState cursor) {
-    if (cursor.visible)
-      wmove(stdscr, cursor.row, cursor.col);
-    else
-      wmove(stdscr, 24, 79);
-    wrefresh(stdscr);
-  }
-  TerminalFiles files;
-
- private:
-  FILE* out_ = nullptr;
-  FILE* in_ = nullptr;
-  SCREEN* screen_ = nullptr;
-  short pairs_[17][17] = {};
-  short next_ = 1;
-};
-
-// The cells where two frames differ, as ncurses cells of `to`.
-struct Change {
-  int col, row;
-  cchar_t cell;
-};
-std::vector<Change> Changes(PlainCurses& c, const CellBuffer& from, const CellBuffer& to) {
-  std::vector<Change> out;
-  for (int r = 0; r < to.rows(); ++r)
-    for (int col = 0; col < to.cols(); ++col)
-      if (!(from.at(col, r) == to.at(col, r))) out.push_back({col, r, c.cell(to.at(col, r))});
-  return out;
-}
-
 // The program's own loop (Toolkit::run) types "x" and rubs it out in turn,
 // each key sent from the name's KeyUp, after the form's own handler: an
 // iteration is one turn of the loop for one key, as the program takes keys
@@ -285,28 +208,7 @@ BENCHMARK(MainFormTypeCharacter)->Unit(benchmark::kMicrosecond);
 // The same keys in turn: each read, its cells put and refreshed.
 void FloorTypeCharacter(benchmark::State& state) {
   const Frames& f = TheFrames();
-  PlainCurses c;
-  const std::vector<cchar_t> before = c.rows(f.before);
-  const std::vector<Change> changes[2] = {Changes(c, f.before, f.after),
-                                          Changes(c, f.after, f.before)};
-  const CursorState cursors[2] = {f.cursorAfter, f.cursorBefore};
-  c.frame(before, f.cursorBefore);
-  c.files.take();
-  long long bytes = 0;
-  int i = 1;
-  char ch;
-  for (auto _ : state) {
-    i ^= 1;
-    c.files.type(i == 0 ? "x" : "\x7f");
-    if (read(c.files.inReadFd(), &ch, 1) != 1) std::abort();
-    for (const Change& k : changes[i]) mvwadd_wch(stdscr, k.row, k.col, &k.cell);
-    c.place(cursors[i]);
-    c.files.sometimes(state, bytes);
-  }
-  bytes += c.files.take();
-  state.counters["bytes_per_key"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
-  state.counters["cells"] = benchmark::Counter(static_cast<double>(changes[0].size()));
+  bench::FloorOfKeys(state, f.before, f.cursorBefore, f.after, f.cursorAfter);
 }
 BENCHMARK(FloorTypeCharacter)->Unit(benchmark::kMicrosecond);
 
@@ -341,23 +243,45 @@ BENCHMARK(MainFormFullRedraw)->Unit(benchmark::kMicrosecond);
 
 void FloorFullFrame(benchmark::State& state) {
   const Frames& f = TheFrames();
-  PlainCurses c;
-  const std::vector<cchar_t> frames[2] = {c.rows(f.before), c.rows(f.moved)};
-  const CursorState cursors[2] = {f.cursorBefore, f.cursorMoved};
-  c.frame(frames[0], cursors[0]);
-  c.files.take();
-  long long bytes = 0;
-  int i = 0;
-  for (auto _ : state) {
-    i ^= 1;
-    c.frame(frames[i], cursors[i]);
-    c.files.sometimes(state, bytes);
-  }
-  bytes += c.files.take();
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+  bench::FloorOfFrames(state, f.before, f.cursorBefore, f.moved, f.cursorMoved);
 }
 BENCHMARK(FloorFullFrame)->Unit(benchmark::kMicrosecond);
+
+// A folder holding a copy of the big book and the help file.
+const fs::path& BigFolder() {
+  static bench::BenchBook book(bench::AccountsWanted(1000000));
+  static const fs::path dir = [] {
+    const fs::path& d = book.Writable();
+    std::ofstream(d / kHelpFileName, std::ios::binary) << ".TOPIC:\r\nContents\r\nHelp\r\n";
+    return d;
+  }();
+  return dir;
+}
+
+void FirstScreen(benchmark::State& state) {
+  const fs::path dir = state.range(0) == 1 ? Folder().dir : BigFolder();
+  for (auto _ : state) {
+    CountedTerminal t;
+    ManualClock clock;
+    ui::Toolkit tk(t.backend(), clock);
+    Program program(tk, "", dir);
+    // The About box closes at the key already typed; then the form is drawn.
+    StartMainForm(program, [&] { t.type("\r"); });
+    tk.doEvents();
+    if (t.take() == 0) std::abort();  // nothing was shown
+  }
+}
+BENCHMARK(FirstScreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void FloorFirstScreen(benchmark::State& state) {
+  const Frames& f = TheFrames();
+  for (auto _ : state) {
+    PlainCurses c;
+    c.frame(c.rows(f.before), f.cursorBefore);
+    if (c.files.take() == 0) std::abort();
+  }
+}
+BENCHMARK(FloorFirstScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvex

@@ -9,8 +9,12 @@
 //   control and presents it, every cell changed (the form moves by a column).
 // - FormTypeCharacter: one character typed into a text box: read from the
 //   terminal, decoded, dispatched, the form drawn and presented.
-// - FloorWriteFrame, FloorWriteKey: the floor: the bytes of one full frame,
-//   and of one typed character, precomputed, written with one write() each.
+// The floors are plain ncurses on a terminal of the same kind doing the
+// least that puts the same cells on the screen (plain_curses.h):
+// FloorFullFrame puts the two frames of PresentFullFrame in turn,
+// FloorOneCell the one cell and the cursor, FloorFormFullRedraw the form's
+// two frames, FloorFormTypeCharacter reads each key and puts the cells it
+// changed (the frames captured from the same form on the headless backend).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,7 +24,9 @@
 #include <string>
 
 #include "counted_terminal.h"
+#include "plain_curses.h"
 #include "platform/forms/toolkit.h"
+#include "platform/headless/headless.h"
 #include "platform/screen/cell_buffer.h"
 
 namespace {
@@ -81,22 +87,33 @@ void PresentOneCell(benchmark::State& state) {
 }
 BENCHMARK(PresentOneCell);
 
-void FloorWriteFrame(benchmark::State& state) {
-  CountedTerminal t;
-  t.backend().present(BusyScreen(1), {}, {});
-  t.take();
-  t.backend().present(BusyScreen(0), {true, 10, 3}, {});
-  const std::string bytes = t.takeBytes();
-  long long written = 0;
-  for (auto _ : state) {
-    if (write(t.outFd(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
-    t.sometimes(state, written);
-  }
-  state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes.size()));
+void FloorFullFrame(benchmark::State& state) {
+  quorvex::bench::FloorOfFrames(state, BusyScreen(1), {}, BusyScreen(0), {true, 10, 3});
 }
-BENCHMARK(FloorWriteFrame);
+BENCHMARK(FloorFullFrame);
+
+void FloorOneCell(benchmark::State& state) {
+  quorvex::bench::PlainCurses c;
+  CellBuffer frame = BusyScreen(0);
+  c.frame(c.rows(frame), {true, 20, 5});
+  c.files.take();
+  cchar_t cells[2];
+  for (int k = 0; k < 2; ++k) {
+    frame.at(20, 5).ch = k ? 'y' : 'x';
+    cells[k] = c.cell(frame.at(20, 5));
+  }
+  long long bytes = 0;
+  int i = 0;
+  for (auto _ : state) {
+    mvwadd_wch(stdscr, 5, 20, &cells[i ^= 1]);
+    c.place({true, 21, 5});
+    c.files.sometimes(state, bytes);
+  }
+  bytes += c.files.take();
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(FloorOneCell);
 
 // A full-screen form with a control of every kind that draws.
 struct BusyForm {
@@ -186,20 +203,52 @@ void FormTypeCharacter(benchmark::State& state) {
 }
 BENCHMARK(FormTypeCharacter);
 
-void FloorWriteKey(benchmark::State& state) {
-  FormBench b;
-  b.type("x");
-  const std::string bytes = b.t.takeBytes();
-  long long written = 0;
-  for (auto _ : state) {
-    if (write(b.t.outFd(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
-    b.t.sometimes(state, written);
-  }
-  state.counters["bytes_per_key"] = benchmark::Counter(static_cast<double>(bytes.size()));
+// The busy form's frames, taken from it on the headless backend: as shown,
+// a column to the right, and with "x" typed into the name field.
+struct FormFrames {
+  CellBuffer shown{80, 25}, moved{80, 25}, typed{80, 25};
+  quorvex::CursorState cursorShown, cursorMoved, cursorTyped;
+};
+
+const FormFrames& TheFormFrames() {
+  static const FormFrames frames = [] {
+    FormFrames f;
+    quorvex::ManualClock clock;
+    quorvex::HeadlessBackend script(clock, 80, 25);
+    quorvex::ui::Toolkit tk(script, clock);
+    BusyForm busy(tk);
+    busy.form.show();
+    busy.name->setFocus();
+    tk.refresh();
+    f.shown = script.screen();
+    f.cursorShown = script.cursor();
+    script.type("x");
+    tk.doEvents();
+    f.typed = script.screen();
+    f.cursorTyped = script.cursor();
+    if (f.typed == f.shown) std::abort();  // the key did not arrive
+    script.type("\x7f");
+    tk.doEvents();
+    busy.form.left = 1;
+    tk.refresh();
+    f.moved = script.screen();
+    f.cursorMoved = script.cursor();
+    return f;
+  }();
+  return frames;
 }
-BENCHMARK(FloorWriteKey);
+
+void FloorFormFullRedraw(benchmark::State& state) {
+  const FormFrames& f = TheFormFrames();
+  quorvex::bench::FloorOfFrames(state, f.shown, f.cursorShown, f.moved, f.cursorMoved);
+}
+BENCHMARK(FloorFormFullRedraw);
+
+void FloorFormTypeCharacter(benchmark::State& state) {
+  const FormFrames& f = TheFormFrames();
+  quorvex::bench::FloorOfKeys(state, f.shown, f.cursorShown, f.typed, f.cursorTyped);
+}
+BENCHMARK(FloorFormTypeCharacter);
 
 }  // namespace
 

@@ -2,11 +2,14 @@
 // same steps done with plain SQLite calls on the same file and key tables.
 // Every *_Store benchmark has a *_Floor twin; quote them as ratios.
 //
-// The book is generated once per run (one transaction) into a temporary
-// folder and removed at the end. QUORVEX_BENCH_ACCOUNTS sets its size
-// (default 1,000,000). A second book of 1,000 accounts shows that the record
-// count does not grow with the book. The opens are measured on books of
-// 353 and 100,000 accounts of their own (BM_Open*), against a plain open.
+// The book is made once (one transaction) and, with QUORVEX_BENCH_CACHE set,
+// kept for later runs (bench_book.h); the writes work on a copy of it.
+// QUORVEX_BENCH_ACCOUNTS sets its size (default 1,000,000). A second book of
+// 1,000 accounts shows that the record count does not grow with the book.
+// The opens are measured on books of 353 and 100,000 accounts of their own
+// and on the big one (BM_Open*), against SQLite's own open that reads the
+// stored record count and the first key: the open of a book the store wrote
+// last checks nothing that grows with the book.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -22,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_book.h"
 #include "book/account_database.h"
 #include "book/account_record.h"
 #include "common/cp437.h"
+#include "plain_sqlite.h"
 #include "platform/store/record_store.h"
 #include "random_book.h"
 
@@ -35,51 +40,8 @@ using store::RecordStore;
 
 // --- the floor: plain SQLite ------------------------------------------------------
 
-[[noreturn]] void Die(sqlite3* db, const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", what.c_str(), sqlite3_errmsg(db));
-  std::abort();
-}
-
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  Stmt() = default;
-  Stmt(sqlite3* db, const std::string& sql) {
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr))
-      Die(db, sql);
-  }
-  ~Stmt() { sqlite3_finalize(s); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(Stmt&& o) noexcept {
-    std::swap(s, o.s);
-    return *this;
-  }
-  void blob(int i, const std::string& v) {
-    sqlite3_bind_blob(s, i, v.empty() ? "" : v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-  }
-  void text(int i, const std::string& v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-  }
-  std::string columnBlob(int i) {
-    const void* p = sqlite3_column_blob(s, i);
-    return p ? std::string(static_cast<const char*>(p),
-                           static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
-             : std::string();
-  }
-  // Steps once: true with a row. done() readies it for the next use.
-  bool step() {
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Die(sqlite3_db_handle(s), "step");
-    return rc == SQLITE_ROW;
-  }
-  void done() {
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-  }
-  void exec() {
-    step();
-    done();
-  }
-};
+using bench::Die;
+using bench::Stmt;
 
 // The texts and sort keys of a record, the way the file holds them.
 struct StoredForm {
@@ -186,54 +148,38 @@ struct Floor {
 // --- the books --------------------------------------------------------------------
 
 struct Book {
-  std::filesystem::path dir;
+  bench::BenchBook made;
+  std::filesystem::path dir;           // a copy of the book, to be written to
   std::vector<std::string> seekNames;  // beginnings of names in the book
   AccountBook book;
   std::unique_ptr<Floor> floor;
 
-  explicit Book(int n) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
+  explicit Book(int n) : made(n), dir(made.Writable()) {
     const std::string file = (dir / kAccountFileName).string();
-    std::mt19937 gen(20240601);
-    std::uniform_int_distribution<int> coin(0, n / 4096 + 1);
-    const auto start = std::chrono::steady_clock::now();
-    // The store's own one-transaction build, as a new book is made.
-    RecordStore::Create(file, kAccountTableName, AccountStoreColumns(), [&](RecordStore& s) {
-      s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
-      s.createIndex(kDebtorNameIndex, true, {"DebtorName", "DebtorState", "DebtorCity"});
-      for (int i = 0; i < n; ++i) {
-        AccountRecord r = RandomAccount(gen);
-        s.insert(r.bytes());
-        if (coin(gen) == 0) seekNames.push_back(r.get(AccountColumn::CusName).substr(0, 6));
-      }
-    });
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::fprintf(stderr, "generated %d accounts in %.1f s (%.1f MB)\n", n, took.count(),
-                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
-    std::shuffle(seekNames.begin(), seekNames.end(), gen);
+    {
+      // Names to seek, from all over the book.
+      bench::Connection c(file, SQLITE_OPEN_READONLY);
+      Stmt names(c.db, "SELECT CusName FROM People WHERE rowid % " + std::to_string(n / 4096 + 2) +
+                           " = 0");
+      while (names.step())
+        seekNames.push_back(
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(names.s, 0)))
+                .substr(0, 6));
+    }
+    std::shuffle(seekNames.begin(), seekNames.end(), std::mt19937(20240601));
     OpenAccountDatabase(book, dir);
     floor = std::make_unique<Floor>(file);
   }
   ~Book() {
     floor.reset();
     book.table.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   RecordStore& table() { return *book.table; }
 };
 
-int AccountsWanted() {
-  const char* v = std::getenv("QUORVEX_BENCH_ACCOUNTS");
-  return v && std::atoi(v) > 0 ? std::atoi(v) : 1000000;
-}
-
 Book& BookOf(int size) {
   static Book small(1000);
-  static Book big(AccountsWanted());
+  static Book big(bench::AccountsWanted(1000000));
   return size == 0 ? big : small;
 }
 
@@ -364,8 +310,9 @@ BENCHMARK(BM_CountStar_Floor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // --- opening the book --------------------------------------------------------------
 
 // Books of the sizes an open is quoted at (353 accounts, a large user's
-// book; 100,000), made when first asked for.
+// book; 100,000), made when first asked for; 0 is the big book.
 Book& OpenBook(int accounts) {
+  if (accounts == 0) return Big();
   static std::map<int, std::unique_ptr<Book>> books;
   std::unique_ptr<Book>& b = books[accounts];
   if (!b) b = std::make_unique<Book>(accounts);
@@ -373,9 +320,9 @@ Book& OpenBook(int accounts) {
 }
 
 // The program's open of the book for editing: the header, the decision on
-// a read-only connection (the layout, objects the store did not make,
-// SQLite's quick check of every page, the key tables counted against the
-// record count), then the read-write connection; the first key read.
+// a read-only connection (the layout, objects the store did not make; when
+// another program wrote last, SQLite's quick check of every page and the key
+// tables counted), then the read-write connection; the first key read.
 void BM_Open_Store(benchmark::State& state) {
   const auto file = OpenBook(static_cast<int>(state.range(0))).dir / kAccountFileName;
   for (auto _ : state) {
@@ -386,7 +333,7 @@ void BM_Open_Store(benchmark::State& state) {
     benchmark::DoNotOptimize(t.hasCurrentRecord());
   }
 }
-BENCHMARK(BM_Open_Store)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Store)->Arg(353)->Arg(100000)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The commands' open: the same checks on the one read-only connection.
 void BM_OpenReadOnly_Store(benchmark::State& state) {
@@ -397,24 +344,23 @@ void BM_OpenReadOnly_Store(benchmark::State& state) {
     benchmark::DoNotOptimize(t->hasCurrentRecord());
   }
 }
-BENCHMARK(BM_OpenReadOnly_Store)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenReadOnly_Store)->Arg(353)->Arg(100000)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The floor: a plain open that reads the first key, checking nothing.
+// The floor: SQLite's own open that reads the stored record count and the
+// first key, checking nothing.
 void BM_Open_Floor(benchmark::State& state) {
   const auto file = (OpenBook(static_cast<int>(state.range(0))).dir / kAccountFileName).string();
   for (auto _ : state) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr)) Die(db, file);
+    bench::Connection c(file, SQLITE_OPEN_READWRITE);
     {
-      Stmt first(db, "SELECT rid,k1,k2,k3 FROM QvxKeys1 ORDER BY k1,k2,k3,rid LIMIT 1");
+      Stmt count(c.db, "SELECT record_count FROM QvxTable WHERE name='People'");
+      benchmark::DoNotOptimize(count.step());
+      Stmt first(c.db, "SELECT rid,k1,k2,k3 FROM QvxKeys1 ORDER BY k1,k2,k3,rid LIMIT 1");
       benchmark::DoNotOptimize(first.step());
-      first.done();
-      first = Stmt();
     }
-    sqlite3_close(db);
   }
 }
-BENCHMARK(BM_Open_Floor)->Arg(353)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Floor)->Arg(353)->Arg(100000)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The plain open with the check alone (SQLite's quick check, or its full
 // integrity check, which --check runs): what the open's check must cost at

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/account_pipeline.h"
 #include "batch/book_check.h"
 #include "batch/book_export.h"
 #include "batch/book_import.h"
@@ -146,12 +147,17 @@ class Runner {
     return out;
   }
 
-  // Walks the accounts into the output: `make` gives an account's text.
-  // The lines `make` adds to cuts_ (texts cut on the way) are told for its
-  // account; `footer` ends the output.
-  int writeAccounts(const std::string& prefix, const std::string& header,
-                    const std::function<std::string(const AccountRecord&, LedgerOutcome&)>& make,
-                    const std::function<std::string()>& footer = {}) {
+  // An account's text, its outcome and the lines it adds to `cuts` (texts
+  // cut on the way). Called on worker threads: it must touch nothing shared.
+  using MakeText =
+      std::function<std::string(const AccountRecord&, LedgerOutcome&, std::vector<std::string>&)>;
+
+  // Walks the accounts into the output: `make` gives an account's text and
+  // its cuts, told for its account. `between` goes between two accounts'
+  // texts; `footer`, told whether any account was written, ends the output.
+  int writeAccounts(const std::string& prefix, const std::string& header, const MakeText& make,
+                    const std::string& between = {},
+                    const std::function<std::string(bool)>& footer = {}) {
     auto table = open();
     if (!table) return kFailed;
     const std::string outputName = c_.output ? *c_.output : std::string("standard output");
@@ -173,29 +179,45 @@ class Runner {
         out = openOutput();
         out->write(header);
       });
-      ForEachAccount(*table, prefix, [&](const AccountRecord& record, int place) {
+      // Made on several threads (nothing here touches the streams), taken
+      // back in order.
+      auto makeOne = [&](const AccountRecord& record, int place) {
+        MadeAccount made;
         LedgerOutcome outcome;
-        std::string text;
+        std::vector<std::string> cuts;
         try {
-          cuts_.clear();
-          text = make(record, outcome);
+          made.text = make(record, outcome, cuts);
         } catch (...) {
           // As the print menu: this account's error, then on with the next.
-          err() << ErrorLine(AccountLabel(record, place), CurrentErrorCode()) << '\n';
-          accountErrors = true;
-          return;
+          made.errors = ErrorLine(AccountLabel(record, place), CurrentErrorCode()) + '\n';
+          made.failed = true;
+          return made;
         }
         if (outcome.status == LedgerStatus::kFailed) {
-          err() << ErrorLine(AccountLabel(record, place), outcome.errorCode)
-                << "; its figures stop before that receipt\n";
-          accountErrors = true;
+          made.errors = ErrorLine(AccountLabel(record, place), outcome.errorCode) +
+                        "; its figures stop before that receipt\n";
+          made.failed = true;
         }
-        for (const std::string& cut : cuts_)
-          err() << "quorvex: " << AccountLabel(record, place) << ": " << cut << '\n';
-        onOutput([&] { out->write(text); });
+        for (const std::string& cut : cuts)
+          made.errors += "quorvex: " + AccountLabel(record, place) + ": " + cut + '\n';
+        return made;
+      };
+      bool written = false;
+      MakeAccountsInOrder(*table, prefix, makeOne, [&](MadeAccount&& made) {
+        // Only when there is one: standard error is tied to standard output,
+        // and a write to it flushes the output.
+        if (!made.errors.empty()) err() << made.errors;
+        accountErrors |= made.failed;
+        // An account whose text could not be made has none (an empty text).
+        if (made.text.empty()) return;
+        onOutput([&] {
+          if (written) out->write(between);
+          out->write(made.text);
+        });
+        written = true;
       });
       onOutput([&] {
-        if (footer) out->write(footer());
+        if (footer) out->write(footer(written));
         out->commit();
       });
     } catch (const OutputError& e) {
@@ -211,41 +233,38 @@ class Runner {
   int statements() {
     const std::optional<std::string> prefix = NameArgument(c_.prefix);
     if (!prefix) return usage("no creditor name can begin with '" + c_.prefix + "'");
-    return writeAccounts(*prefix, std::string(),
-                         [&](const AccountRecord& record, LedgerOutcome& outcome) {
-                           return StatementDocument(record, ctx_.today, &outcome);
-                         });
+    return writeAccounts(
+        *prefix, std::string(),
+        [&](const AccountRecord& record, LedgerOutcome& outcome, std::vector<std::string>&) {
+          return StatementDocument(record, ctx_.today, &outcome);
+        });
   }
 
   int csv() {
     const ExportOptions& options = c_.exportOptions;
     if (c_.accounts)
-      return writeAccounts(std::string(), AccountsCsvHeader(),
-                           [&](const AccountRecord& record, LedgerOutcome& outcome) {
-                             return AccountCsvRow(record, options, &outcome);
-                           });
-    return writeAccounts(std::string(), CsvHeader(),
-                         [&](const AccountRecord& record, LedgerOutcome& outcome) {
-                           return CsvRows(record, &outcome, options, &cuts_);
-                         });
+      return writeAccounts(
+          std::string(), AccountsCsvHeader(),
+          [&](const AccountRecord& record, LedgerOutcome& outcome, std::vector<std::string>&) {
+            return AccountCsvRow(record, options, &outcome);
+          });
+    return writeAccounts(
+        std::string(), CsvHeader(),
+        [&](const AccountRecord& record, LedgerOutcome& outcome, std::vector<std::string>& cuts) {
+          return CsvRows(record, &outcome, options, &cuts);
+        });
   }
 
   int json() {
     const ExportOptions& options = c_.exportOptions;
-    bool first = true;
-    // One object a line, a comma after each but the last: before each but the first.
-    const auto listed = [&](const std::string& object) {
-      const std::string line = (first ? "" : ",\n") + object;
-      first = false;
-      return line;
-    };
+    // One object a line, a comma after each but the last.
     return writeAccounts(
         std::string(), kJsonListStart,
-        [&](const AccountRecord& record, LedgerOutcome& outcome) {
-          return listed(c_.accounts ? AccountJson(record, options, &outcome)
-                                    : ReceiptsJson(record, options, &outcome, &cuts_));
+        [&](const AccountRecord& record, LedgerOutcome& outcome, std::vector<std::string>& cuts) {
+          return c_.accounts ? AccountJson(record, options, &outcome)
+                             : ReceiptsJson(record, options, &outcome, &cuts);
         },
-        [&] { return std::string(first ? "" : "\n") + kJsonListEnd; });
+        ",\n", [](bool any) { return std::string(any ? "\n" : "") + kJsonListEnd; });
   }
 
   // The account --payoff and --plan take: the names checked, the book
@@ -474,7 +493,6 @@ class Runner {
 
   const CommandLine& c_;
   const BatchContext& ctx_;
-  std::vector<std::string> cuts_;  // see writeAccounts
 };
 
 }  // namespace

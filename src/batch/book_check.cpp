@@ -1,7 +1,10 @@
 #include "batch/book_check.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "batch/book_reports.h"
@@ -39,50 +42,62 @@ bool IsPlainNumber(std::string_view s) {
 
 std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
-void CheckAmount(std::vector<std::string>& out, const std::string& what, std::string_view text) {
-  const std::string t = TrimBlanks(text);
+// What a finding names ("the rate", "receipt 3's amount") is made only for
+// a finding: most fields of most accounts have none.
+using Name = std::function<std::string()>;
+
+void CheckAmount(std::vector<std::string>& out, const Name& what, std::string_view text) {
+  const std::string_view t = TrimBlanksView(text);
   if (t.empty()) return;
   if (!IsPlainNumber(t)) {
-    out.push_back(what + " " + Quoted(t) + " is not a number");
+    out.push_back(what() + " " + Quoted(t) + " is not a number");
     return;
   }
   try {
     (void)Money::FromDouble(NumericValue(t));
   } catch (const RuntimeError&) {
-    out.push_back(what + " " + Quoted(t) + " is too large");
+    out.push_back(what() + " " + Quoted(t) + " is too large");
   }
 }
 
-std::optional<std::int32_t> CheckDate(std::vector<std::string>& out, const std::string& what,
-                                      std::string_view text) {
-  const std::string t = TrimBlanks(text);
+std::optional<std::int32_t> CheckDate(std::vector<std::string>& out, const Name& what,
+                                      std::string_view t) {
   if (t.empty()) return std::nullopt;
   std::optional<std::int32_t> day = DayNumber(t);
-  if (!day) out.push_back(what + " " + Quoted(t) + " is not a date (MM-DD-YYYY, 1753 to 2078)");
+  if (!day) out.push_back(what() + " " + Quoted(t) + " is not a date (MM-DD-YYYY, 1753 to 2078)");
   return day;
 }
+
+std::string Receipt(int i) { return "receipt " + std::to_string(i + 1); }
 
 }  // namespace
 
 std::vector<std::string> CheckAccount(const AccountRecord& record) {
   std::vector<std::string> out;
-  CheckAmount(out, "the beginning balance", record.get(C::StartBalance));
-  CheckAmount(out, "the rate", record.get(C::InterestRate));
+  CheckAmount(
+      out, [] { return std::string("the beginning balance"); }, record.view(C::StartBalance));
+  CheckAmount(
+      out, [] { return std::string("the rate"); }, record.view(C::InterestRate));
+  const Name starting = [] { return std::string("the starting date"); };
   std::optional<std::int32_t> previous =
-      CheckDate(out, "the starting date", record.get(C::StartDate));
-  std::string previousName = "the starting date";
-  std::string previousText(TrimBlanks(record.get(C::StartDate)));
+      CheckDate(out, starting, TrimBlanksView(record.view(C::StartDate)));
+  // The date before the next receipt's: the starting date's, or a receipt's.
+  int previousReceipt = -1;
+  std::string_view previousText = TrimBlanksView(record.view(C::StartDate));
   for (int i = 0; i < kReceiptSlots; ++i) {
-    const std::string receipt = "receipt " + std::to_string(i + 1);
-    CheckAmount(out, receipt + "'s amount", record.getSlot(C::Payment, i));
-    const std::string dateText(TrimBlanks(record.getSlot(C::Date, i)));
-    const std::optional<std::int32_t> day = CheckDate(out, receipt + "'s date", dateText);
+    CheckAmount(
+        out, [i] { return Receipt(i) + "'s amount"; }, record.viewSlot(C::Payment, i));
+    const std::string_view dateText = TrimBlanksView(record.viewSlot(C::Date, i));
+    const std::optional<std::int32_t> day = CheckDate(
+        out, [i] { return Receipt(i) + "'s date"; }, dateText);
     if (!day) continue;
     if (previous && *day <= *previous)
-      out.push_back(receipt + "'s date " + dateText + " is not after " + previousName + " " +
-                    previousText);
+      out.push_back(Receipt(i) + "'s date " + std::string(dateText) + " is not after " +
+                    (previousReceipt < 0 ? std::string("the starting date")
+                                         : Receipt(previousReceipt) + "'s date") +
+                    " " + std::string(previousText));
     previous = day;
-    previousName = receipt + "'s date";
+    previousReceipt = i;
     previousText = dateText;
   }
   return out;
@@ -90,7 +105,12 @@ std::vector<std::string> CheckAccount(const AccountRecord& record) {
 
 BookCheck CheckBook(store::RecordStore& table) {
   BookCheck result;
-  const store::Verification v = table.verify();
+  // The store's checks and the accounts' in one walk of the records.
+  const store::Verification v = table.verify([](std::span<const char> bytes) {
+    AccountRecord record;
+    std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+    return CheckAccount(record);
+  });
   result.findings = v.damage;
   if (v.keysOutOfDate)
     result.notes.push_back(
@@ -103,15 +123,22 @@ BookCheck CheckBook(store::RecordStore& table) {
   }
   try {
     table.setCurrentIndex(kCusNameIndex);
-    ForEachAccount(table, "", [&](const AccountRecord& record, int place) {
-      const std::string label = AccountLabel(record, place) + ": ";
-      for (const std::string& f : CheckAccount(record)) result.findings.push_back(label + f);
-    });
   } catch (const RuntimeError& e) {
-    // The walk broke off: a finding too, told after what was found before it.
     result.findings.push_back("reading stopped: " + ErrorText(e.code()) + " (error " +
                               std::to_string(e.code()) + ")");
+    return result;
   }
+  // In creditor order, each with the account's place and name.
+  for (const store::RecordFindings& f : v.records) {
+    AccountRecord record;
+    std::copy(f.record.begin(), f.record.end(), record.bytes().begin());
+    const std::string label = AccountLabel(record, static_cast<int>(f.place)) + ": ";
+    for (const std::string& finding : f.findings) result.findings.push_back(label + finding);
+  }
+  // The walk broke off: a finding too, told after what was found before it.
+  if (v.walkStopped != 0)
+    result.findings.push_back("reading stopped: " + ErrorText(v.walkStopped) + " (error " +
+                              std::to_string(v.walkStopped) + ")");
   return result;
 }
 

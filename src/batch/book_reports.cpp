@@ -1,5 +1,7 @@
 #include "batch/book_reports.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "book/account_report.h"
@@ -20,14 +22,14 @@ using C = AccountColumn;
 void AppendRow(std::string& out, const std::vector<std::pair<std::string, bool>>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
-    out += CsvField(fields[i].first, fields[i].second);
+    AppendCsvField(out, fields[i].first, fields[i].second);
   }
   out += "\r\n";
 }
 
 }  // namespace
 
-std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanks(cp437)); }
+std::string FieldText(std::string_view cp437) { return Cp437ToUtf8(TrimBlanksView(cp437)); }
 
 std::string FieldAmount(std::string_view text) { return FormatNumber(NumericValue(text), "0.00"); }
 
@@ -39,12 +41,16 @@ void ForEachAccount(store::RecordStore& table, std::string_view prefix,
                     const std::function<void(const AccountRecord&, int)>& each) {
   AccountRecord record;
   int place = 0;
-  // The first name at or after the prefix, then on while the names begin with it.
-  for (table.seekGreaterOrEqual(prefix); table.hasCurrentRecord(); table.moveNext()) {
-    table.retrieve(record.bytes());
-    if (!BeginsWithInKeyOrder(record.get(C::CusName), prefix)) break;
+  const bool every = store::RecordStore::sortKey(prefix).empty();
+  // The first name at or after the prefix, then on while the names begin
+  // with it: one pass, in one read transaction.
+  table.scan(prefix, [&](std::span<const char> bytes) {
+    std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+    // Every name begins with the empty prefix (or one of blanks alone).
+    if (!every && !BeginsWithInKeyOrder(record.view(C::CusName), prefix)) return false;
     each(record, ++place);
-  }
+    return true;
+  });
 }
 
 std::string AccountName(const AccountRecord& record) {
@@ -62,27 +68,40 @@ std::string Amount(Money value) { return FormatNumber(value, "0.00"); }
 std::string StatementDocument(const AccountRecord& record, std::int32_t today,
                               LedgerOutcome* outcome) {
   Ledger ledger;
-  const LedgerOutcome computed = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
+  const LedgerOutcome computed = ComputeLedger(record, ledger);
   if (outcome) *outcome = computed;
   std::string doc;
-  for (const std::string& line : AccountReportLines(AccountReportInputFrom(record, today), ledger))
-    doc += PrintedLine(line);
+  doc.reserve(2048);
+  ForEachReportLine(record, today, ledger,
+                    [&](std::string_view line) { AppendPrintedLine(doc, line); });
   doc += kNewPage;
   return doc;
 }
 
 std::string CsvField(std::string_view utf8, bool isText) {
-  std::string field(utf8);
-  if (isText && !field.empty() && kFormulaStarts.find(field[0]) != std::string_view::npos)
-    field.insert(0, 1, '\'');
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  std::string field;
+  AppendCsvField(field, utf8, isText);
+  return field;
+}
+
+void AppendCsvField(std::string& out, std::string_view utf8, bool isText) {
+  const bool formula =
+      isText && !utf8.empty() && kFormulaStarts.find(utf8[0]) != std::string_view::npos;
+  const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
+    if (formula) out += '\'';
+    out += utf8;
+    return;
   }
-  quoted += '"';
-  return quoted;
+  out += '"';
+  if (formula) out += '\'';
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 std::string CsvHeader() {
@@ -113,20 +132,20 @@ ReceiptTable ReceiptTableOf(const AccountRecord& record, const ExportOptions& op
   ReceiptTable t;
   static_cast<AccountTerms&>(t) = TermsOf(record, options);
   Ledger ledger;
-  t.outcome = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
+  t.outcome = ComputeLedger(record, ledger);
   // Without a computation the statement prints receipt 1's cells with zero
   // figures; when those cells are empty the account has no receipt at all.
   const bool noReceipt = t.outcome.status == LedgerStatus::kNotComputed &&
-                         TrimBlanks(record.getSlot(C::Payment, 0)).empty() &&
-                         TrimBlanks(record.getSlot(C::Date, 0)).empty() &&
-                         TrimBlanks(record.getSlot(C::CkNum, 0)).empty();
+                         TrimBlanksView(record.viewSlot(C::Payment, 0)).empty() &&
+                         TrimBlanksView(record.viewSlot(C::Date, 0)).empty() &&
+                         TrimBlanksView(record.viewSlot(C::CkNum, 0)).empty();
   if (noReceipt) return t;
   // Receipts past the ones the statement shows (after a date that does not
   // convert, or all but the first when nothing is computed) are not in it.
   for (int i = ledger.LastRow + 1; i < kReceiptSlots; ++i) {
-    if (TrimBlanks(record.getSlot(C::Payment, i)).empty() &&
-        TrimBlanks(record.getSlot(C::Date, i)).empty() &&
-        TrimBlanks(record.getSlot(C::CkNum, i)).empty())
+    if (TrimBlanksView(record.viewSlot(C::Payment, i)).empty() &&
+        TrimBlanksView(record.viewSlot(C::Date, i)).empty() &&
+        TrimBlanksView(record.viewSlot(C::CkNum, i)).empty())
       continue;
     t.cuts.push_back("receipt " + std::to_string(i + 1) +
                      " and the cells after it are left out, as the statement leaves them out");
@@ -183,7 +202,7 @@ std::string CsvRows(const AccountRecord& record, LedgerOutcome* outcome,
 PayoffResult ComputePayoff(const AccountRecord& record, std::int32_t asOf) {
   PayoffResult result;
   Ledger ledger;
-  const LedgerOutcome outcome = ComputeLedger(LedgerInputOf(TextsOf(record)), ledger);
+  const LedgerOutcome outcome = ComputeLedger(record, ledger);
   PayoffQuote q;
   std::int32_t fromDay = 0;
   if (outcome.status == LedgerStatus::kComputed) {

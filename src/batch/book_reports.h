@@ -69,6 +69,8 @@ ReceiptTable ReceiptTableOf(const AccountRecord& record, const ExportOptions& op
 // would take for a formula (=, +, -, @, tab or CR first) gets an apostrophe
 // in front.
 std::string CsvField(std::string_view utf8, bool isText);
+// The same, appended to `out`.
+void AppendCsvField(std::string& out, std::string_view utf8, bool isText);
 
 // A payoff quote: what clears the account on the as-of day.
 struct PayoffQuote {

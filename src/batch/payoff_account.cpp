@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "batch/book_reports.h"
@@ -89,39 +90,55 @@ std::string NearestLines(std::vector<Near>& near) {
 }
 
 // The accounts whose creditor name equals `name`, in creditor order, found
-// through the index: for each number of leading blanks a stored name may
-// have, the run of names equal to the name with that many blanks before it.
+// through the index in one statement: the name with each number of leading
+// blanks a stored name may have before it.
 std::vector<AccountRecord> AccountsNamed(RecordStore& table, std::string_view name) {
   const std::string trimmed = TrimBlanks(name);
   const std::size_t width = ColumnInfo(C::CusName).width;
-  std::vector<AccountRecord> found;
-  AccountRecord record;
+  std::vector<std::string> keys;
   for (std::size_t blanks = 0; blanks + trimmed.size() <= width; ++blanks) {
-    const std::string key = std::string(blanks, ' ') + trimmed;
-    for (table.seekGreaterOrEqual(key); table.hasCurrentRecord(); table.moveNext()) {
-      table.retrieve(record.bytes());
-      if (RecordStore::compareKeys(record.get(C::CusName), key) != 0) break;
-      found.push_back(record);
-    }
+    keys.push_back(std::string(blanks, ' ') + trimmed);
     // Blanks alone are one key, however many.
     if (trimmed.empty()) break;
   }
-  // In creditor order: the runs by their names, each in its own order.
-  std::stable_sort(found.begin(), found.end(), [](const AccountRecord& a, const AccountRecord& b) {
-    return RecordStore::compareKeys(a.get(C::CusName), b.get(C::CusName)) < 0;
+  std::vector<AccountRecord> found;
+  table.scanEqual(keys, [&](std::span<const char> bytes) {
+    std::copy(bytes.begin(), bytes.end(), found.emplace_back().bytes().begin());
+    return true;
   });
   return found;
 }
 
-// The creditor names nearest to `name`, one a line, when nothing matched.
+// How many names on either side of where the typed name would sort are
+// measured for the nearest ones: enough for a slip of a letter or two past
+// the first, and never a walk of the whole book.
+constexpr int kNearWindow = 32;
+
+// The creditor names nearest to `name`, one a line, when nothing matched:
+// from those around where it would sort in creditor order.
 std::string NearestNames(RecordStore& table, std::string_view name) {
-  const std::string typedKey = RecordStore::sortKey(TrimBlanks(name)).substr(0, kMeasuredLength);
+  const std::string typed = TrimBlanks(name);
+  const std::string typedKey = RecordStore::sortKey(typed).substr(0, kMeasuredLength);
+  std::vector<AccountRecord> before, after;
+  auto take = [](std::vector<AccountRecord>& into) {
+    return [&into](std::span<const char> bytes) {
+      std::copy(bytes.begin(), bytes.end(), into.emplace_back().bytes().begin());
+      return into.size() < static_cast<std::size_t>(kNearWindow);
+    };
+  };
+  table.scanBackward(typed, take(before));
+  table.scan(typed, take(after));
   std::vector<Near> near;
-  ForEachAccount(table, std::string_view(), [&](const AccountRecord& record, int place) {
-    std::string trimmed = TrimBlanks(record.get(C::CusName));
+  int place = 0;
+  auto measure = [&](const AccountRecord& record) {
+    ++place;
+    std::string trimmed = TrimBlanks(record.view(C::CusName));
     if (trimmed.empty()) return;
     near.push_back({Distance(typedKey, RecordStore::sortKey(trimmed)), place, std::move(trimmed)});
-  });
+  };
+  // In creditor order, for the ties.
+  for (auto it = before.rbegin(); it != before.rend(); ++it) measure(*it);
+  for (const AccountRecord& record : after) measure(record);
   return NearestLines(near);
 }
 
@@ -135,14 +152,16 @@ PayoffChoice Refusal(std::string text) {
 
 PayoffChoice ChoosePayoffAccount(RecordStore& table, std::string_view name,
                                  const std::optional<std::string>& debtor) {
-  // The table itself, not its stored count, says whether it is empty.
-  table.moveFirst();
-  if (!table.hasCurrentRecord()) {
-    PayoffChoice none;
-    none.outcome = PayoffChoice::Outcome::kNoAccounts;
-    return none;
-  }
   const std::vector<AccountRecord> matches = AccountsNamed(table, name);
+  if (matches.empty()) {
+    // The table itself, not its stored count, says whether it is empty.
+    table.moveFirst();
+    if (!table.hasCurrentRecord()) {
+      PayoffChoice none;
+      none.outcome = PayoffChoice::Outcome::kNoAccounts;
+      return none;
+    }
+  }
 
   // The names as typed: the caller took only names that convert both ways.
   const std::string typed = "'" + Cp437ToUtf8Text(name) + "'";

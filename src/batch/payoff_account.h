@@ -32,10 +32,12 @@ struct PayoffChoice {
 // equals `name` and, when given, whose debtor name equals `debtor` (both
 // code page 437). Equal means equal in the book's key order once the blanks
 // around both are dropped: letter case aside, nothing else. No creditor of
-// that name: the three nearest creditor names, by the fewest characters
-// changed, added or removed (case aside) to make the typed name into the
-// creditor name or into its beginning, nearest first and then in creditor
-// order. Several accounts: each of them with its debtor.
+// that name: the three nearest creditor names among the 32 on either side
+// of where the typed name would sort (so the cost does not grow with the
+// book), by the fewest characters changed, added or removed (case aside) to
+// make the typed name into the creditor name or into its beginning, nearest
+// first and then in creditor order. Several accounts: each of them with its
+// debtor. The accounts of the name are found with one statement.
 PayoffChoice ChoosePayoffAccount(store::RecordStore& table, std::string_view name,
                                  const std::optional<std::string>& debtor);
 

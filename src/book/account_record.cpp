@@ -79,9 +79,11 @@ AccountRecord::AccountRecord() { clear(); }
 
 void AccountRecord::clear() { bytes_.fill(' '); }
 
-std::string AccountRecord::get(AccountColumn column) const {
+std::string AccountRecord::get(AccountColumn column) const { return std::string(view(column)); }
+
+std::string_view AccountRecord::view(AccountColumn column) const {
   const AccountColumnInfo& c = ColumnInfo(column);
-  return std::string(bytes_.data() + c.offset, c.width);
+  return std::string_view(bytes_.data() + c.offset, c.width);
 }
 
 void AccountRecord::set(AccountColumn column, std::string_view text) {
@@ -102,9 +104,13 @@ const AccountColumnInfo& SlotColumn(AccountColumn column, int slot) {
 }  // namespace
 
 std::string AccountRecord::getSlot(AccountColumn column, int slot) const {
+  return std::string(viewSlot(column, slot));
+}
+
+std::string_view AccountRecord::viewSlot(AccountColumn column, int slot) const {
   const AccountColumnInfo& c = SlotColumn(column, slot);
-  return std::string(bytes_.data() + c.offset + static_cast<std::size_t>(slot) * c.slotWidth,
-                     c.slotWidth);
+  return std::string_view(bytes_.data() + c.offset + static_cast<std::size_t>(slot) * c.slotWidth,
+                          c.slotWidth);
 }
 
 void AccountRecord::setSlot(AccountColumn column, int slot, std::string_view text) {

@@ -87,6 +87,11 @@ class AccountRecord {
   std::string getSlot(AccountColumn column, int slot) const;
   void setSlot(AccountColumn column, int slot, std::string_view text);
 
+  // The same texts as get and getSlot, as views of the record's bytes (valid
+  // while the record lives and is not changed), for reading without a copy.
+  std::string_view view(AccountColumn column) const;
+  std::string_view viewSlot(AccountColumn column, int slot) const;
+
   // The record's bytes, for the record store.
   std::span<const char> bytes() const { return bytes_; }
   std::span<char> bytes() { return bytes_; }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/account_record.h"
@@ -37,6 +39,14 @@ AccountReportInput AccountReportInputFrom(const AccountRecord& record, std::int3
 // RuntimeError only for NaN/inf (not possible from NumericValue of a field
 // text except for absurd exponents: "1E999" → Overflow 6).
 std::vector<std::string> AccountReportLines(const AccountReportInput& in, const Ledger& ledger);
+// The same lines, each handed to `line` as it is made (valid during the
+// call only): for writing many statements without keeping their lines.
+void ForEachReportLine(const AccountReportInput& in, const Ledger& ledger,
+                       const std::function<void(std::string_view)>& line);
+// The same for a stored account on day `today`, as the lines of
+// AccountReportInputFrom(record, today), without making its texts.
+void ForEachReportLine(const AccountRecord& record, std::int32_t today, const Ledger& ledger,
+                       const std::function<void(std::string_view)>& line);
 
 // BASIC's TAB(column) on a line being built: pads `line` with blanks to put
 // the print position at `column` (1-based); when the position is already past

@@ -1,5 +1,9 @@
 #include "book/ledger.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "common/numeric_value.h"
@@ -43,37 +47,70 @@ LedgerInput LedgerInputOf(const AccountTexts& texts) {
   return in;
 }
 
-LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger) {
+namespace {
+
+// The texts the computation reads, from a LedgerInput or straight from a
+// stored record (as LedgerInputOf(TextsOf(record)) would give them).
+struct FromInput {
+  const LedgerInput& in;
+  std::string_view startBalance() const { return in.StartBalance; }
+  std::string_view interestRate() const { return in.InterestRate; }
+  std::string_view startDate() const { return in.StartDate; }
+  std::string_view payment(int i) const { return in.Payment[static_cast<std::size_t>(i)]; }
+  std::string_view date(int i) const { return in.Date[static_cast<std::size_t>(i)]; }
+};
+
+struct FromRecord {
+  using C = AccountColumn;
+  const AccountRecord& r;
+  std::string_view startBalance() const { return r.view(C::StartBalance); }
+  std::string_view interestRate() const { return r.view(C::InterestRate); }
+  std::string_view startDate() const { return r.view(C::StartDate); }
+  std::string_view payment(int i) const { return r.viewSlot(C::Payment, i); }
+  std::string_view date(int i) const { return r.viewSlot(C::Date, i); }
+};
+
+template <typename Texts>
+LedgerOutcome Compute(const Texts& in, Ledger& ledger) {
   LedgerOutcome outcome;
   // 1. Reset.
   ledger.reset();
   try {
     // 2. Input check.
-    if (NumericValue(in.StartBalance) < 1 || NumericValue(in.InterestRate) < 1 ||
-        NumericValue(in.StartDate) < 1 || NumericValue(in.Payment[0]) < 1) {
+    if (NumericValue(in.startBalance()) < 1 || NumericValue(in.interestRate()) < 1 ||
+        NumericValue(in.startDate()) < 1 || NumericValue(in.payment(0)) < 1) {
       outcome.status = LedgerStatus::kNotComputed;
       return outcome;
     }
 
     // 3. Receipt scan: up to the first date cell that does not convert.
+    // The day numbers found serve step 5 too.
+    std::array<std::int32_t, kLedgerRows> days{};
     for (int j = 0; j < kLedgerRows; ++j) {
-      if (!DayNumber(in.Date[static_cast<std::size_t>(j)])) break;
+      const std::optional<std::int32_t> day = DayNumber(in.date(j));
+      if (!day) break;
+      days[static_cast<std::size_t>(j)] = *day;
       ledger.LastRow = static_cast<std::int16_t>(j);
     }
     const int last = ledger.LastRow;
 
     // 4. Rate and opening balance.
-    ledger.rate = Money::FromDouble(NumericValue(in.InterestRate));
-    const Money opening = Money::FromDouble(NumericValue(in.StartBalance));
+    ledger.rate = Money::FromDouble(NumericValue(in.interestRate()));
+    const Money opening = Money::FromDouble(NumericValue(in.startBalance()));
 
-    // 5. Day numbers.
+    // 5. Day numbers. Every date cell up to `last` converted in step 3,
+    // except that receipt 1's cell must convert even when step 3 stopped
+    // at it.
     for (int i = 0; i <= last; ++i) {
       LedgerRow& row = ledger.rows[static_cast<std::size_t>(i)];
       std::optional<std::int32_t> prior =
-          DayNumber(i == 0 ? in.StartDate : in.Date[static_cast<std::size_t>(i - 1)]);
+          i == 0 ? DayNumber(in.startDate())
+                 : std::optional<std::int32_t>(days[static_cast<std::size_t>(i - 1)]);
       if (!prior) throw RuntimeError(kLedgerDateErrorCode);
       row.priorDay = *prior;
-      std::optional<std::int32_t> receipt = DayNumber(in.Date[static_cast<std::size_t>(i)]);
+      std::optional<std::int32_t> receipt =
+          i == 0 ? DayNumber(in.date(0))
+                 : std::optional<std::int32_t>(days[static_cast<std::size_t>(i)]);
       if (!receipt) throw RuntimeError(kLedgerDateErrorCode);
       row.receiptDay = *receipt;
     }
@@ -84,7 +121,7 @@ LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger) {
       row.days = row.receiptDay - row.priorDay;
       const Money p = i == 0 ? opening : ledger.rows[static_cast<std::size_t>(i - 1)].balance;
       row.interest = PeriodInterest(p, ledger.rate, row.days);
-      const Money a = Money::FromDouble(NumericValue(in.Payment[static_cast<std::size_t>(i)]));
+      const Money a = Money::FromDouble(NumericValue(in.payment(i)));
       row.balance = p + row.interest - a;
       row.principal = a >= row.interest ? a - row.interest : Money();
     }
@@ -108,6 +145,16 @@ LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger) {
     outcome.errorCode = e.code();
   }
   return outcome;
+}
+
+}  // namespace
+
+LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger) {
+  return Compute(FromInput{in}, ledger);
+}
+
+LedgerOutcome ComputeLedger(const AccountRecord& record, Ledger& ledger) {
+  return Compute(FromRecord{record}, ledger);
 }
 
 }  // namespace quorvex

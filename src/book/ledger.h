@@ -91,5 +91,8 @@ Money PeriodInterest(Money principal, Money rate, std::int32_t days);
 // the inputs pass step 2. Never throws: every error becomes kFailed, and the
 // ledger then holds what was computed before the error (at least the reset).
 LedgerOutcome ComputeLedger(const LedgerInput& in, Ledger& ledger);
+// The same on a stored account's texts, as ComputeLedger(LedgerInputOf(
+// TextsOf(record)), ledger) computes it, without making them.
+LedgerOutcome ComputeLedger(const AccountRecord& record, Ledger& ledger);
 
 }  // namespace quorvex

@@ -1,5 +1,6 @@
 #include "common/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -118,59 +119,117 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+namespace {
+
+// Appends `text` as UTF-8: runs of printable ASCII, nearly all of any text,
+// as they are in one go; each other byte as its glyph, or itself where
+// `keep` says so.
+template <typename Keep>
+void AppendAsUtf8(std::string& out, std::string_view text, Keep&& keep) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x7f)
+      ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) return;
+    const auto b = static_cast<unsigned char>(text[run]);
+    if (keep(b))
+      out += static_cast<char>(b);
+    else
+      AppendUtf8(out, Cp437ToUnicode(b));
+    i = run + 1;
+  }
+}
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  AppendAsUtf8(out, text, [](unsigned char) { return false; });
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) AppendUtf8(out, Cp437ToUnicode(b));
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 
 std::string Cp437ToUtf8Text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char b : text) {
-    if (b == '\t' || b == '\n' || b == '\f' || b == '\r')
-      out += static_cast<char>(b);
-    else
-      AppendUtf8(out, Cp437ToUnicode(b));
-  }
+  AppendAsUtf8(out, text,
+               [](unsigned char b) { return b == '\t' || b == '\n' || b == '\f' || b == '\r'; });
   return out;
 }
+
+namespace {
+
+bool IsPrintableAscii(char c) {
+  return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+}
+
+// The end of the run of printable ASCII from `i` (at most `limit`) that
+// stands for itself: a letter before a non-ASCII byte is left out, as a
+// combining mark after it may make one character of the two.
+std::size_t EndOfPlainRun(std::string_view text, std::size_t i, std::size_t limit) {
+  while (i < limit && IsPrintableAscii(text[i]) &&
+         (i + 1 == text.size() || static_cast<unsigned char>(text[i + 1]) < 0x80))
+    ++i;
+  return i;
+}
+
+// The code page 437 byte of the UTF-8 character at text[i] (a letter and
+// the combining mark after it one character, NFC), i moved past it:
+// `replacement` for a character without a byte and for each byte of a
+// malformed sequence.
+char DecodeOne(std::string_view text, std::size_t& i, char replacement) {
+  const std::optional<char32_t> cp = DecodeUtf8At(text, i);
+  if (!cp) return replacement;
+  char32_t ch = CanonicalSingleton(*cp);
+  if (TakesCombiningMark(ch) && i < text.size()) {
+    std::size_t after = i;
+    const std::optional<char32_t> mark = DecodeUtf8At(text, after);
+    if (mark && IsCombiningMark(*mark)) {
+      if (const auto composed = Compose(ch, *mark)) {
+        ch = *composed;
+        i = after;
+      }
+    }
+  }
+  if (ch == '\n' || ch == '\r' || ch == '\t' || ch == '\f' || ch == 0) return static_cast<char>(ch);
+  const auto byte = UnicodeToCp437(ch);
+  return byte ? static_cast<char>(*byte) : replacement;
+}
+
+}  // namespace
 
 std::string Utf8ToCp437(std::string_view text, char replacement) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::optional<char32_t> cp = DecodeUtf8At(text, i);
-    if (!cp) {
-      out += replacement;
-      continue;
-    }
-    char32_t ch = CanonicalSingleton(*cp);
-    // A letter and the combining mark after it are one character (NFC).
-    if (TakesCombiningMark(ch)) {
-      std::size_t after = i;
-      const std::optional<char32_t> mark = DecodeUtf8At(text, after);
-      if (mark && IsCombiningMark(*mark)) {
-        if (const auto composed = Compose(ch, *mark)) {
-          ch = *composed;
-          i = after;
-        }
-      }
-    }
-    if (ch == '\n' || ch == '\r' || ch == '\t' || ch == '\f') {
-      out += static_cast<char>(ch);
-      continue;
-    }
-    if (ch == 0) {
-      out += '\0';
-      continue;
-    }
-    const auto byte = UnicodeToCp437(ch);
-    out += byte ? static_cast<char>(*byte) : replacement;
+    // Printable ASCII, nearly every byte of a book, is itself: a run at once.
+    const std::size_t run = EndOfPlainRun(text, i, text.size());
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i < text.size()) out += DecodeOne(text, i, replacement);
   }
   return out;
+}
+
+std::size_t Utf8ToCp437Into(std::string_view text, std::span<char> out, char replacement) {
+  std::size_t n = 0, i = 0;
+  while (i < text.size() && n < out.size()) {
+    const std::size_t limit = i + std::min(text.size() - i, out.size() - n);
+    const std::size_t run = EndOfPlainRun(text, i, limit);
+    std::copy(text.data() + i, text.data() + run, out.data() + n);
+    n += run - i;
+    i = run;
+    if (i < text.size() && n < out.size()) out[n++] = DecodeOne(text, i, replacement);
+  }
+  return n;
 }
 
 }  // namespace quorvex

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // A code page 437 text as UTF-8, every byte drawn as its glyph (for the
 // screen and for tests that read the screen).
 std::string Cp437ToUtf8(std::string_view text);
+// The same, appended to `out`.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
 
 // A code page 437 text as UTF-8 for files and the database: the same as
 // Cp437ToUtf8 except that tab, line feed, form feed and carriage return stay
@@ -37,6 +40,10 @@ std::string Cp437ToUtf8Text(std::string_view text);
 // `replacement`; a malformed UTF-8 sequence gives one replacement per bad byte.
 // Line feed, carriage return, tab and form feed are kept as they are.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');
+
+// The same conversion into `out`, as far as it holds: the number of bytes
+// written, at most out.size() (the rest of the text is dropped).
+std::size_t Utf8ToCp437Into(std::string_view text, std::span<char> out, char replacement = '?');
 
 // Encodes one code point as UTF-8, appended to `out`.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -35,12 +35,14 @@ DecimalDigits ToDecimal(double value) {
   char buf[64];
   auto res =
       std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
-  std::string text(buf, res.ptr);
-  std::size_t e = text.find('e');
-  std::string mantissa = text.substr(0, e);
-  long exponent = std::strtol(text.c_str() + e + 1, nullptr, 10);
-  for (char c : mantissa)
+  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = text.find('e');
+  for (char c : text.substr(0, e))
     if (c != '.') d.digits += c;
+  long exponent = 0;
+  const char* at = text.data() + e + 1;
+  if (*at == '+') ++at;
+  std::from_chars(at, text.data() + text.size(), exponent);
   d.pointPos = exponent + 1;
   StripLeadingZeros(d);
   return d;
@@ -119,6 +121,34 @@ RoundedDecimal RoundDecimal(const DecimalDigits& value, int decimals) {
 
   bool zero = r.intDigits.empty() && r.fracDigits.find_first_not_of('0') == std::string::npos;
   r.negative = value.negative && !zero;
+  return r;
+}
+
+RoundedDecimal RoundDecimal(Money value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  const std::int64_t u = value.units();
+  // The magnitude as unsigned, so that INT64_MIN works too.
+  std::uint64_t q = u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
+  int kept = 4;  // decimals held in q
+  if (decimals < kept) {
+    std::uint64_t div = 1;
+    for (int i = decimals; i < kept; ++i) div *= 10;
+    // Halves away from zero: the first digit dropped is 5 or more.
+    const bool up = q % div >= div / 2;
+    q = q / div + (up ? 1 : 0);
+    kept = decimals;
+  }
+  std::uint64_t scale = 1;
+  for (int i = 0; i < kept; ++i) scale *= 10;
+  RoundedDecimal r;
+  r.negative = u < 0 && q != 0;
+  if (q / scale != 0) r.intDigits = std::to_string(q / scale);
+  if (kept > 0) {
+    std::string frac = std::to_string(q % scale);
+    r.fracDigits.assign(static_cast<std::size_t>(kept) - frac.size(), '0');
+    r.fracDigits += frac;
+  }
+  r.fracDigits.append(static_cast<std::size_t>(decimals - kept), '0');
   return r;
 }
 

@@ -31,6 +31,8 @@ struct RoundedDecimal {
   std::string fracDigits;  // exactly `decimals` digits
 };
 RoundedDecimal RoundDecimal(const DecimalDigits& value, int decimals);
+// The same as RoundDecimal(ToDecimal(value), decimals), in integers.
+RoundedDecimal RoundDecimal(Money value, int decimals);
 
 // The integer digits with a comma between every three, from the right.
 std::string GroupThousands(const std::string& intDigits);

@@ -6,6 +6,7 @@
 
 #include "common/day_number.h"
 #include "common/decimal_digits.h"
+#include "common/recently_read.h"
 
 namespace quorvex {
 
@@ -45,12 +46,19 @@ std::string GeneralForm(const DecimalDigits& d) {
   return out;
 }
 
-std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
-  if (mask.empty()) return GeneralForm(value);
-
-  // Read the mask into items.
+// A numeric mask read into its items and what they say about the number.
+struct NumberMask {
   std::vector<Item> items;
   bool percent = false;
+  std::size_t pointIdx = 0;  // items.size() without a point
+  bool grouping = false;
+  int intPlaces = 0, decimals = 0, minIntDigits = 0;
+  bool anyDigit = false;
+};
+
+NumberMask ReadMask(std::string_view mask) {
+  NumberMask m;
+  std::vector<Item>& items = m.items;
   bool seenPoint = false;
   for (std::size_t i = 0; i < mask.size(); ++i) {
     char c = mask[i];
@@ -69,63 +77,74 @@ std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
       seenPoint = true;
       items.push_back({ItemKind::kPoint, c});
     } else {
-      if (c == '%') percent = true;
+      if (c == '%') m.percent = true;
       items.push_back({ItemKind::kLiteral, c});
     }
   }
 
   // Integer and fraction regions; a "," between digit characters before the
   // point turns grouping on.
-  std::size_t pointIdx = items.size();
+  m.pointIdx = items.size();
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i].kind == ItemKind::kPoint) pointIdx = i;
-  bool grouping = false;
-  for (std::size_t i = 0; i < pointIdx; ++i) {
+    if (items[i].kind == ItemKind::kPoint) m.pointIdx = i;
+  for (std::size_t i = 0; i < m.pointIdx; ++i) {
     if (items[i].kind != ItemKind::kLiteral || items[i].ch != ',') continue;
     bool before = false, after = false;
     for (std::size_t j = 0; j < i; ++j) before |= IsDigitItem(items[j]);
-    for (std::size_t j = i + 1; j < pointIdx; ++j) after |= IsDigitItem(items[j]);
+    for (std::size_t j = i + 1; j < m.pointIdx; ++j) after |= IsDigitItem(items[j]);
     if (before && after) {
       items[i].kind = ItemKind::kGroupComma;
-      grouping = true;
+      m.grouping = true;
     }
   }
 
   // Digit places before and after the point; the integer places from the
   // first "0" on are required digits.
-  int intPlaces = 0, decimals = 0, minIntDigits = 0;
-  bool anyDigit = false, seenZero = false;
+  bool seenZero = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!IsDigitItem(items[i])) continue;
-    anyDigit = true;
-    if (i < pointIdx) {
-      ++intPlaces;
+    m.anyDigit = true;
+    if (i < m.pointIdx) {
+      ++m.intPlaces;
       seenZero |= items[i].kind == ItemKind::kDigitZero;
-      if (seenZero) ++minIntDigits;
+      if (seenZero) ++m.minIntDigits;
     } else {
-      ++decimals;
+      ++m.decimals;
     }
   }
-  if (percent) value.pointPos += 2;
-  RoundedDecimal r = detail::RoundDecimal(value, decimals);
+  return m;
+}
 
+// A mask read once per thread: the program formats with the same few masks
+// over and over (every amount of a report).
+const NumberMask& Mask(std::string_view mask) {
+  thread_local detail::RecentlyRead<NumberMask> masks;
+  return masks.get(mask, ReadMask);
+}
+
+// The value, rounded as the mask wants it (`r`), laid out by the mask.
+std::string Render(const NumberMask& m, const RoundedDecimal& r) {
+  const std::vector<Item>& items = m.items;
+  const std::size_t pointIdx = m.pointIdx;
   std::string out;
-  if (!anyDigit && pointIdx == items.size()) {
+  if (!m.anyDigit && pointIdx == items.size()) {
     // No digit characters and no point: the literals only.
+    if (r.negative) out += '-';
     for (const Item& it : items) out += it.ch;
-    return r.negative ? "-" + out : out;
+    return out;
   }
+  if (r.negative) out += '-';
 
   // Integer region, right to left.
   std::string digits = r.intDigits;
-  if (static_cast<int>(digits.size()) < minIntDigits)
-    digits.insert(0, static_cast<std::size_t>(minIntDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < m.minIntDigits)
+    digits.insert(0, static_cast<std::size_t>(m.minIntDigits) - digits.size(), '0');
   std::string reversed;
   int placeFromRight = 0;
   long next = static_cast<long>(digits.size()) - 1;  // next digit to place
   int digitIndex = 0;                                // digits placed, from the right
   auto placeDigit = [&](char d) {
-    if (grouping && digitIndex > 0 && digitIndex % 3 == 0) reversed += ',';
+    if (m.grouping && digitIndex > 0 && digitIndex % 3 == 0) reversed += ',';
     reversed += d;
     ++digitIndex;
   };
@@ -133,7 +152,7 @@ std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
     const Item& it = items[k];
     if (IsDigitItem(it)) {
       ++placeFromRight;
-      if (placeFromRight < intPlaces) {
+      if (placeFromRight < m.intPlaces) {
         if (next >= 0) placeDigit(digits[static_cast<std::size_t>(next--)]);
       } else {
         while (next >= 0) placeDigit(digits[static_cast<std::size_t>(next--)]);
@@ -143,7 +162,7 @@ std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
     }
     // kGroupComma: the grouping puts the commas.
   }
-  out.assign(reversed.rbegin(), reversed.rend());
+  out.append(reversed.rbegin(), reversed.rend());
 
   // Point and fraction region.
   if (pointIdx < items.size()) {
@@ -152,7 +171,8 @@ std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
     int lastKeep = -1, place = 0;
     for (std::size_t k = pointIdx + 1; k < items.size(); ++k) {
       if (!IsDigitItem(items[k])) continue;
-      if (items[k].kind == ItemKind::kDigitZero || r.fracDigits[static_cast<std::size_t>(place)] != '0')
+      if (items[k].kind == ItemKind::kDigitZero ||
+          r.fracDigits[static_cast<std::size_t>(place)] != '0')
         lastKeep = place;
       ++place;
     }
@@ -167,7 +187,14 @@ std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
       }
     }
   }
-  return r.negative ? "-" + out : out;
+  return out;
+}
+
+std::string FormatDecimal(DecimalDigits value, std::string_view mask) {
+  if (mask.empty()) return GeneralForm(value);
+  const NumberMask& m = Mask(mask);
+  if (m.percent) value.pointPos += 2;
+  return Render(m, detail::RoundDecimal(value, m.decimals));
 }
 
 constexpr std::array<const char*, 12> kMonthNames = {
@@ -188,7 +215,11 @@ std::string FormatNumber(double value, std::string_view mask) {
 }
 
 std::string FormatNumber(Money value, std::string_view mask) {
-  return FormatDecimal(detail::ToDecimal(value), mask);
+  if (mask.empty()) return GeneralForm(detail::ToDecimal(value));
+  const NumberMask& m = Mask(mask);
+  // A percent mask scales the digits; the rest round the exact amount.
+  if (m.percent) return FormatDecimal(detail::ToDecimal(value), mask);
+  return Render(m, detail::RoundDecimal(value, m.decimals));
 }
 
 std::string FormatDate(std::int32_t dayNumber, std::string_view mask) {
@@ -218,8 +249,7 @@ std::string FormatDate(std::int32_t dayNumber, std::string_view mask) {
       continue;
     }
     std::size_t run = 1;
-    while (i + run < mask.size() &&
-           std::tolower(static_cast<unsigned char>(mask[i + run])) == lc)
+    while (i + run < mask.size() && std::tolower(static_cast<unsigned char>(mask[i + run])) == lc)
       ++run;
     std::size_t take = 1;
     switch (lc) {
@@ -234,7 +264,8 @@ std::string FormatDate(std::int32_t dayNumber, std::string_view mask) {
         take = std::min<std::size_t>(run, 4);
         if (take == 1) out += std::to_string(m);
         if (take == 2) out += TwoDigits(m);
-        if (take == 3) out += std::string(kMonthNames[static_cast<std::size_t>(m - 1)]).substr(0, 3);
+        if (take == 3)
+          out += std::string(kMonthNames[static_cast<std::size_t>(m - 1)]).substr(0, 3);
         if (take == 4) out += kMonthNames[static_cast<std::size_t>(m - 1)];
         break;
       case 'y':
@@ -248,10 +279,11 @@ std::string FormatDate(std::int32_t dayNumber, std::string_view mask) {
           out += TwoDigits(((y % 100) + 100) % 100);
         } else {
           take = 1;
-          out += std::to_string(dayNumber -
-                                DayNumberOf(std::chrono::year_month_day{
-                                    std::chrono::year{y}, std::chrono::January, std::chrono::day{1}}) +
-                                1);
+          out +=
+              std::to_string(dayNumber -
+                             DayNumberOf(std::chrono::year_month_day{
+                                 std::chrono::year{y}, std::chrono::January, std::chrono::day{1}}) +
+                             1);
         }
         break;
       case 'w':

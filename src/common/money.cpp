@@ -16,10 +16,13 @@ static_assert(std::numeric_limits<long double>::digits >= 64,
 constexpr long double kTwoPow63 = 9223372036854775808.0L;
 
 // Rounds an already scaled long double to the nearest integer, ties to even
-// (the default rounding mode), and checks the int64 range.
+// (the default rounding mode, which the program never changes), and checks
+// the int64 range. rintl rather than nearbyintl: the same result in that
+// mode, without saving and restoring the floating-point environment, which
+// was most of the ledger's time.
 Money RoundScaled(long double scaled) {
   if (!std::isfinite(scaled)) throw RuntimeError(kErrOverflow);
-  long double r = std::nearbyintl(scaled);
+  long double r = std::rintl(scaled);
   if (r >= kTwoPow63 || r < -kTwoPow63) throw RuntimeError(kErrOverflow);
   return Money::FromUnits(static_cast<std::int64_t>(r));
 }

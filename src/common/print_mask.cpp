@@ -1,8 +1,10 @@
 #include "common/print_mask.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/decimal_digits.h"
+#include "common/recently_read.h"
 #include "errors/errors.h"
 
 namespace quorvex {
@@ -82,60 +84,122 @@ std::vector<Segment> ParseMask(std::string_view m) {
   return segs;
 }
 
-std::string FormatNumberField(const Segment& f, const detail::DecimalDigits& value) {
-  detail::RoundedDecimal r = detail::RoundDecimal(value, f.decimals);
-  std::string intText = f.comma ? detail::GroupThousands(r.intDigits) : r.intDigits;
-  std::string prefix = std::string(r.negative ? "-" : "") + (f.dollar ? "$" : "");
-  std::string tail = f.point ? "." + r.fracDigits : std::string();
+// Appends `n` blanks.
+void Pad(std::string& out, std::size_t n) { out.append(n, ' '); }
 
-  std::string left = prefix + (intText.empty() ? "0" : intText);
-  if (static_cast<int>(left.size()) > f.leftPlaces && intText.empty()) {
-    // No room for the 0 before the point: leave it out.
-    std::string shorter = prefix;
-    if (static_cast<int>(shorter.size()) <= f.leftPlaces && f.point)
-      return std::string(static_cast<std::size_t>(f.leftPlaces) - shorter.size(), ' ') + shorter +
-             tail;
+// Appends the integer digits, with a comma between every three when asked.
+void AppendInteger(std::string& out, const std::string& digits, bool group) {
+  if (!group) {
+    out += digits;
+    return;
   }
-  if (static_cast<int>(left.size()) > f.leftPlaces) return "%" + left + tail;
-  return std::string(static_cast<std::size_t>(f.leftPlaces) - left.size(), ' ') + left + tail;
+  const std::size_t n = digits.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
 }
 
-std::string FormatField(const Segment& f, const PrintValue& v) {
+std::size_t GroupedSize(std::size_t digits, bool group) {
+  return group && digits > 0 ? digits + (digits - 1) / 3 : digits;
+}
+
+void AppendNumberField(std::string& out, const Segment& f, const detail::RoundedDecimal& r) {
+  const std::size_t prefix = (r.negative ? 1 : 0) + (f.dollar ? 1 : 0);
+  const std::size_t intSize = GroupedSize(r.intDigits.size(), f.comma);
+  const auto places = static_cast<std::size_t>(f.leftPlaces);
+  auto appendPrefix = [&] {
+    if (r.negative) out += '-';
+    if (f.dollar) out += '$';
+  };
+  auto appendTail = [&] {
+    if (!f.point) return;
+    out += '.';
+    out += r.fracDigits;
+  };
+  // The integer part, "0" for a value below 1.
+  const std::size_t left = prefix + (intSize == 0 ? 1 : intSize);
+  if (left > places && intSize == 0 && prefix <= places && f.point) {
+    // No room for the 0 before the point: leave it out.
+    Pad(out, places - prefix);
+    appendPrefix();
+    appendTail();
+    return;
+  }
+  if (left > places)
+    out += '%';
+  else
+    Pad(out, places - left);
+  appendPrefix();
+  if (intSize == 0)
+    out += '0';
+  else
+    AppendInteger(out, r.intDigits, f.comma);
+  appendTail();
+}
+
+void AppendField(std::string& out, const Segment& f, const PrintValue& v) {
   if (f.kind == Segment::kString) {
     const std::string* text = std::get_if<std::string>(&v);
     if (!text) throw RuntimeError(kErrTypeMismatch);
-    std::string out = text->substr(0, static_cast<std::size_t>(f.width));
-    out.append(static_cast<std::size_t>(f.width) - out.size(), ' ');
-    return out;
+    const auto width = static_cast<std::size_t>(f.width);
+    const std::size_t n = std::min(width, text->size());
+    out.append(*text, 0, n);
+    Pad(out, width - n);
+    return;
   }
-  if (const double* d = std::get_if<double>(&v)) return FormatNumberField(f, detail::ToDecimal(*d));
-  if (const Money* m = std::get_if<Money>(&v)) return FormatNumberField(f, detail::ToDecimal(*m));
+  if (const double* d = std::get_if<double>(&v))
+    return AppendNumberField(out, f, detail::RoundDecimal(detail::ToDecimal(*d), f.decimals));
+  if (const Money* m = std::get_if<Money>(&v))
+    return AppendNumberField(out, f, detail::RoundDecimal(*m, f.decimals));
   throw RuntimeError(kErrTypeMismatch);
+}
+
+// A mask read once per thread: the statement prints the same few masks for
+// every account.
+struct ParsedMask {
+  std::vector<Segment> segs;
+  bool anyField = false;
+};
+
+ParsedMask ReadMask(std::string_view mask) {
+  ParsedMask p{ParseMask(mask), false};
+  for (const Segment& seg : p.segs) p.anyField |= seg.kind != Segment::kLiteral;
+  return p;
+}
+
+const ParsedMask& Parsed(std::string_view mask) {
+  thread_local detail::RecentlyRead<ParsedMask> masks;
+  return masks.get(mask, ReadMask);
 }
 
 }  // namespace
 
-std::string PrintUsing(std::string_view mask, std::span<const PrintValue> values) {
-  std::vector<Segment> segs = ParseMask(mask);
-  bool anyField = false;
-  for (const Segment& s : segs) anyField |= s.kind != Segment::kLiteral;
-  if (!anyField) {
+void AppendPrintUsing(std::string& out, std::string_view mask, std::span<const PrintValue> values) {
+  const ParsedMask& parsed = Parsed(mask);
+  if (!parsed.anyField) {
     if (!values.empty()) throw RuntimeError(kErrIllegalFunctionCall);
-    return std::string(mask);
+    out.append(mask);
+    return;
   }
-  std::string out;
   std::size_t next = 0;
   for (;;) {
-    for (const Segment& s : segs) {
+    for (const Segment& s : parsed.segs) {
       if (s.kind == Segment::kLiteral) {
         out += s.literal;
         continue;
       }
-      if (next == values.size()) return out;
-      out += FormatField(s, values[next++]);
+      if (next == values.size()) return;
+      AppendField(out, s, values[next++]);
     }
-    if (next == values.size()) return out;
+    if (next == values.size()) return;
   }
+}
+
+std::string PrintUsing(std::string_view mask, std::span<const PrintValue> values) {
+  std::string out;
+  AppendPrintUsing(out, mask, values);
+  return out;
 }
 
 std::string PrintUsing(std::string_view mask, std::initializer_list<PrintValue> values) {

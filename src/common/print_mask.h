@@ -52,5 +52,8 @@ using PrintValue = std::variant<double, Money, std::string>;
 // raises RuntimeError(kErrOverflow) (6).
 std::string PrintUsing(std::string_view mask, std::span<const PrintValue> values);
 std::string PrintUsing(std::string_view mask, std::initializer_list<PrintValue> values);
+// The same text, appended to `out` (on an error, what came before the
+// failing field may have been appended).
+void AppendPrintUsing(std::string& out, std::string_view mask, std::span<const PrintValue> values);
 
 }  // namespace quorvex

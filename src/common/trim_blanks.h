@@ -12,5 +12,8 @@ namespace quorvex {
 //   TrimBlanks("  12.50 ") → "12.50"; TrimBlanks(" a b ") → "a b".
 // A copy, not a view, so that the result of a temporary is safe to keep.
 std::string TrimBlanks(std::string_view text);
+// The same as a view of `text`, for reading without a copy (valid while
+// `text` is).
+std::string_view TrimBlanksView(std::string_view text);
 
 }  // namespace quorvex

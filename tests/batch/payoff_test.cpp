@@ -167,6 +167,28 @@ TEST(PayoffCommand, BlanksBeforeAStoredNameDoNotHideIt) {
   EXPECT_EQ(ed.out.rfind("Account:   kappa (debtor Ed)\n", 0), 0u) << ed.out;
 }
 
+// The nearest names come from those around where the typed name would
+// sort, not from the whole book: "Aaron", as near to "Xaron" as "Zaron" is,
+// lies 80 names away and is not offered.
+TEST(PayoffCommand, TheNearestNamesAreThoseAroundWhereTheNameWouldSort) {
+  std::vector<Account> accounts = {WorkedExample("Aaron"), WorkedExample("Zaron")};
+  for (int i = 0; i < 80; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Mname %02d", i);
+    accounts.push_back(WorkedExample(name));
+  }
+  const fs::path dir = BookOf(accounts);
+  const CommandResult r = RunQuorvex(dir, {"--payoff", "Xaron", "--as-of", "04-01-1993"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quorvex: no account named 'Xaron'; the nearest names:\n"
+            "  Zaron\n  Mname 48\n  Mname 49\n");
+  // Beside it, the name is found again.
+  const CommandResult a = RunQuorvex(dir, {"--payoff", "Aarom", "--as-of", "04-01-1993"});
+  EXPECT_EQ(a.err.substr(0, a.err.find("\n  Mname")),
+            "quorvex: no account named 'Aarom'; the nearest names:\n  Aaron");
+}
+
 // A book whose only names are empty has no name to offer.
 TEST(PayoffCommand, NoNameIsOfferedWhenNoAccountHasOne) {
   const fs::path dir = BookOf({WorkedExample("")});

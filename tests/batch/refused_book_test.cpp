@@ -13,6 +13,7 @@
 
 #include "batch/batch_support.h"
 #include "book/account_database.h"
+#include "support/another_commit.h"
 
 namespace quorvex::testing {
 namespace {
@@ -41,10 +42,12 @@ void Write353(const fs::path& dir) {
 }
 
 // Four bytes of the book overwritten at `offset`, as
-// `printf '\xff\x13\x77\x00' | dd of=QUORVEX.MDB bs=1 seek=36000 conv=notrunc` does.
+// `printf '\xff\x13\x77\x00' | dd of=QUORVEX.MDB bs=1 seek=36000 conv=notrunc` does,
+// by another program's commit (another_commit.h).
 void Flip(const fs::path& book, std::size_t offset) {
   std::string bytes = ReadFile(book);
   bytes.replace(offset, 4, std::string("\xff\x13\x77\x00", 4));
+  CountAnotherProgramsCommit(bytes);
   WriteFile(book, bytes);
 }
 

@@ -134,6 +134,14 @@ page=$(sqlite3 "$B/QUORVEX.MDB" "select rootpage from sqlite_schema where name='
 at=$(((page - 1) * 4096))
 content=$(od -An -tu1 -j $((at + 5)) -N 2 "$B/QUORVEX.MDB" | awk '{print $1 * 256 + $2}')
 printf '\xff\x13\x77\x00' | dd of="$B/QUORVEX.MDB" bs=1 seek=$((at + content)) conv=notrunc 2>/dev/null
+# As another program's commit leaves it: SQLite adds one to the change
+# counter (offset 24) and copies it to offset 92. Damage written straight
+# into a book Quorvex wrote last is --check's to find, not the open's.
+counter=$(($(od -An -tu4 --endian=big -j 24 -N 4 "$B/QUORVEX.MDB") + 1))
+for at in 24 92; do
+  printf "$(printf '\\%03o' $((counter >> 24 & 255)) $((counter >> 16 & 255)) $((counter >> 8 & 255)) $((counter & 255)))" |
+    dd of="$B/QUORVEX.MDB" bs=1 seek=$at conv=notrunc 2>/dev/null
+done
 before=$(state "$B")
 run "$B" --check
 [[ $st == 1 && "$out" == *"SQLite integrity check"* ]] || fail "--check on the damage: $st '$out'"

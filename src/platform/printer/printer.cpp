@@ -419,12 +419,18 @@ void Printer::setDevice(std::string name) {
 }
 
 std::string PrintedLine(std::string_view line) {
+  std::string text;
+  text.reserve(line.size() + 1);
+  AppendPrintedLine(text, line);
+  return text;
+}
+
+void AppendPrintedLine(std::string& out, std::string_view line) {
   // Every byte of the line is printed as its glyph: a symbol typed into a
   // field (the note 13, the ring 10, the sign 12) must not end the line or
   // the page in the middle of it.
-  std::string text = Cp437ToUtf8(line);
-  text += '\n';
-  return text;
+  AppendCp437AsUtf8(out, line);
+  out += '\n';
 }
 
 void Printer::print(std::string_view line) { put(PrintedLine(line)); }

@@ -45,6 +45,8 @@ struct PrinterEnvironment {
 // byte as its glyph, and the line end. For writers of the same documents
 // elsewhere (the statements of the command line).
 std::string PrintedLine(std::string_view line);
+// The same bytes, appended to `out`.
+void AppendPrintedLine(std::string& out, std::string_view line);
 
 // The bytes of Printer::newPage.
 inline constexpr std::string_view kNewPage = "\f";
@@ -93,7 +95,7 @@ class Printer {
   std::string device_;
   int fd_ = -1;
   bool openedSinceSet_ = false;  // a document was opened since setDevice
-  std::string spoolPath_;  // a document gathered for the spooler
+  std::string spoolPath_;        // a document gathered for the spooler
   WriteGuard guard_;
 };
 

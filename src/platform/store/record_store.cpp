@@ -48,6 +48,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
                                        std::move(upgrades));
     impl->readOnly = true;
     impl->verifyOnly = mode == OpenMode::kVerify;
+    impl->walHeader = header.wal;
     impl->configure();
     impl->openTable(required, true);
     impl_ = std::move(impl);
@@ -75,8 +76,9 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     FirstWriteHook hook = std::move(beforeFirstWrite);
     beforeFirstWrite = nullptr;
     sqlite3* source = probe ? probe->db : nullptr;
-    hook(FirstWrite{[&file, source](const std::filesystem::path& target) {
-                      CopyAsItLies(source, file, target);
+    const int sourceFd = probe ? probe->fileFd() : -1;
+    hook(FirstWrite{[&file, source, sourceFd](const std::filesystem::path& target) {
+                      CopyAsItLies(source, sourceFd, file, target);
                     },
                     true, work});
   };
@@ -88,6 +90,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     auto probeDb = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
     probe.emplace(probeDb.release(), file, table, columns, upgrades);
     probe->readOnly = true;
+    probe->walHeader = header.wal;
     probe->configure();
     try {
       plan = probe->inspectAtOnce(required, true, true);
@@ -111,11 +114,19 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   } else if (plan->rebuildKeys) {
     runHook(OpenWork::kRebuildKeys);
   }
+  const std::optional<std::uint32_t> probeVouched = probe ? probe->vouched : std::nullopt;
+  const std::optional<bool> probeCount = probe ? probe->keysCountOk : std::nullopt;
   probe.reset();
   auto db = Connect(file);
   auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns),
                                      std::move(upgrades));
   impl->firstWriteHook = std::move(beforeFirstWrite);
+  // What the probe checked, this handle's commits may stamp; after a
+  // recovery, nothing.
+  if (!recover) {
+    impl->vouched = probeVouched;
+    impl->keysCountOk = probeCount;
+  }
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
     throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");
@@ -156,17 +167,22 @@ void RecordStore::Create(const std::filesystem::path& file, std::string table,
     s.exec("COMMIT");
     s.inBuild = false;
     // A transaction of its own: a creation killed while the build's pages
-    // went to disk leaves a file still marked as half built.
+    // went to disk leaves a file still marked as half built. It carries the
+    // stamp: nobody else has seen the file.
+    s.vouched = s.changeCounter();
+    s.exec("BEGIN IMMEDIATE");
     s.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
+    s.stampCommit();
+    s.exec("COMMIT");
   }
   PutInPlace(temp, file);
 }
 
 void RecordStore::backupTo(const std::filesystem::path& target) {
-  BackUpOnline(impl_->db, impl_->file, target);
+  BackUpOnline(impl_->db, impl_->fileFd(), impl_->file, target);
 }
 
-Verification RecordStore::verify() { return impl_->verify(); }
+Verification RecordStore::verify(const RecordCheck& check) { return impl_->verify(check); }
 
 RecordStore::~RecordStore() = default;
 RecordStore::RecordStore(RecordStore&&) noexcept = default;
@@ -189,6 +205,18 @@ void RecordStore::moveLast() { impl_->moveToEnd(false); }
 void RecordStore::moveNext() { impl_->moveBy(true); }
 void RecordStore::movePrevious() { impl_->moveBy(false); }
 void RecordStore::seekGreaterOrEqual(std::string_view value) { impl_->seekGreaterOrEqual(value); }
+void RecordStore::scan(std::string_view from,
+                       const std::function<bool(std::span<const char>)>& each) {
+  impl_->scan(from, each);
+}
+void RecordStore::scanBackward(std::string_view before,
+                               const std::function<bool(std::span<const char>)>& each) {
+  impl_->scanBackward(before, each);
+}
+void RecordStore::scanEqual(std::span<const std::string> values,
+                            const std::function<bool(std::span<const char>)>& each) {
+  impl_->scanEqual(values, each);
+}
 
 bool RecordStore::endOfTable() const { return impl_->eof; }
 bool RecordStore::beginningOfTable() const { return impl_->bof; }

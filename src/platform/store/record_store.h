@@ -44,18 +44,28 @@
 //
 // Read-only handles (OpenMode::kReadOnly, kVerify) never write to the file,
 // its folder or its times: no journal, no repair, no -wal or -shm. They take
-// no lock but SQLite's shared read lock, one statement at a time, so they
-// work beside a program that has the same file open for writing. When the
-// sort keys are out of date (the rows were changed by another program) such
-// a handle builds its own keys in memory for the life of the handle; the
-// file keeps its own.
+// no lock but SQLite's shared read lock, one statement at a time (a scan is
+// one statement), so they work beside a program that has the same file open
+// for writing; that program's commit waits for a scan under way (the
+// rollback journal's way: a reader holds the file for its transaction), as
+// long as its busy timeout of 2 s allows. When the sort keys are out of date
+// (the rows were changed by another program) such a handle builds its own
+// keys in memory for the life of the handle; the file keeps its own.
 //
 // What an open accepts: the file's header and schema are those of this
-// store, SQLite's quick check passes (every page is read, so an open takes
-// time in proportion to the file, bench/store.cpp BM_Open*: a damaged file
-// is refused, not read from), and the file holds no trigger, view or table
+// store, SQLite's quick check passes (every page is read: a damaged file is
+// refused, not read from), and the file holds no trigger, view or table
 // the store did not make (a trigger runs at every write and could change
 // or remove any record; views and tables of others have no place in it).
+// The quick check and the count of the key tables read the whole file, so
+// they run only when another program has committed to the file since the
+// store's last commit: each commit of the store stamps the file with the
+// change counter that commit leaves (store_stamp.cpp), and a file in
+// rollback mode whose counter is its stamp opens in constant time
+// (bench/store.cpp BM_Open*). Damage written into such a file's pages by
+// no commit at all (a disk's fault, a byte changed by hand) is then not
+// looked for at the open: verify() finds it, and reading the damaged page
+// gives 88.
 // The store's own objects are known exactly, trigger texts included.
 // SQLite's statistics tables (sqlite_stat1 to 4, written by ANALYZE) are
 // SQLite's own and accepted; so are indexes (they run no code and hold
@@ -152,10 +162,12 @@ struct FirstWrite {
   // Copies the file as it is at this moment to `target`, which must not
   // exist (else 58; nor may target-journal and target-wal). Made under a
   // temporary name beside `target` and renamed into place when complete.
-  // Normally SQLite's online backup; while an unfinished change waits
-  // beside the file, raw copies of the file and of its side file, which
-  // becomes target + "-journal" or "-wal" (made first, so the pair is never
-  // a file without its side file), since recovery will rewrite the file.
+  // Normally the file's bytes copied inside one read transaction, which no
+  // writer can change meanwhile (SQLite's online backup in WAL mode); while
+  // an unfinished change waits beside the file, raw copies of the file and
+  // of its side file, which becomes target + "-journal" or "-wal" (made
+  // first, so the pair is never a file without its side file), since
+  // recovery will rewrite the file.
   std::function<void(const std::filesystem::path& target)> copyTo;
   // True for the open's own write, false for the caller's first insert,
   // update or delete.
@@ -192,6 +204,13 @@ class UnfinishedChange : public Refusal {
   explicit UnfinishedChange(const std::filesystem::path& file, std::string detail = {});
 };
 
+// A record in which verify()'s record check found something.
+struct RecordFindings {
+  std::int64_t place = 0;  // in the current index's order, from 1
+  std::vector<char> record;
+  std::vector<std::string> findings;  // what the check said
+};
+
 // What verify() found. Each damage text is one line for the user.
 struct Verification {
   // SQLite's integrity check, the objects the store did not make, the
@@ -202,7 +221,16 @@ struct Verification {
   // written. Not damage: the next read-write open rebuilds the keys; the
   // key comparison is then skipped.
   bool keysOutOfDate = false;
+  // With a record check: the records it found something in, in the current
+  // index's order. When that order reached a key whose record has gone (85)
+  // or could not be read (88), `walkStopped` holds the code and `records`
+  // what came before it.
+  std::vector<RecordFindings> records;
+  int walkStopped = 0;
 };
+
+// A check of one record's bytes: its findings, none when it is sound.
+using RecordCheck = std::function<std::vector<std::string>(std::span<const char> record)>;
 
 class RecordStore {
  public:
@@ -271,6 +299,24 @@ class RecordStore {
   // and no current record when there is none. 83 when no index is current.
   void seekGreaterOrEqual(std::string_view value);
 
+  // Calls `each` with every record (recordSize() bytes, as retrieve gives
+  // them) in the current index's order from the first one
+  // seekGreaterOrEqual(from) would find, until `each` returns false or the
+  // records end. The walk is one statement and one read transaction: the
+  // records of one state of the file, whatever is written meanwhile, read in
+  // one pass. The handle's position stays as it was. 83 when no index is
+  // current; a key whose record has gone gives 85, after the records before
+  // it. What `each` throws ends the walk and propagates.
+  void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+  // The same, backward: the records whose first key column sorts before
+  // `before`, the nearest first.
+  void scanBackward(std::string_view before,
+                    const std::function<bool(std::span<const char>)>& each);
+  // The same for the records whose first key column equals (in key order)
+  // one of `values`, in the index's order: one statement, however many.
+  void scanEqual(std::span<const std::string> values,
+                 const std::function<bool(std::span<const char>)>& each);
+
   // Set by the last move, seek, insert, update or delete.
   bool endOfTable() const;
   bool beginningOfTable() const;
@@ -314,8 +360,8 @@ class RecordStore {
   // The number of records in the table, in constant time.
   std::int32_t recordCount();
 
-  // Writes a consistent copy of the whole file to `target` with SQLite's
-  // online backup, while this handle stays open and usable. The copy is
+  // Writes a consistent copy of the whole file to `target` (as
+  // FirstWrite::copyTo does), while this handle stays open and usable. The copy is
   // built under a temporary name beside `target` (the file's own name and
   // ".XXXXXX") and renamed into place only when complete, so `target` is
   // never a half-written copy; it is never replaced: 58 when it exists (or
@@ -324,9 +370,12 @@ class RecordStore {
 
   // Checks the file without changing it (see Verification): SQLite's
   // integrity check, objects the store did not make, the record count and
-  // the keys. A step that fails to read is a finding too. Raises
-  // RuntimeError only when the file cannot be read at all.
-  Verification verify();
+  // the keys, and `check` on every record. A step that fails to read is a
+  // finding too. The records and the keys are each read once, in one pass
+  // side by side; then the current index's keys, for the places of what
+  // `check` found. Raises RuntimeError only when the file cannot be read at
+  // all.
+  Verification verify(const RecordCheck& check = {});
   // Removes what creations of `file` that were killed midway left beside
   // it: files named exactly <file name>.XXXXXX (six letters or digits)
   // that are half built (see Leftovers above) and that no live creation

@@ -3,6 +3,7 @@
 //   store_open.cpp       set-up, the inspection of a file and its open
 //   store_keys.cpp       indexes and their stored sort keys
 //   store_cursor.cpp     moves and seeks through an order
+//   store_scan.cpp       the walk of an order in one statement
 //   store_records.cpp    records read, added, changed and removed
 //   store_verify.cpp     verify()
 //   schema_upgrade.cpp   the upgrade steps run on a file of an older version
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
@@ -56,6 +58,7 @@ struct RecordStore::Impl {
     Stmt insertKeys, updateKeys, deleteKeys;
     std::string keyRef() const { return keySchema + "." + Quote(keyTable); }
     std::optional<Order> order;  // prepared when first made current
+    Stmt scan, scanBackward;     // the records in this order, prepared at first use
   };
 
   enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
@@ -121,11 +124,15 @@ struct RecordStore::Impl {
     // Statements first: a connection with live statements does not close.
     indexes.clear();
     rowidOrder = Order{};
-    for (Stmt* s : {&savepoint, &release, &rollbackTo, &takeWriteLock, &selectRecord, &insertRecord,
-                    &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists,
-                    &findIndex, &selectRevision, &writeRevision, &deleteRevision})
+    for (Stmt* s :
+         {&savepoint, &release, &rollbackTo, &takeWriteLock, &selectRecord, &insertRecord,
+          &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex,
+          &selectRevision, &writeRevision, &deleteRevision, &stampWrite, &stampRead})
       s->reset();
     sqlite3_close_v2(db);
+    // Only now: closing a descriptor of the file drops every lock this
+    // process holds on it, SQLite's included.
+    if (copyFd >= 0) ::close(copyFd);
   }
 
   [[noreturn]] void fail(int rc, const std::string& what) const {
@@ -182,8 +189,10 @@ struct RecordStore::Impl {
       s_.step(*u, "begin");
     }
     void commit() {
+      s_.stampCommit();
       Use u(s_.release);
       s_.step(*u, "commit");
+      s_.committed();
       done_ = true;
     }
     ~Write() {
@@ -212,6 +221,31 @@ struct RecordStore::Impl {
     Impl& s_;
     bool done_ = false;
   };
+
+  // --- the stamp of the store's own last commit (store_stamp.cpp) -------------
+
+  // The file change counter as this handle last saw it vouched for: by the
+  // checks of its open, then by each commit of its own or the stamp of
+  // another copy's; none once another program is seen to have committed.
+  std::optional<std::uint32_t> vouched;
+  bool stampedNext = false;  // the commit under way carries the stamp
+  Stmt stampWrite;
+  // The header says WAL mode: the counter does not move at every commit.
+  bool walHeader = false;
+  // The change counter in the file's header, read through SQLite's own file
+  // handle; none when it cannot be read.
+  std::optional<std::uint32_t> changeCounter() const;
+  // The counter the store's last commit left, from kStampRow.
+  std::optional<std::uint32_t> stampedCounter();
+  Stmt stampRead;
+  // Whether the store made the file's last commit (inside the caller's read
+  // transaction, so that what is checked is what the stamp speaks for).
+  bool lastWrittenHere();
+  // Just before a commit of the store's, under the write lock: the stamp,
+  // while the file is as checked or as stores left it.
+  void stampCommit();
+  // After it: the counter moved on by that commit.
+  void committed();
 
   // --- set-up and open (store_open.cpp) ---------------------------------------
 
@@ -249,6 +283,8 @@ struct RecordStore::Impl {
   // check too. `required` as in the constructor. A file of an older version
   // is refused unless `writing`; its layout is checked only after the
   // upgrade steps, by upgrade().
+  // With `checkPages`, SQLite's quick check and the key count only when the
+  // stamp does not say a store wrote last.
   Plan inspect(const std::vector<std::string>& required, bool checkPages, bool writing);
   // inspect() inside one read transaction, as other copies write meanwhile.
   Plan inspectAtOnce(const std::vector<std::string>& required, bool checkPages, bool writing);
@@ -270,11 +306,17 @@ struct RecordStore::Impl {
   // Runs the first-write hook, once, with CopyAsItLies through this
   // connection; `work` is the open's (kNone: the caller's write).
   void runFirstWriteHook(OpenWork work);
+  // A descriptor of the file for copying its bytes, opened at the first
+  // copy and closed after the connection (see ~Impl); -1 when it cannot be.
+  int fileFd();
+  int copyFd = -1;
 
   // Whether every key table holds one row per record. The record count
   // comes from the triggers, which fire for the stock client's edits too;
   // counting the key tables reads only their small rows, not the records.
   bool keysCountRight() const;
+  // What keysCountRight() said at this open (or the stamp made needless).
+  std::optional<bool> keysCountOk;
 
   // --- upgrades (schema_upgrade.cpp) ------------------------------------------
 
@@ -328,6 +370,20 @@ struct RecordStore::Impl {
   void moveBy(bool forward);
   void seekGreaterOrEqual(std::string_view value);
 
+  // --- walks of an order in one statement (store_scan.cpp) --------------------
+
+  // The statement that walks `ix`'s order (`backward`: from the end) over
+  // the key rows `where` takes, each joined to its record.
+  std::string scanSql(const Index& ix, const std::string& where, bool backward) const;
+  // Steps such a statement, handing each record to `each`.
+  void walk(sqlite3_stmt* s, const std::function<bool(std::span<const char>)>& each) const;
+  Index& currentForScan();
+  void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+  void scanBackward(std::string_view before,
+                    const std::function<bool(std::span<const char>)>& each);
+  void scanEqual(std::span<const std::string> values,
+                 const std::function<bool(std::span<const char>)>& each);
+
   // --- records (store_records.cpp) --------------------------------------------
 
   void refuseIfReadOnly() const;
@@ -359,10 +415,13 @@ struct RecordStore::Impl {
 
   // --- verify (store_verify.cpp) ----------------------------------------------
 
-  Verification verify();
-  // Walks the records and the index's key table side by side in rowid
-  // order: every record has exactly its own keys, and no key is left over.
-  void compareKeys(const Index& ix, std::vector<std::string>& damage) const;
+  struct KeyWalk;  // store_verify.cpp
+  Verification verify(const RecordCheck& check);
+  // The places of `found` (by rowid) in the current index's order, into
+  // v.records; `seen` holds the rowids the walk read, in order, and
+  // `readFailed` says it broke off after them.
+  void placeFindings(Verification& v, const std::vector<std::int64_t>& seen,
+                     std::map<std::int64_t, RecordFindings> found, bool readFailed) const;
 };
 
 }  // namespace quorvex::store

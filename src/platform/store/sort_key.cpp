@@ -42,4 +42,14 @@ std::string SortKey(std::string_view text) {
   return key;
 }
 
+bool IsSortKeyOf(std::string_view key, std::string_view text) {
+  const std::size_t n = TrimmedLength(text);
+  if (key.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(key[i]) !=
+        kWeights[static_cast<unsigned char>(StoredByte(text[i]))])
+      return false;
+  return true;
+}
+
 }  // namespace quorvex::store

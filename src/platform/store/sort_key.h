@@ -25,4 +25,7 @@ std::size_t TrimmedLength(std::string_view text);
 // replaced by its weight.
 std::string SortKey(std::string_view text);
 
+// Whether `key` is SortKey(text), without making it.
+bool IsSortKeyOf(std::string_view key, std::string_view text);
+
 }  // namespace quorvex::store

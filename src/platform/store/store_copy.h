@@ -8,18 +8,21 @@
 
 namespace quorvex::store {
 
-// A consistent copy of `sourceFile` at `target` with SQLite's online backup
-// through `source`, a connection to it: built under a temporary name beside
+// A consistent copy of `sourceFile` at `target` through `source`, a
+// connection to it: its bytes copied under a read transaction (from
+// `sourceFd`, a descriptor of the file that stays open while SQLite's
+// connection is; -1 for none), or where that cannot be consistent (WAL
+// mode) SQLite's online backup. Built under a temporary name beside
 // `target` and renamed into place when complete; 58 when `target`, or a
 // journal or log under its name, exists.
-void BackUpOnline(sqlite3* source, const std::filesystem::path& sourceFile,
+void BackUpOnline(sqlite3* source, int sourceFd, const std::filesystem::path& sourceFile,
                   const std::filesystem::path& target);
 
 // Copies `file` to `target` as FirstWrite::copyTo says: through `source`,
 // a connection to it (null: one made for the copy), unless a journal or log
 // that holds anything lies beside it (which SQLite's next write would
 // delete), when the raw bytes of both are copied.
-void CopyAsItLies(sqlite3* source, const std::filesystem::path& file,
+void CopyAsItLies(sqlite3* source, int sourceFd, const std::filesystem::path& file,
                   const std::filesystem::path& target);
 
 }  // namespace quorvex::store

@@ -8,6 +8,8 @@
 // folder after the journal is deleted: in DELETE mode that unlink is the
 // commit point, and without the folder sync a power cut right after a write
 // returned could bring the journal back and roll the write back.
+#include <fcntl.h>
+
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -173,7 +175,7 @@ void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, cons
   // SQLite's own recovery runs at the first read: the rollback of a hot
   // journal, or the log read and (by the switch to DELETE) checkpointed.
   trial.configure();
-  if (trial.inspect(required, true, true).upgrade) trial.upgrade(required);
+  if (trial.inspectAtOnce(required, true, true).upgrade) trial.upgrade(required);
 }
 
 RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string>& required,
@@ -186,8 +188,13 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
   const std::int32_t latest = LatestVersion(upgrades);
   if (version > latest) RefuseNewerBook(name, file, version, latest);
   if (version < kSchemaVersion) NeedsRepair(file.string() + " is not a book of this program");
+  // The store made the last commit, since which nobody wrote: what the
+  // checks that read the whole file would find, it left as it found it.
+  const bool trusted = checkPages && lastWrittenHere();
+  // What the checks below see is what this handle vouches for.
+  if (checkPages) vouched = changeCounter();
   auto refuseDamaged = [&] {
-    if (!checkPages) return;
+    if (!checkPages || trusted) return;
     if (const std::optional<std::string> damage = quickCheckFinding())
       throw Refusal(kErrDatabaseNeedsRepair, name + " is damaged: " + Printable(*damage),
                     file.string() + ": " + *damage);
@@ -238,14 +245,19 @@ RecordStore::Impl::Plan RecordStore::Impl::inspect(const std::vector<std::string
   // Rows changed by another program leave the edit counters apart; rows
   // deleted from a key table (or added to it) leave its count wrong. Either
   // way the sort keys no longer match the records.
-  plan.rebuildKeys = edits->first != edits->second || !keysCountRight();
+  // The count reads every key table: once an open's probe has counted (or
+  // trusted the stamp), its answer serves the read-write connection too.
+  if (trusted) keysCountOk = true;
+  if (!keysCountOk) keysCountOk = keysCountRight();
+  plan.rebuildKeys = edits->first != edits->second || !*keysCountOk;
   return plan;
 }
 
 RecordStore::Impl::Plan RecordStore::Impl::inspectAtOnce(const std::vector<std::string>& required,
                                                          bool checkPages, bool writing) {
   // One read transaction: the counts and the keys compared are those of one
-  // moment, never halves of two with another copy's write in between.
+  // moment, never halves of two with another copy's write in between, and
+  // the state the stamp speaks for is the one checked.
   exec("BEGIN");
   try {
     const Plan plan = inspect(required, checkPages, writing);
@@ -304,8 +316,14 @@ void RecordStore::Impl::runFirstWriteHook(OpenWork work) {
   if (!firstWriteHook) return;
   FirstWriteHook hook = std::move(firstWriteHook);
   firstWriteHook = nullptr;
-  hook(FirstWrite{[this](const std::filesystem::path& target) { CopyAsItLies(db, file, target); },
-                  work != OpenWork::kNone, work});
+  hook(FirstWrite{
+      [this](const std::filesystem::path& target) { CopyAsItLies(db, fileFd(), file, target); },
+      work != OpenWork::kNone, work});
+}
+
+int RecordStore::Impl::fileFd() {
+  if (copyFd < 0) copyFd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  return copyFd;
 }
 
 bool RecordStore::Impl::keysCountRight() const {

@@ -29,11 +29,12 @@ void RecordStore::Impl::checkSize(std::size_t size) const {
 
 void RecordStore::Impl::rowToRecord(sqlite3_stmt* s, int first, std::span<char> out) const {
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    std::string text = Utf8ToCp437(ColumnText(s, first + static_cast<int>(c)));
-    std::size_t w = columns[c].width;
-    std::size_t n = std::min(w, text.size());
-    std::copy_n(text.begin(), n, out.begin() + offsets[c]);
-    std::fill_n(out.begin() + offsets[c] + n, w - n, ' ');
+    const int i = first + static_cast<int>(c);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+    const std::span<char> field = out.subspan(offsets[c], columns[c].width);
+    const std::size_t n = Utf8ToCp437Into(text, field);
+    std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
   }
 }
 

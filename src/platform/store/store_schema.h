@@ -9,6 +9,9 @@
 //                  it, so the stock sqlite3 client reads it as it is.
 //   QvxTable       one row per table: its record count and two edit counters,
 //                  all kept by triggers on <table> (see below).
+//                  And one row named kStampRow, a name no table can have:
+//                  its keyed_edits holds the file change counter as the
+//                  store's last commit left it (store_stamp.cpp).
 //   QvxIndex       one row per index: table, name, unique or not, key columns.
 //   QvxKeys<id>    the sort keys of index <id>: one row per record,
 //                  (k1, ..., kn, rid), WITHOUT ROWID with that primary key.
@@ -66,6 +69,8 @@ inline constexpr const char* kRevisionTable = "QvxRevisions";
 inline constexpr const char* kCreateRevisionTable =
     "CREATE TABLE QvxRevisions(tbl TEXT NOT NULL, rid INTEGER NOT NULL, rev INTEGER NOT NULL,"
     " PRIMARY KEY(tbl, rid)) WITHOUT ROWID";
+// The QvxTable row of the stamp: not a plain name, so never a table's.
+inline constexpr const char* kStampRow = ":stamp";
 
 // Whether `name` may become an SQL identifier: letters, digits and '_',
 // starting with a letter, at most 64 bytes.

@@ -15,8 +15,10 @@ void RecordStore::Impl::inOneTransaction(const std::function<void()>& writes) {
   inBuild = true;
   try {
     writes();
-    exec("COMMIT");
     inBuild = false;
+    stampCommit();
+    exec("COMMIT");
+    committed();
   } catch (...) {
     inBuild = false;
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -22,6 +22,7 @@
 #include "platform/store/record_store.h"
 #include "platform/store/sample_table.h"
 #include "platform/store/store_test_support.h"
+#include "support/another_commit.h"
 
 namespace quorvex::testing {
 namespace {
@@ -30,18 +31,20 @@ using store::OpenMode;
 using store::RecordStore;
 
 // The four bytes of the damage the stock tools were seen to let through,
-// written over the first cell of `object`'s root page.
+// written over the first cell of `object`'s root page by another program's
+// commit (see another_commit.h).
 void DamageFirstCell(const std::filesystem::path& file, const std::string& object) {
-  const int page = std::stoi(QueryText(file, "SELECT rootpage FROM sqlite_schema WHERE name='" +
-                                                 object + "'"));
+  const int page =
+      std::stoi(QueryText(file, "SELECT rootpage FROM sqlite_schema WHERE name='" + object + "'"));
   std::string bytes = ReadBytes(file);
-  const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) |
-                               static_cast<unsigned char>(bytes[17]);
+  const std::size_t pageSize =
+      (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
   const std::size_t start = (static_cast<std::size_t>(page) - 1) * pageSize;
   // The page header's offset of the cell content area (bytes 5 and 6).
   const std::size_t content = (static_cast<unsigned char>(bytes[start + 5]) << 8) |
                               static_cast<unsigned char>(bytes[start + 6]);
   bytes.replace(start + content, 4, std::string("\xff\x13\x77\x00", 4));
+  CountAnotherProgramsCommit(bytes);
   WriteBytes(file, bytes);
 }
 
@@ -86,15 +89,17 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
       {"one of the store's trigger names with another body",
        [](const auto& f) {
          ExecSql(f,
-              "DROP TRIGGER QvxSample_update; CREATE TRIGGER QvxSample_update AFTER UPDATE ON "
-              "Sample BEGIN DELETE FROM Sample; END");
+                 "DROP TRIGGER QvxSample_update; CREATE TRIGGER QvxSample_update AFTER UPDATE ON "
+                 "Sample BEGIN DELETE FROM Sample; END");
        },
        "book.db holds a trigger the program did not make: QvxSample_update",
        {"a trigger the program did not make: QvxSample_update"}},
-      {"a view", [](const auto& f) { ExecSql(f, "CREATE VIEW names AS SELECT Name FROM Sample"); },
+      {"a view",
+       [](const auto& f) { ExecSql(f, "CREATE VIEW names AS SELECT Name FROM Sample"); },
        "book.db holds a view the program did not make: names",
        {"a view the program did not make: names"}},
-      {"a table", [](const auto& f) { ExecSql(f, "CREATE TABLE notes(x)"); },
+      {"a table",
+       [](const auto& f) { ExecSql(f, "CREATE TABLE notes(x)"); },
        "book.db holds a table the program did not make: notes",
        {"a table the program did not make: notes"}},
       {"a key table's name without its index",
@@ -104,8 +109,8 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
       {"several, one named with a terminal's control sequence",
        [](const auto& f) {
          ExecSql(f,
-              "CREATE TABLE t1(x); CREATE VIEW v AS SELECT 1; CREATE TABLE t2(x);"
-              "CREATE TABLE t3(x); CREATE TABLE \"\x1b[2J\"(x)");
+                 "CREATE TABLE t1(x); CREATE VIEW v AS SELECT 1; CREATE TABLE t2(x);"
+                 "CREATE TABLE t3(x); CREATE TABLE \"\x1b[2J\"(x)");
        },
        "book.db holds 5 objects the program did not make: table t1, view v, table t2, table t3 "
        "and 1 more",
@@ -114,13 +119,15 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
         "a table the program did not make: ?[2J"}},
       {"a damaged page that moves never read",
        [](const auto& f) { DamageFirstCell(f, "QvxKeys1_rid"); },
-       "book.db is damaged: ", {"SQLite integrity check: "}},
+       "book.db is damaged: ",
+       {"SQLite integrity check: "}},
       {"a damaged page under a WAL-mode header",
        [](const auto& f) {
          DamageFirstCell(f, "QvxKeys1_rid");
          MakeWalMode(f);
        },
-       "book.db is damaged: ", {"SQLite integrity check: "}},
+       "book.db is damaged: ",
+       {"SQLite integrity check: "}},
       {"a trigger under a WAL-mode header",
        [](const auto& f) {
          ExecSql(f, "CREATE TRIGGER evil AFTER INSERT ON Sample BEGIN DELETE FROM Sample; END");
@@ -142,7 +149,8 @@ TEST(RecordStoreOpen, RefusedFilesStayByteForByteWithNothingBesideThem) {
            RecordStore(book.file, "Sample", SampleColumns(), OpenMode::kReadWrite, {},
                        [&](const store::FirstWrite&) { ++hookRuns; });
          }},
-        {"read-only", [&] { RecordStore(book.file, "Sample", SampleColumns(), OpenMode::kReadOnly); }},
+        {"read-only",
+         [&] { RecordStore(book.file, "Sample", SampleColumns(), OpenMode::kReadOnly); }},
     };
     for (const auto& [mode, open] : opens) {
       SCOPED_TRACE(mode);
@@ -209,9 +217,11 @@ TEST(RecordStoreOpen, AnOpenWritesOnlyAfterTheHook) {
       {"a sound file", [](const auto&) {}, "Sample", false},
       {"rows changed by another program",
        [](const auto& f) { ExecSql(f, "UPDATE Sample SET Name='Zed' WHERE Name='Alice'"); }},
-      {"a wrong record count", [](const auto& f) { ExecSql(f, "UPDATE QvxTable SET record_count=9"); }},
+      {"a wrong record count",
+       [](const auto& f) { ExecSql(f, "UPDATE QvxTable SET record_count=9"); }},
       {"WAL mode", [](const auto& f) { MakeWalMode(f); }},
-      {"every row removed by another program", [](const auto& f) { ExecSql(f, "DELETE FROM Sample"); }},
+      {"every row removed by another program",
+       [](const auto& f) { ExecSql(f, "DELETE FROM Sample"); }},
       {"a table to make", [](const auto&) {}, "Second"},
   };
   for (const WriteCase& c : cases) {
@@ -228,9 +238,7 @@ TEST(RecordStoreOpen, AnOpenWritesOnlyAfterTheHook) {
       EXPECT_TRUE(ReadBytes(book.file) == before) << "written before the hook";
       write.copyTo(book.dir / "copy.db");
     };
-    {
-      RecordStore s(book.file, c.table, SampleColumns(), OpenMode::kReadWrite, {}, hook);
-    }
+    { RecordStore s(book.file, c.table, SampleColumns(), OpenMode::kReadWrite, {}, hook); }
     EXPECT_EQ(runs, c.writes ? 1 : 0);
     EXPECT_EQ(ReadBytes(book.file) != before, c.writes);
     if (!c.writes) continue;
@@ -277,18 +285,22 @@ TEST(RecordStoreOpen, UnfinishedChangesAreCopiedRawBeforeTheRecovery) {
        [](const auto& f) {
          CrashInTheMiddle(f, "PRAGMA cache_size=1; BEGIN; UPDATE Sample SET Note='changed'");
        },
-       {"-journal"}, sound},
+       {"-journal"},
+       sound},
       {"a journal of random bytes",
        [](const auto& f) { WriteBytes(f.string() + "-journal", Garbage(3000, 0xd9)); },
-       {"-journal"}, sound},
+       {"-journal"},
+       sound},
       {"a WAL writer killed after its commit",
        [](const auto& f) {
          CrashInTheMiddle(f, "PRAGMA journal_mode=WAL; UPDATE Sample SET Note='kept'");
        },
-       {"-shm", "-wal"}, {"Alice///kept", "Bob///kept", "Carol///kept"}},
+       {"-shm", "-wal"},
+       {"Alice///kept", "Bob///kept", "Carol///kept"}},
       {"a log of random bytes beside a rollback-mode file",
        [](const auto& f) { WriteBytes(f.string() + "-wal", Garbage(5000, 0x37)); },
-       {"-wal"}, sound},
+       {"-wal"},
+       sound},
   };
   for (const SideCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,8 +313,7 @@ TEST(RecordStoreOpen, UnfinishedChangesAreCopiedRawBeforeTheRecovery) {
     for (const std::string& name : listing) before[name] = ReadBytes(book.dir / name);
 
     for (OpenMode mode : {OpenMode::kReadOnly, OpenMode::kVerify}) {
-      const Outcome o =
-          OutcomeOf([&] { RecordStore(book.file, "Sample", SampleColumns(), mode); });
+      const Outcome o = OutcomeOf([&] { RecordStore(book.file, "Sample", SampleColumns(), mode); });
       EXPECT_TRUE(o.unfinished) << "code " << o.code;
       EXPECT_EQ(book.names(), listing);
       for (const auto& [name, bytes] : before)
@@ -402,8 +413,9 @@ TEST(RecordStoreOpen, ARecoveryThatCannotBeTriedFirstIsNotMade) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
     const Outcome o = OutcomeOf([&] { RecordStore(book.file, "Sample", SampleColumns()); });
     if (o.code != kErrDiskFull) return 91;
-    if (o.note != "book.db holds an unfinished change, which could not be tried out first in the "
-                  "temporary folder")
+    if (o.note !=
+        "book.db holds an unfinished change, which could not be tried out first in the "
+        "temporary folder")
       return 92;
     return 0;
   });
