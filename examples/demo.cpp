@@ -54,8 +54,7 @@ class DemoForm {
     c.tabIndex = nextTab_++;
     return c;
   }
-  Label& label(Container& in, const char* name, const char* caption, int top, int left,
-               int width) {
+  Label& label(Container& in, const char* name, const char* caption, int top, int left, int width) {
     Label& l = add<Label>(in, name, top, left, 1, width);
     l.caption = caption;
     l.backColor = in.backColor;
@@ -90,8 +89,8 @@ class DemoForm {
     };
     MenuTitle help{"MnuHelp", "&Help", true, true, {}, {}};
     help.items = {item("MnuAbout", "&About", 0, [this] {
-      MessageBox(tk_, "Quorvex controls demo\nEvery kind of control of the forms toolkit.",
-                 kMbOk, std::string(" About "));
+      MessageBox(tk_, "Quorvex controls demo\nEvery kind of control of the forms toolkit.", kMbOk,
+                 std::string(" About "));
     })};
     form_.menu.titles = {file, help};
   }

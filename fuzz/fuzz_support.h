@@ -37,8 +37,8 @@ inline void Require(bool ok, const char* rule) {
 inline const fs::path& ScratchDir() {
   static const fs::path dir = [] {
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     const std::string prefix = "quorvex-fuzz-";
     for (const auto& e : fs::directory_iterator(base, ec)) {
       const std::string name = e.path().filename().string();

@@ -37,7 +37,8 @@ void CheckEvent(const InputEvent& e) {
     Require((e.shift & quorvex::shift::kAlt) == 0 || e.ch == 0, "Alt with a character");
   }
   Require(e.key >= 0 && e.key <= 255 && e.ch >= 0 && e.ch <= 255, "a key outside a byte");
-  if (e.kind == InputEvent::Kind::kMouse) Require(e.col >= 0 && e.row >= 0, "a cell off the screen");
+  if (e.kind == InputEvent::Kind::kMouse)
+    Require(e.col >= 0 && e.row >= 0, "a cell off the screen");
 }
 
 }  // namespace

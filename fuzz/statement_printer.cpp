@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // to the scratch folder, never to the current one.
   Program p(tk, "", fuzz::ScratchDir());
   Vemo& v = p.vemo;
-  ui::TextBox* const fields[] = {v.CusName,    v.Addr,       v.City,       v.State,
-                                 v.Zip,        v.DebtorName, v.DebtorAddr, v.DebtorCity,
-                                 v.DebtorState, v.DebtorZip, v.StartBalance, v.InterestRate,
+  ui::TextBox* const fields[] = {v.CusName,     v.Addr,       v.City,         v.State,
+                                 v.Zip,         v.DebtorName, v.DebtorAddr,   v.DebtorCity,
+                                 v.DebtorState, v.DebtorZip,  v.StartBalance, v.InterestRate,
                                  v.StartDate};
   std::size_t k = 1;
   for (ui::TextBox* f : fields) Put(*f, t[k++]);

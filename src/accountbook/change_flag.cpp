@@ -7,8 +7,7 @@ namespace quorvex {
 
 bool EditsWithoutCharacter(int keyCode, int shift) {
   const bool plain = (shift & (shift::kCtrl | shift::kAlt)) == 0;
-  return plain &&
-         (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift)));
+  return plain && (keyCode == key::kDelete || (keyCode == key::kInsert && (shift & shift::kShift)));
 }
 
 bool KeyDownEditsAccount(FieldRule rule, int keyCode, int shift) {

@@ -46,8 +46,8 @@ std::string ImproperDateMessage();
 
 // ---- Character filters (key press) -----------------------------------------
 // Amounts: digits, one point and the passed keys (backspace, "#", "$", "%",
-// delete), by the field's rule (VemoFieldOf(...).amount, vemo_fields.h). A second point sounds the tone once;
-// any other character sounds the tone.
+// delete), by the field's rule (VemoFieldOf(...).amount, vemo_fields.h). A second point sounds the
+// tone once; any other character sounds the tone.
 void FilterPaymentKey(Program& p, int index, int& keyAscii);
 void FilterStartBalanceKey(Program& p, int& keyAscii);
 void FilterInterestRateKey(Program& p, int& keyAscii);
@@ -62,8 +62,8 @@ void FilterDateKey(Program& p, int index, int& keyAscii);
 void FilterStartDateKey(Program& p, int& keyAscii);
 
 // ---- Leaving checks (lost focus) -------------------------------------------
-// Amounts are rewritten by the field's rule (VemoFieldOf(...).amount, vemo_fields.h); the rate and the balance
-// then run RecomputeTotals (not the rate when it was emptied).
+// Amounts are rewritten by the field's rule (VemoFieldOf(...).amount, vemo_fields.h); the rate and
+// the balance then run RecomputeTotals (not the rate when it was emptied).
 void CheckPaymentLeft(Program& p, int index);
 void CheckStartBalanceLeft(Program& p);
 void CheckInterestRateLeft(Program& p);

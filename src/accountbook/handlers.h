@@ -47,9 +47,8 @@ ui::KeyHandler FieldKeyUp(Program& p, F handler) {
 
 template <class F>
 std::function<void(int, int&, int)> CellKeyUp(Program& p, F handler) {
-  return [&p, handler](int i, int& keyCode, int) {
-    TrappedKey(p, keyCode, [&] { handler(p, i); });
-  };
+  return
+      [&p, handler](int i, int& keyCode, int) { TrappedKey(p, keyCode, [&] { handler(p, i); }); };
 }
 
 // KeyDown and KeyPress of a field entered by `rule`: handler(p, keyCode,

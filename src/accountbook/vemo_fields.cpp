@@ -13,8 +13,8 @@ namespace {
 
 using C = AccountColumn;
 
-constexpr VemoField Text(C column, ui::TextBox* Vemo::*box, FieldRule rule,
-                         std::string_view topic, std::optional<AmountRule> amount = {},
+constexpr VemoField Text(C column, ui::TextBox* Vemo::*box, FieldRule rule, std::string_view topic,
+                         std::optional<AmountRule> amount = {},
                          ui::Label* Vemo::*accessLabel = nullptr) {
   VemoField f{};
   f.column = column;
@@ -77,11 +77,10 @@ constexpr std::array<VemoField, kAccountColumnCount> kFields = {{
 
 // The order Tab visits the fields in; the receipt columns next to each
 // other, walked receipt by receipt.
-constexpr C kTabOrder[] = {C::StartBalance, C::InterestRate, C::StartDate,  C::Payment,
-                           C::CkNum,        C::Date,         C::DebtorName, C::DebtorAddr,
-                           C::DebtorCity,   C::DebtorState,  C::DebtorZip,  C::DebtorNotes,
-                           C::CusName,      C::Addr,         C::City,       C::State,
-                           C::Zip};
+constexpr C kTabOrder[] = {
+    C::StartBalance, C::InterestRate, C::StartDate,  C::Payment,     C::CkNum,     C::Date,
+    C::DebtorName,   C::DebtorAddr,   C::DebtorCity, C::DebtorState, C::DebtorZip, C::DebtorNotes,
+    C::CusName,      C::Addr,         C::City,       C::State,       C::Zip};
 
 // Every column once, in record order, each with exactly one control; a
 // slot column on a control array, every other one not.

@@ -193,7 +193,9 @@ void BuildLoanInpt(Collection& c) {
   f.onUnload = [cp](int& cancel) { LoanInpt_Unload(*cp, cancel); };
   in.InPrinc->onGotFocus = [cp] { InPrinc_GotFocus(*cp); };
   in.InPrinc->onLostFocus = [cp] { AmountField_LostFocus(*cp->loanInpt.InPrinc, kPrincipalRule); };
-  in.InPrinc->onKeyDown = [cp](int& keyCode, int) { HelpKey_KeyDown(*cp, help_topic::kPrincipal, keyCode); };
+  in.InPrinc->onKeyDown = [cp](int& keyCode, int) {
+    HelpKey_KeyDown(*cp, help_topic::kPrincipal, keyCode);
+  };
   in.InPrinc->onKeyPress = [cp](int& keyAscii) {
     FilterKey(*cp, cp->loanInpt.InPrinc->text(), kPrincipalRule, keyAscii);
   };

@@ -51,10 +51,10 @@ struct Calculator {
   double secondOperand = 0;
   // Reset at each load.
   bool decimalEntered = false;
-  int operandCount = 0;           // operands collected since the last clear, 0 to 2
+  int operandCount = 0;            // operands collected since the last clear, 0 to 2
   std::string CalcState = "NONE";  // "NUMS", "OPS", "CE" or "NONE"
-  std::string pendingOperator;    // caption of the last operator, or empty
-  char decimalSeparator = '.';    // from the locale, fixed at load
+  std::string pendingOperator;     // caption of the last operator, or empty
+  char decimalSeparator = '.';     // from the locale, fixed at load
 
   // Run after Exit or Esc closed the form (not after the close box).
   std::function<void()> afterExit;

@@ -23,7 +23,8 @@ constexpr std::uint8_t kCellText = kBlack, kCellBack = kWhite;
 int CellRow(int i) { return kFirstGridRow + (i - 1) / 7; }
 int CellCol(int i) { return kGridCol + kCellWidth * ((i - 1) % 7); }
 
-ui::Label& AddLabel(ui::Form& f, std::string name, int row, int col, int width, std::string caption) {
+ui::Label& AddLabel(ui::Form& f, std::string name, int row, int col, int width,
+                    std::string caption) {
   auto& l = f.add<ui::Label>(std::move(name), row, col, 1, width);
   l.caption = std::move(caption);
   return l;
@@ -119,12 +120,13 @@ void BuildCalendar(Calendar& c) {
 
   // Each label stands just before the bar its access key leads to.
   int next = 0;
-  for (ui::Control* ctl : {static_cast<ui::Control*>(c.Label1), static_cast<ui::Control*>(c.HScroll1),
-                           static_cast<ui::Control*>(c.Label2), static_cast<ui::Control*>(c.HScroll2),
-                           static_cast<ui::Control*>(c.Command1), static_cast<ui::Control*>(c.Command2),
-                           static_cast<ui::Control*>(c.Command3), static_cast<ui::Control*>(c.Label3),
-                           static_cast<ui::Control*>(c.Label4), static_cast<ui::Control*>(&c.Label5[1]),
-                           static_cast<ui::Control*>(&c.Label5[2])})
+  for (ui::Control* ctl :
+       {static_cast<ui::Control*>(c.Label1), static_cast<ui::Control*>(c.HScroll1),
+        static_cast<ui::Control*>(c.Label2), static_cast<ui::Control*>(c.HScroll2),
+        static_cast<ui::Control*>(c.Command1), static_cast<ui::Control*>(c.Command2),
+        static_cast<ui::Control*>(c.Command3), static_cast<ui::Control*>(c.Label3),
+        static_cast<ui::Control*>(c.Label4), static_cast<ui::Control*>(&c.Label5[1]),
+        static_cast<ui::Control*>(&c.Label5[2])})
     ctl->tabIndex = next++;
 
   f.defaultButton = c.Command1;
@@ -155,7 +157,8 @@ void ShowCalendar(Calendar& c, std::function<void()> afterCancel) {
   c.afterCancel = std::move(afterCancel);
   // Asked for again while minimised, the calendar comes back whole: the
   // user wants to use it, not to look at its strip.
-  if (c.form.windowState == ui::WindowState::kMinimized) c.form.windowState = ui::WindowState::kNormal;
+  if (c.form.windowState == ui::WindowState::kMinimized)
+    c.form.windowState = ui::WindowState::kNormal;
   c.form.show();
 }
 
@@ -216,7 +219,8 @@ void RedrawMonth(Calendar& c) {
   c.dateSerial = static_cast<float>(DateSerial(c.year, c.month, c.day));
   c.Label3->caption = MonthTitle(c.year, c.month);
   const MonthGrid g = FillMonthGrid(c.year, c.month, c.day);
-  for (int i = 1; i <= kDayCells; ++i) c.Label5[i].caption = g.captions[static_cast<std::size_t>(i)];
+  for (int i = 1; i <= kDayCells; ++i)
+    c.Label5[i].caption = g.captions[static_cast<std::size_t>(i)];
   c.selectedCell = g.selectedCell;
   c.day = static_cast<std::int16_t>(g.day);
   Highlight(c);

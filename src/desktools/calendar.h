@@ -36,17 +36,17 @@ struct Calendar {
   Calendar(const Calendar&) = delete;
   Calendar& operator=(const Calendar&) = delete;
 
-  ui::Form form;  // "Calendar"
-  ui::Label* Label1 = nullptr;  // "&Month": leads to HScroll1
-  ui::Label* Label2 = nullptr;  // "&Year": leads to HScroll2
-  ui::Label* Label3 = nullptr;  // the month's title
-  ui::Label* Label4 = nullptr;  // the weekday heading
+  ui::Form form;                                 // "Calendar"
+  ui::Label* Label1 = nullptr;                   // "&Month": leads to HScroll1
+  ui::Label* Label2 = nullptr;                   // "&Year": leads to HScroll2
+  ui::Label* Label3 = nullptr;                   // the month's title
+  ui::Label* Label4 = nullptr;                   // the weekday heading
   ui::ControlArray<ui::Label> Label5{"Label5"};  // the day cells 1 to 37
-  ui::CommandButton* Command1 = nullptr;  // "&OK", the default button
-  ui::CommandButton* Command2 = nullptr;  // "&Cancel", the cancel button
-  ui::CommandButton* Command3 = nullptr;  // "&Today"
-  ui::ScrollBar* HScroll1 = nullptr;      // month
-  ui::ScrollBar* HScroll2 = nullptr;      // year
+  ui::CommandButton* Command1 = nullptr;         // "&OK", the default button
+  ui::CommandButton* Command2 = nullptr;         // "&Cancel", the cancel button
+  ui::CommandButton* Command3 = nullptr;         // "&Today"
+  ui::ScrollBar* HScroll1 = nullptr;             // month
+  ui::ScrollBar* HScroll2 = nullptr;             // year
 
   // The date in view and the picked day; they outlive the form, and Today
   // sets them afresh at each load.
@@ -80,9 +80,9 @@ MonthGrid FillMonthGrid(int year, int month, int day);
 std::string SelectedDateText(std::string_view title, int day);
 
 // The steps of the form, as its buttons and scroll bars run them.
-void CalendarToday(Calendar& c);    // Command3, and the end of each load
-void RedrawMonth(Calendar& c);      // the title, the grid and the highlight
-void ClickDay(Calendar& c, int i);  // a click on Label5(i)
-void ShowSelectedDate(Calendar& c); // Command1
+void CalendarToday(Calendar& c);     // Command3, and the end of each load
+void RedrawMonth(Calendar& c);       // the title, the grid and the highlight
+void ClickDay(Calendar& c, int i);   // a click on Label5(i)
+void ShowSelectedDate(Calendar& c);  // Command1
 
 }  // namespace quorvex

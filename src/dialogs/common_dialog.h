@@ -23,9 +23,9 @@ struct CmnDlg {
   ui::Form form;
 
   // The About panel.
-  ui::PictureBox* pctAbout = nullptr;      // 14 x 49 at design, bordered
-  ui::PictureBox* pctAboutPict = nullptr;  // the logo, 7 x 16
-  ui::Label* lblAboutText = nullptr;       // "About Text" at design
+  ui::PictureBox* pctAbout = nullptr;       // 14 x 49 at design, bordered
+  ui::PictureBox* pctAboutPict = nullptr;   // the logo, 7 x 16
+  ui::Label* lblAboutText = nullptr;        // "About Text" at design
   ui::CommandButton* cmdAboutOK = nullptr;  // "&OK": hides the form
 
   // The print target panel (built by BuildPrintPanel).

@@ -50,11 +50,11 @@ TEST(ChangeFlagRule, EditsWithoutACharacterAreDeleteCutAndPastePlain) {
     int keyCode, shift;
     bool edits;
   };
-  for (const Case& k :
-       {Case{key::kDelete, 0, true}, Case{key::kDelete, shift::kShift, true},
-        Case{key::kInsert, shift::kShift, true}, Case{key::kInsert, 0, false},
-        Case{key::kDelete, shift::kAlt, false}, Case{key::kInsert, shift::kShift | shift::kCtrl, false},
-        Case{key::kBackspace, 0, false}, Case{key::kUp, 0, false}})
+  for (const Case& k : {Case{key::kDelete, 0, true}, Case{key::kDelete, shift::kShift, true},
+                        Case{key::kInsert, shift::kShift, true}, Case{key::kInsert, 0, false},
+                        Case{key::kDelete, shift::kAlt, false},
+                        Case{key::kInsert, shift::kShift | shift::kCtrl, false},
+                        Case{key::kBackspace, 0, false}, Case{key::kUp, 0, false}})
     EXPECT_EQ(EditsWithoutCharacter(k.keyCode, k.shift), k.edits) << k.keyCode << " " << k.shift;
 }
 

@@ -145,12 +145,10 @@ TEST_P(FilterTest, TypedKeysGiveTheText) {
   }
   std::string text;
   int bellsBefore = -1, bellsAfter = -1;
-  s.call([&] { bellsBefore = s.screen().bells(); })
-      .type(c.typed)
-      .call([&] {
-        text = box->text();
-        bellsAfter = s.screen().bells();
-      });
+  s.call([&] { bellsBefore = s.screen().bells(); }).type(c.typed).call([&] {
+    text = box->text();
+    bellsAfter = s.screen().bells();
+  });
   s.run();
   EXPECT_EQ(text, c.text);
   EXPECT_EQ(bellsAfter - bellsBefore, c.tones);
@@ -171,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"payment passed keys", Field::kPayment2, "1#$%", "1#$%", 0},
         FilterCase{"payment backspace", Field::kPayment2, "12\b3", "13", 0},
         FilterCase{"balance above 9999999", Field::kStartBalance, "99999999", "9999999", 0},
-        FilterCase{"balance eleventh character", Field::kStartBalance, "1234567.123",
-                   "1234567.12", 0},
+        FilterCase{"balance eleventh character", Field::kStartBalance, "1234567.123", "1234567.12",
+                   0},
         // The first digit is judged with the old text "1000.00" still there.
         FilterCase{"balance replaces its text", Field::kStartBalance, "25", "25", 0},
         FilterCase{"rate seventh character", Field::kInterestRate, "10.2555", "10.255 ", 0},
@@ -196,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"passed key", Field::kDate2, "04\b", "04", 0},
         FilterCase{"starting date", Field::kStartDate, "01121993", "01-12-1993", 0},
         // No order check for the starting date: any complete date is typed in.
-        FilterCase{"starting date without order", Field::kStartDate, "12312078", "12-31-2078",
-                   0}),
+        FilterCase{"starting date without order", Field::kStartDate, "12312078", "12-31-2078", 0}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name)
@@ -209,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
 // was moved off the selection it is held to the ten characters like any other.
 struct FirstDigitCase {
   const char* what;
-  bool startDate;       // StartDate, else receipt 2's date
-  bool endFirst;        // End pressed before the digit
-  const char* typed;    // before leaving with Tab
-  const char* left;     // the field's text (trimmed) after leaving
+  bool startDate;     // StartDate, else receipt 2's date
+  bool endFirst;      // End pressed before the digit
+  const char* typed;  // before leaving with Tab
+  const char* left;   // the field's text (trimmed) after leaving
 };
 
 void PrintTo(const FirstDigitCase& c, std::ostream* os) { *os << c.what; }
@@ -241,10 +238,10 @@ TEST_P(FirstDigitTest, DateKeepsItsTenCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstDigitTest,
-    ::testing::Values(
-        FirstDigitCase{"receipt_date_replaced", false, false, "03021993", "03-02-1993"},
-        FirstDigitCase{"receipt_date_after_end", false, true, "5", "03-01-1993"},
-        FirstDigitCase{"starting_date_after_end", true, true, "5", "01-01-1993"}),
+    ::testing::Values(FirstDigitCase{"receipt_date_replaced", false, false, "03021993",
+                                     "03-02-1993"},
+                      FirstDigitCase{"receipt_date_after_end", false, true, "5", "03-01-1993"},
+                      FirstDigitCase{"starting_date_after_end", true, true, "5", "01-01-1993"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(RateFilterTest, RateAboveFiftyEmptiesTheFieldWithAMessage) {
@@ -318,17 +315,17 @@ TEST_P(DateOrderTest, RefusedDateEmptiesTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateOrderTest,
-    ::testing::Values(
-        OrderCase{"on the starting date", 0, "01011993", kDateOrderTitle,
-                  "This date is before the previous date! Please Check."},
-        OrderCase{"before the starting date", 0, "12311992", kDateOrderTitle,
-                  "This date is before the previous date! Please Check."},
-        OrderCase{"equal to receipt 1", 1, "02011993", kDateOrderTitle,
-                  "This date is before the previous date! Please Check."},
-        OrderCase{"no such day", 1, "02301993", kImproperDateTitle,
-                  " 3.  Date is out of range an example is 32 in the day column. "},
-        OrderCase{"previous receipt without a date", 2, "05011993", kImproperDateTitle,
-                  " 2.  A date is required in the previous date entry "}),
+    ::testing::Values(OrderCase{"on the starting date", 0, "01011993", kDateOrderTitle,
+                                "This date is before the previous date! Please Check."},
+                      OrderCase{"before the starting date", 0, "12311992", kDateOrderTitle,
+                                "This date is before the previous date! Please Check."},
+                      OrderCase{"equal to receipt 1", 1, "02011993", kDateOrderTitle,
+                                "This date is before the previous date! Please Check."},
+                      OrderCase{"no such day", 1, "02301993", kImproperDateTitle,
+                                " 3.  Date is out of range an example is 32 in the day column. "},
+                      OrderCase{"previous receipt without a date", 2, "05011993",
+                                kImproperDateTitle,
+                                " 2.  A date is required in the previous date entry "}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name)
@@ -354,10 +351,10 @@ TEST(DateFilterTest, DateAfterThePreviousOneIsKept) {
 struct LeaveCase {
   const char* what;
   Field field;
-  const char* typed;  // "\b" alone empties the selected text
-  const char* text;   // after leaving with Tab
-  const char* balance;          // the balance caption afterwards
-  std::int64_t interestUnits;   // the ledger's total interest afterwards
+  const char* typed;           // "\b" alone empties the selected text
+  const char* text;            // after leaving with Tab
+  const char* balance;         // the balance caption afterwards
+  std::int64_t interestUnits;  // the ledger's total interest afterwards
 };
 
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
@@ -406,8 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"balance", Field::kStartBalance, "2000", "   2000.00", "Balance $1,831.70",
                   317000},
         // Recomputed, but nothing to compute: the ledger is empty, the captions stay.
-        LeaveCase{"balance_empty", Field::kStartBalance, "\b", "       .00", "Balance $815.46",
-                  0}),
+        LeaveCase{"balance_empty", Field::kStartBalance, "\b", "       .00", "Balance $815.46", 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(LeaveAmountTest, RateLeftAtTenQuarterComputesTheTotals) {
@@ -504,11 +500,10 @@ TEST_P(DateLeaveRecomputeTest, RecomputesOnlyWhenTheDateMayHaveChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateLeaveRecomputeTest,
     ::testing::Values(
-        DateLeaveCase{"walking_with_arrows",
-                      [](Session& s) {
-                        s.key(key::kUp).key(key::kDown).key(key::kDown).key(key::kDown);
-                      },
-                      kBefore},
+        DateLeaveCase{
+            "walking_with_arrows",
+            [](Session& s) { s.key(key::kUp).key(key::kDown).key(key::kDown).key(key::kDown); },
+            kBefore},
         DateLeaveCase{"left_with_tab", [](Session& s) { s.tab(); }, kAfter},
         DateLeaveCase{"left_with_enter", [](Session& s) { s.key(key::kEnter); }, kAfter},
         // End collapses the selection; the last digit is rubbed out and typed again.
@@ -519,14 +514,13 @@ INSTANTIATE_TEST_SUITE_P(
         DateLeaveCase{"key_then_arrow", [](Session& s) { s.key(key::kEnd).key(key::kDown); },
                       kBefore},
         // A new date typed over the old one: 42 days of interest on 908.49 for receipt 2.
-        DateLeaveCase{"new_date_then_arrow",
-                      [](Session& s) { s.type("03151993").key(key::kDown); }, "Balance $868.94"},
+        DateLeaveCase{"new_date_then_arrow", [](Session& s) { s.type("03151993").key(key::kDown); },
+                      "Balance $868.94"},
         DateLeaveCase{"same_date_retyped_then_arrow",
                       [](Session& s) { s.type("03011993").key(key::kUp); }, kAfter},
         // Delete rubs out the selected date without a character: left with an
         // arrow, the emptied cell is checked and only receipt 1 counts.
-        DateLeaveCase{"delete_then_arrow",
-                      [](Session& s) { s.key(key::kDelete).key(key::kDown); },
+        DateLeaveCase{"delete_then_arrow", [](Session& s) { s.key(key::kDelete).key(key::kDown); },
                       "Balance $908.49"},
         // Refused as before receipt 1 and emptied: only receipt 1 is left to count.
         DateLeaveCase{"refused_date_then_arrow",

@@ -47,10 +47,10 @@ TEST(HelpKeyTest, EveryNameAddressAndNotesFieldShowsItsTopicWhenF1ComesUp) {
   Session s;
   Vemo& v = s.v();
   const std::vector<std::pair<ui::TextBox*, std::string>> fields = {
-      {v.CusName, "Creditor"},       {v.Addr, "Creditor"},        {v.City, "Creditor"},
-      {v.State, "Creditor"},         {v.Zip, "Creditor"},         {v.DebtorName, "Debtor"},
-      {v.DebtorAddr, "Debtor"},      {v.DebtorCity, "Debtor"},    {v.DebtorState, "Debtor"},
-      {v.DebtorZip, "Debtor"},       {v.DebtorNotes, "Notes"},
+      {v.CusName, "Creditor"},  {v.Addr, "Creditor"},     {v.City, "Creditor"},
+      {v.State, "Creditor"},    {v.Zip, "Creditor"},      {v.DebtorName, "Debtor"},
+      {v.DebtorAddr, "Debtor"}, {v.DebtorCity, "Debtor"}, {v.DebtorState, "Debtor"},
+      {v.DebtorZip, "Debtor"},  {v.DebtorNotes, "Notes"},
   };
   std::vector<std::string> onDown(fields.size()), onUp(fields.size()), focus(fields.size());
   s.alt('I');  // the debtor frame

@@ -51,9 +51,7 @@ TEST(PreviousTest, BeforeTheFirstAccountShowsTheMessageAndTheFirstAgain) {
   Session s({Named("Alpha"), Named("Beta")});
   std::vector<std::string> box;
   std::string shown, focus;
-  s.alt('P').look(box).key(key::kEnter).focusAt(focus).call([&] {
-    shown = s.v().CusName->text();
-  });
+  s.alt('P').look(box).key(key::kEnter).focusAt(focus).call([&] { shown = s.v().CusName->text(); });
   s.run();
   EXPECT_TRUE(Shows(box, std::string(kFirstRecordMessage))) << Dump(box);
   EXPECT_TRUE(Shows(box, kRecordPositionTitle));
@@ -143,9 +141,8 @@ TEST(FirstLastTest, MenuItemsMoveWithoutMessageAndKeepTheCursor) {
   std::string last, first, focusLast, focusFirst;
   std::vector<std::string> screen;
   s.toCusName();
-  s.alt('D').type("L").focusAt(focusLast).look(screen).call([&] {
-    last = Trimmed(s.v().CusName->text());
-  });
+  s.alt('D').type("L").focusAt(focusLast).look(screen).call(
+      [&] { last = Trimmed(s.v().CusName->text()); });
   s.alt('D').type("I").focusAt(focusFirst).call([&] { first = Trimmed(s.v().CusName->text()); });
   s.run();
   EXPECT_EQ(last, "Gamma");
@@ -180,14 +177,14 @@ TEST_P(FindTest, FindShowsTheAccountAtOrAfterTheAnswer) {
   EXPECT_EQ(focus, "Payment(2)");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindTest,
-    ::testing::Values(FindCase{"first_letters_in_small", "ba", "Banana"},
-                      FindCase{"whole_name_other_case", "BANDIT", "Bandit"},
-                      FindCase{"between_names", "Bb", "Cherry"},
-                      FindCase{"after_every_name", "zzz", "Cherry"},
-                      FindCase{"trailing_blanks_ignored", "Apple   ", "Apple"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, FindTest,
+                         ::testing::Values(FindCase{"first_letters_in_small", "ba", "Banana"},
+                                           FindCase{"whole_name_other_case", "BANDIT", "Bandit"},
+                                           FindCase{"between_names", "Bb", "Cherry"},
+                                           FindCase{"after_every_name", "zzz", "Cherry"},
+                                           FindCase{"trailing_blanks_ignored", "Apple   ",
+                                                    "Apple"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FindTest, CancelledFindLeavesTheAccountWithTheCursorInTheName) {
   Session s({Named("Alpha"), Named("Beta")});
@@ -282,13 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                   key::kUp, "DebtorNotes"},
         ArrowCase{"balance_up_hidden", false,
                   [](Vemo& v) -> ui::Control& { return *v.StartBalance; }, key::kUp, "Zip"},
-        ArrowCase{"balance_up_shown", true,
-                  [](Vemo& v) -> ui::Control& { return *v.StartBalance; }, key::kUp,
-                  "DebtorNotes"},
+        ArrowCase{"balance_up_shown", true, [](Vemo& v) -> ui::Control& { return *v.StartBalance; },
+                  key::kUp, "DebtorNotes"},
         ArrowCase{"rate_up", false, [](Vemo& v) -> ui::Control& { return *v.InterestRate; },
                   key::kUp, "StartBalance"},
-        ArrowCase{"start_date_down", false,
-                  [](Vemo& v) -> ui::Control& { return *v.StartDate; }, key::kDown, "Payment(0)"},
+        ArrowCase{"start_date_down", false, [](Vemo& v) -> ui::Control& { return *v.StartDate; },
+                  key::kDown, "Payment(0)"},
         ArrowCase{"payment0_up", false, [](Vemo& v) -> ui::Control& { return PaymentCell(v, 0); },
                   key::kUp, "StartDate"},
         ArrowCase{"payment11_down_hidden", false,
@@ -307,8 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"date11_down_shown", true,
                   [](Vemo& v) -> ui::Control& { return DateCell(v, 11); }, key::kDown, "CusName"},
         ArrowCase{"date23_down_hidden", false,
-                  [](Vemo& v) -> ui::Control& { return DateCell(v, 23); }, key::kDown,
-                  "Date(24)"}),
+                  [](Vemo& v) -> ui::Control& { return DateCell(v, 23); }, key::kDown, "Date(24)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Down from the twelfth date: into the next cell it is a walk that recomputes
@@ -320,8 +315,8 @@ TEST(ArrowTest, DownFromTheTwelfthDateRecomputesOnlyWhenItLeavesTheGrid) {
     const char* to;
     const char* balance;
   };
-  for (const Case& c : {Case{false, "Date(12)", "Balance stale"},
-                        Case{true, "CusName", "Balance $815.46"}}) {
+  for (const Case& c :
+       {Case{false, "Date(12)", "Balance stale"}, Case{true, "CusName", "Balance $815.46"}}) {
     Session s({Named("Alpha")});
     if (c.debtorShown) s.alt('I');
     std::string focus, balance;
@@ -350,11 +345,11 @@ TEST(EnterTest, EnterWalksTheFieldsIntoTheGrid) {
     s.run();
     std::vector<std::string> expected = {"Addr", "City", "State", "Zip"};
     if (shown)
-      for (const char* f : {"DebtorName", "DebtorAddr", "DebtorCity", "DebtorState", "DebtorZip",
-                            "DebtorNotes"})
+      for (const char* f :
+           {"DebtorName", "DebtorAddr", "DebtorCity", "DebtorState", "DebtorZip", "DebtorNotes"})
         expected.push_back(f);
-    for (const char* f : {"StartBalance", "InterestRate", "StartDate", "Payment(0)", "CkNum(0)",
-                          "Date(0)"})
+    for (const char* f :
+         {"StartBalance", "InterestRate", "StartDate", "Payment(0)", "CkNum(0)", "Date(0)"})
       expected.push_back(f);
     expected.resize(static_cast<std::size_t>(presses));
     EXPECT_EQ(seen, expected) << (shown ? "debtor frame shown" : "debtor frame hidden");

@@ -111,21 +111,20 @@ TEST_P(TotalsTest, LeavingTheBalanceSetsTheCaptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TotalsTest,
-    ::testing::Values(
-        TotalsCase{"worked_example", WorkedExample(), "Balance $815.46", "Interest $15.46",
-                   "Principal $184.54"},
-        TotalsCase{"rate_below_one_computes_nothing", WithRate("   0.75"), "Balance stale",
-                   "Interest stale", "Principal stale"},
-        TotalsCase{"rate_of_one", WithRate("   1.00"), "Balance $801.54", "Interest $1.54",
-                   "Principal $198.46"},
-        TotalsCase{"overpaid", SecondReceipt("  1000.00"), "Balance -$84.54", "Interest $15.46",
-                   "Principal $1,084.54"},
-        // Receipt 3 has no date: receipt 4 is not taken in.
-        TotalsCase{"gap_stops_the_scan", GapBeforeReceipt4(), "Balance $815.46",
-                   "Interest $15.46", "Principal $184.54"},
-        // Receipt 2 pays nothing: its interest 6.97 goes onto the balance.
-        TotalsCase{"date_without_amount", DateWithoutAmount(), "Balance $915.46",
-                   "Interest $15.46", "Principal $91.51"}),
+    ::testing::Values(TotalsCase{"worked_example", WorkedExample(), "Balance $815.46",
+                                 "Interest $15.46", "Principal $184.54"},
+                      TotalsCase{"rate_below_one_computes_nothing", WithRate("   0.75"),
+                                 "Balance stale", "Interest stale", "Principal stale"},
+                      TotalsCase{"rate_of_one", WithRate("   1.00"), "Balance $801.54",
+                                 "Interest $1.54", "Principal $198.46"},
+                      TotalsCase{"overpaid", SecondReceipt("  1000.00"), "Balance -$84.54",
+                                 "Interest $15.46", "Principal $1,084.54"},
+                      // Receipt 3 has no date: receipt 4 is not taken in.
+                      TotalsCase{"gap_stops_the_scan", GapBeforeReceipt4(), "Balance $815.46",
+                                 "Interest $15.46", "Principal $184.54"},
+                      // Receipt 2 pays nothing: its interest 6.97 goes onto the balance.
+                      TotalsCase{"date_without_amount", DateWithoutAmount(), "Balance $915.46",
+                                 "Interest $15.46", "Principal $91.51"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(TotalsTest, UndatedFirstReceiptShowsTheErrorAndKeepsTheCaptions) {
@@ -172,14 +171,14 @@ TEST_P(ReferenceCellTest, EnteredReferenceIsTrimmedWithTheCaretAtItsEnd) {
   EXPECT_EQ(text, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReferenceCellTest,
-    ::testing::Values(ReferenceCase{"blanks_around", "  Check", "9", "Check9"},
-                      ReferenceCase{"control_character_first", "\x01junk", "Cash", "Cash"},
-                      ReferenceCase{"empty", "", "Money order", "Money order"},
-                      // No filter: anything goes into a reference.
-                      ReferenceCase{"any_character", "", "#1/2-x", "#1/2-x"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCellTest,
+                         ::testing::Values(ReferenceCase{"blanks_around", "  Check", "9", "Check9"},
+                                           ReferenceCase{"control_character_first", "\x01junk",
+                                                         "Cash", "Cash"},
+                                           ReferenceCase{"empty", "", "Money order", "Money order"},
+                                           // No filter: anything goes into a reference.
+                                           ReferenceCase{"any_character", "", "#1/2-x", "#1/2-x"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReferenceCellTest, TabSkipsTheHiddenReferenceAndLeavingHidesIt) {
   Session s({WorkedExample()});

@@ -13,23 +13,20 @@
 #include <vector>
 
 #include "accountbook/program.h"
-#include "support/help_file.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
+#include "support/help_file.h"
 #include "support/test_files.h"
 
 namespace quorvex {
 namespace {
 
+using testing::EnvSetting;
 using testing::FreshDir;
 using testing::ReadFile;
-using testing::EnvSetting;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-
-
 
 // A headless run of the whole program in a folder of its own, on 5 January 1994.
 struct ProgramRun {
@@ -163,9 +160,9 @@ TEST(ReportMenuTest, SymbolsInTheFieldsDoNotBreakTheStatement) {
   const std::size_t at = expected.find(names);
   ASSERT_NE(at, std::string::npos);
   // The creditor's 13 characters, then blanks to column 40.
-  expected.replace(at, names.size(),
-                   "First \u266A\u25D9 Bank" + std::string(39 - 13, ' ') +
-                       "John \u2640\u25CB Doe\n");
+  expected.replace(
+      at, names.size(),
+      "First \u266A\u25D9 Bank" + std::string(39 - 13, ' ') + "John \u2640\u25CB Doe\n");
   EXPECT_EQ(ReadFile(out), expected);
 }
 

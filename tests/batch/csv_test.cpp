@@ -110,10 +110,10 @@ TEST(CsvCommand, FieldsAreQuotedOnlyWhereTheyMustBe) {
     std::string out;
   };
   const std::vector<Case> cases = {
-      {"-84.54", false, "-84.54"},    {"plain", true, "plain"},
-      {"a,b", true, "\"a,b\""},      {"say \"hi\"", true, "\"say \"\"hi\"\"\""},
-      {"@home", true, "'@home"},     {"+1", true, "'+1"},
-      {"-x", true, "'-x"},           {"", true, ""},
+      {"-84.54", false, "-84.54"}, {"plain", true, "plain"},
+      {"a,b", true, "\"a,b\""},    {"say \"hi\"", true, "\"say \"\"hi\"\"\""},
+      {"@home", true, "'@home"},   {"+1", true, "'+1"},
+      {"-x", true, "'-x"},         {"", true, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(batch::CsvField(c.in, c.text), c.out) << c.in;
 }

@@ -20,7 +20,9 @@ using testing::DeskFixture;
 struct CalcRun : DeskFixture {
   explicit CalcRun(int rows = 25) : DeskFixture(rows), calc(tk) {}
 
-  void open() { ShowCalculator(calc, [this] { toStartBalance(); }); }
+  void open() {
+    ShowCalculator(calc, [this] { toStartBalance(); });
+  }
   // Opens the calculator, types `keys` and runs the loop; returns the readout shown.
   std::string typed(std::string_view keys) {
     open();
@@ -43,32 +45,32 @@ struct Typed {
 TEST(CalculatorTest, TypedKeysShowTheirResult) {
   const Typed cases[] = {
       {"2+3=", "5"},
-      {"2+3=*4=", "20"},       // after "=" the next operator takes the readout
-      {"2+3+", "5"},           // carried out at the next operator
-      {"2+3*4=", "20"},        // no precedence
-      {"+5=", "5"},            // an operator first after loading is only remembered
-      {"07", "07"},            // leading zeros stay while typing
+      {"2+3=*4=", "20"},  // after "=" the next operator takes the readout
+      {"2+3+", "5"},      // carried out at the next operator
+      {"2+3*4=", "20"},   // no precedence
+      {"+5=", "5"},       // an operator first after loading is only remembered
+      {"07", "07"},       // leading zeros stay while typing
       {"07+1=", "8"},
-      {"5+.", "0."},           // a separator after an operator starts a new number
+      {"5+.", "0."},  // a separator after an operator starts a new number
       {"1.5+1=", "2.5"},
-      {"1..5", "1.5"},         // a second separator in one number is ignored
+      {"1..5", "1.5"},  // a second separator in one number is ignored
       {"5-8=", "-3"},
       {"1/4=", "0.25"},
       {"1/3=", "0.3333333333333333"},
       {"0.1+0.2=", "0.30000000000000004"},  // the digits that read back as the same double
       {"200+10%", "20"},
-      {"200+10%=", "220"},     // the percentage is the second operand
+      {"200+10%=", "220"},      // the percentage is the second operand
       {"200+10%.5=", "220.5"},  // typing goes on from the percentage
-      {"1=50%.5", "0.55"},     // which already has its separator: a second one is ignored
-      {"12+7\b", "0"},         // Backspace clears the entry ...
-      {"12+7\b5=", "17"},      // ... and keeps the pending operation
-      {"2+3\r", "5"},          // Enter is "="
+      {"1=50%.5", "0.55"},      // which already has its separator: a second one is ignored
+      {"12+7\b", "0"},          // Backspace clears the entry ...
+      {"12+7\b5=", "17"},       // ... and keeps the pending operation
+      {"2+3\r", "5"},           // Enter is "="
       {"9*9=*9=*9=*9=", "59049"},
       {"10000000*10000000=", "100000000000000"},
       {"100000000*100000000=", "1E+16"},
       {"1/100000=", "0.00001"},
       {"1/1000000=", "1E-06"},
-      {"0-5*0=", "0"},         // negative zero shows as 0
+      {"0-5*0=", "0"},  // negative zero shows as 0
   };
   for (const Typed& t : cases) {
     CalcRun r;
@@ -221,12 +223,8 @@ TEST(CalculatorLocaleTest, CommaLocaleUsesTheCommaInKeysAndReadout) {
   testing::CLocaleSetting comma(name);
   ASSERT_TRUE(comma.ok()) << name;
   const Typed cases[] = {
-      {"1,5+1=", "2,5"},
-      {"1.5+1=", "2,5"},  // the point key types the separator too
-      {"5+,", "0,"},
-      {"1,,5", "1,5"},
-      {"1/4=", "0,25"},
-      {"0,1+0,2=", "0,30000000000000004"},
+      {"1,5+1=", "2,5"}, {"1.5+1=", "2,5"},  // the point key types the separator too
+      {"5+,", "0,"},     {"1,,5", "1,5"},   {"1/4=", "0,25"}, {"0,1+0,2=", "0,30000000000000004"},
       {"2,5*2=", "5"},
   };
   for (const Typed& t : cases) {
@@ -246,9 +244,12 @@ TEST(CalculatorLocaleTest, PointLocaleUsesThePoint) {
 }
 
 TEST(CalculatorTest, GeneralNumberTextReadsBackAsTheSameNumber) {
-  const double values[] = {0.1 + 0.2,       1.0 / 3,  -2.5, 123456789012345.6, 1e15, 9.99e-5,
-                           1e-300,          -1e300,   5e-324,
-                           std::numeric_limits<double>::max(), 0.0001, 1e14 + 0.5};
+  const double values[] = {0.1 + 0.2, 1.0 / 3,
+                           -2.5,      123456789012345.6,
+                           1e15,      9.99e-5,
+                           1e-300,    -1e300,
+                           5e-324,    std::numeric_limits<double>::max(),
+                           0.0001,    1e14 + 0.5};
   for (double v : values) {
     for (char sep : {'.', ','}) {
       const std::string text = ReadoutText(v, sep);
@@ -272,26 +273,16 @@ TEST(CalculatorFormTest, LooksAsDesignedCentredOnTheScreen) {
   const Rect at = r.calc.form.screenRect();
   EXPECT_EQ(at, (Rect{24, 2, 31, 21}));
   const std::vector<std::string> expected = {
-      "┌[■]───── Calculator ────────↓┐",
-      "│                             │",
-      "│ ┌─────────────────────────┐ │",
-      "│ │                        0│ │",
-      "│ └─────────────────────────┘ │",
-      "│                             │",
-      "│ ┌───┐┌───┐┌───┐  ┌───┐┌───┐ │",
-      "│ │ 7 ││ 8 ││ 9 │  │ C ││CE │ │",
-      "│ └───┘└───┘└───┘  └───┘└───┘ │",
-      "│ ┌───┐┌───┐┌───┐  ┌───┐┌───┐ │",
-      "│ │ 4 ││ 5 ││ 6 │  │ + ││ - │ │",
-      "│ └───┘└───┘└───┘  └───┘└───┘ │",
-      "│ ┌───┐┌───┐┌───┐  ┌───┐┌───┐ │",
-      "│ │ 1 ││ 2 ││ 3 │  │ * ││ / │ │",
-      "│ └───┘└───┘└───┘  └───┘└───┘ │",
-      "│ ┌────────┐┌───┐  ┌───┐┌───┐ │",
-      "│ │   0    ││ . │  │ = ││ % │ │",
-      "│ └────────┘└───┘  └───┘└───┘ │",
-      "│             Exit  ▄         │",
-      "│            ▀▀▀▀▀▀▀▀         │",
+      "┌[■]───── Calculator ────────↓┐", "│                             │",
+      "│ ┌─────────────────────────┐ │", "│ │                        0│ │",
+      "│ └─────────────────────────┘ │", "│                             │",
+      "│ ┌───┐┌───┐┌───┐  ┌───┐┌───┐ │", "│ │ 7 ││ 8 ││ 9 │  │ C ││CE │ │",
+      "│ └───┘└───┘└───┘  └───┘└───┘ │", "│ ┌───┐┌───┐┌───┐  ┌───┐┌───┐ │",
+      "│ │ 4 ││ 5 ││ 6 │  │ + ││ - │ │", "│ └───┘└───┘└───┘  └───┘└───┘ │",
+      "│ ┌───┐┌───┐┌───┐  ┌───┐┌───┐ │", "│ │ 1 ││ 2 ││ 3 │  │ * ││ / │ │",
+      "│ └───┘└───┘└───┘  └───┘└───┘ │", "│ ┌────────┐┌───┐  ┌───┐┌───┐ │",
+      "│ │   0    ││ . │  │ = ││ % │ │", "│ └────────┘└───┘  └───┘└───┘ │",
+      "│             Exit  ▄         │", "│            ▀▀▀▀▀▀▀▀         │",
       "└─────────────────────────────┘",
   };
   for (int row = 0; row < at.height; ++row)
@@ -321,16 +312,19 @@ TEST(CalculatorFormTest, EveryButtonWorksWithTheMouseAndGivesTheKeysBack) {
     const char* shows;
   };
   const std::vector<Step> steps = {
-      {&c.cmdNumber[1], "1"},   {&c.cmdNumber[2], "12"},     {&c.cmdNumber[3], "123"},
-      {&c.cmdNumber[4], "1234"}, {&c.cmdNumber[5], "12345"}, {&c.cmdNumber[6], "123456"},
-      {&c.cmdNumber[7], "1234567"}, {&c.cmdNumber[8], "12345678"},
+      {&c.cmdNumber[1], "1"},         {&c.cmdNumber[2], "12"},
+      {&c.cmdNumber[3], "123"},       {&c.cmdNumber[4], "1234"},
+      {&c.cmdNumber[5], "12345"},     {&c.cmdNumber[6], "123456"},
+      {&c.cmdNumber[7], "1234567"},   {&c.cmdNumber[8], "12345678"},
       {&c.cmdNumber[9], "123456789"}, {&c.cmdNumber[0], "1234567890"},
-      {c.cmdCancelEntry, "0"},  {&c.cmdNumber[9], "9"},      {&c.cmdOperator[2], "9"},
-      {&c.cmdNumber[5], "5"},   {&c.cmdOperator[0], "45"},   {&c.cmdNumber[5], "5"},
-      {&c.cmdOperator[1], "50"}, {&c.cmdNumber[8], "8"},     {&c.cmdOperator[3], "42"},
-      {&c.cmdNumber[4], "4"},   {c.cmdDecimal, "4."},        {&c.cmdNumber[2], "4.2"},
-      {&c.cmdOperator[4], "10"}, {&c.cmdNumber[5], "5"},     {c.cmdPercent, "0.5"},
-      {c.cmdCancel, "0"},
+      {c.cmdCancelEntry, "0"},        {&c.cmdNumber[9], "9"},
+      {&c.cmdOperator[2], "9"},       {&c.cmdNumber[5], "5"},
+      {&c.cmdOperator[0], "45"},      {&c.cmdNumber[5], "5"},
+      {&c.cmdOperator[1], "50"},      {&c.cmdNumber[8], "8"},
+      {&c.cmdOperator[3], "42"},      {&c.cmdNumber[4], "4"},
+      {c.cmdDecimal, "4."},           {&c.cmdNumber[2], "4.2"},
+      {&c.cmdOperator[4], "10"},      {&c.cmdNumber[5], "5"},
+      {c.cmdPercent, "0.5"},          {c.cmdCancel, "0"},
   };
   r.open();
   std::vector<std::string> seen(steps.size());

@@ -25,7 +25,9 @@ std::chrono::local_time<std::chrono::seconds> At(int y, unsigned m, unsigned d,
 struct CalendarRun : DeskFixture {
   CalendarRun() : calendar(tk) {}
 
-  void open() { ShowCalendar(calendar, [this] { toStartBalance(); }); }
+  void open() {
+    ShowCalendar(calendar, [this] { toStartBalance(); });
+  }
   // The manual clock's date (15 March 1993) unless the test sets another.
   void openOn(std::chrono::local_time<std::chrono::seconds> now) {
     clock.setLocal(now);
@@ -80,7 +82,8 @@ struct CalendarRun : DeskFixture {
 
 int CellOf(const MonthGrid& g, int day) {
   for (int i = 1; i <= kDayCells; ++i)
-    if (g.captions[static_cast<std::size_t>(i)] == (day < 10 ? " " : "") + std::to_string(day)) return i;
+    if (g.captions[static_cast<std::size_t>(i)] == (day < 10 ? " " : "") + std::to_string(day))
+      return i;
   return 0;
 }
 
@@ -141,22 +144,14 @@ TEST(CalendarFormTest, OpensCentredOnTodayWithTheDayHighlighted) {
   const Rect at = r.calendar.form.screenRect();
   EXPECT_EQ(at, (Rect{22, 4, 35, 17}));
   const std::vector<std::string> expected = {
-      "┌[■]──────── Calendar ──────────↓↑┐",
-      "│                        ┌──────┐ │",
-      "│      March, 1993       │  OK  │ │",
-      "│  Su Mo Tu We Th Fr Sa  └──────┘ │",
-      "│      1  2  3  4  5  6  ┌──────┐ │",
-      "│   7  8  9 10 11 12 13  │Cancel│ │",
-      "│  14 15 16 17 18 19 20  └──────┘ │",
-      "│  21 22 23 24 25 26 27  ┌──────┐ │",
-      "│  28 29 30 31           │Today │ │",
-      "│                        └──────┘ │",
-      "│                                 │",
-      BarRow("Month  "),
-      "│                                 │",
-      BarRow("Year   "),
-      "│                                 │",
-      "│                                 │",
+      "┌[■]──────── Calendar ──────────↓↑┐", "│                        ┌──────┐ │",
+      "│      March, 1993       │  OK  │ │", "│  Su Mo Tu We Th Fr Sa  └──────┘ │",
+      "│      1  2  3  4  5  6  ┌──────┐ │", "│   7  8  9 10 11 12 13  │Cancel│ │",
+      "│  14 15 16 17 18 19 20  └──────┘ │", "│  21 22 23 24 25 26 27  ┌──────┐ │",
+      "│  28 29 30 31           │Today │ │", "│                        └──────┘ │",
+      "│                                 │", BarRow("Month  "),
+      "│                                 │", BarRow("Year   "),
+      "│                                 │", "│                                 │",
       "└─────────────────────────────────┘",
   };
   std::vector<std::string> seen;
@@ -189,7 +184,7 @@ TEST(CalendarFormTest, EachLoadMakesTheDayCellsAfreshAndStartsAtToday) {
   r.openOn(At(2024, 2, 29));
   r.run();
   EXPECT_EQ(r.calendar.form.children().size(), controls);  // 35 made again, none added
-  EXPECT_EQ(r.calendar.Label5[20].tag, "");  // a new copy of element 1
+  EXPECT_EQ(r.calendar.Label5[20].tag, "");                // a new copy of element 1
   EXPECT_EQ(r.calendar.Label5.count(), kDayCells);
   EXPECT_EQ(r.title(), "February, 2024");
   EXPECT_EQ(r.calendar.day, 29);
@@ -202,21 +197,22 @@ TEST(CalendarFormTest, ScrollBarsMoveWithTheKeyboardWithinTheirLimits) {
     const char* title;
   };
   const Step steps[] = {
-      {key::kRight, 0, "April, 1993"},     {key::kLeft, 0, "March, 1993"},
-      {key::kPageDown, 0, "June, 1993"},   {key::kPageUp, 0, "March, 1993"},
-      {key::kPageUp, 0, "January, 1993"},  {key::kLeft, 0, "January, 1993"},  // 1 is the least
-      {key::kEnd, 0, "December, 1993"},    {key::kRight, 0, "December, 1993"},
+      {key::kRight, 0, "April, 1993"},      {key::kLeft, 0, "March, 1993"},
+      {key::kPageDown, 0, "June, 1993"},    {key::kPageUp, 0, "March, 1993"},
+      {key::kPageUp, 0, "January, 1993"},   {key::kLeft, 0, "January, 1993"},  // 1 is the least
+      {key::kEnd, 0, "December, 1993"},     {key::kRight, 0, "December, 1993"},
       {'Y', shift::kAlt, "December, 1993"},  // "&Year" leads to the year bar
-      {key::kPageUp, 0, "December, 1983"}, {key::kRight, 0, "December, 1984"},
-      {key::kHome, 0, "December, 1753"},   {key::kLeft, 0, "December, 1753"},
-      {key::kEnd, 0, "December, 2077"},    {key::kPageDown, 0, "December, 2077"},
+      {key::kPageUp, 0, "December, 1983"},  {key::kRight, 0, "December, 1984"},
+      {key::kHome, 0, "December, 1753"},    {key::kLeft, 0, "December, 1753"},
+      {key::kEnd, 0, "December, 2077"},     {key::kPageDown, 0, "December, 2077"},
       {'M', shift::kAlt, "December, 2077"},  // "&Month" back to the month bar
       {key::kLeft, 0, "November, 2077"},
   };
   CalendarRun r;
   r.open();
   std::vector<std::string> seen;
-  for (const Step& s : steps) r.backend.key(s.key, s.shift).call([&] { seen.push_back(r.title()); });
+  for (const Step& s : steps)
+    r.backend.key(s.key, s.shift).call([&] { seen.push_back(r.title()); });
   r.run();
   ASSERT_EQ(seen.size(), std::size(steps));
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], steps[i].title) << "step " << i;
@@ -242,11 +238,16 @@ TEST(CalendarFormTest, ScrollBarsMoveWithTheMouse) {
   const Rect year = r.calendar.HScroll2->screenRect();
   std::vector<std::string> seen;
   auto look = [&] { seen.push_back(r.title()); };
-  r.backend.click(month.col + month.width - 1, month.row).call(look)  // the right arrow
-      .click(month.col, month.row).call(look)                         // the left arrow
-      .click(month.col + 1, month.row).call(look)                     // the track left of the thumb
-      .click(year.col, year.row).call(look)
-      .mouse(MouseAction::kWheelDown, year.col + 5, year.row).call(look);
+  r.backend.click(month.col + month.width - 1, month.row)
+      .call(look)  // the right arrow
+      .click(month.col, month.row)
+      .call(look)  // the left arrow
+      .click(month.col + 1, month.row)
+      .call(look)  // the track left of the thumb
+      .click(year.col, year.row)
+      .call(look)
+      .mouse(MouseAction::kWheelDown, year.col + 5, year.row)
+      .call(look);
   r.run();
   EXPECT_EQ(seen, (std::vector<std::string>{"April, 1993", "March, 1993", "January, 1993",
                                             "January, 1992", "January, 1993"}));
@@ -258,7 +259,8 @@ TEST(CalendarFormTest, AClickPicksADayAndABlankCellIgnoresIt) {
   int afterPick = 0, afterBlank = 0;
   r.clickDay(20).call([&] { afterPick = r.highlightedCell(); });
   r.clickOn(r.calendar.Label5[1]).call([&] { afterBlank = r.highlightedCell(); });  // blank
-  r.backend.doubleClick(r.calendar.Label5[37].screenRect().col, r.calendar.Label5[37].screenRect().row);
+  r.backend.doubleClick(r.calendar.Label5[37].screenRect().col,
+                        r.calendar.Label5[37].screenRect().row);
   r.run();
   EXPECT_EQ(afterPick, 21);
   EXPECT_EQ(afterBlank, 21);
@@ -297,7 +299,7 @@ TEST(CalendarFormTest, TheLastDayOfAMonthBecomesTheFirstOfAShorterOne) {
   r.run();
   EXPECT_EQ(r.title(), "February, 2025");
   EXPECT_EQ(r.calendar.day, 1);
-  EXPECT_EQ(r.highlightedCell(), 7);  // Saturday 1 February
+  EXPECT_EQ(r.highlightedCell(), 7);                   // Saturday 1 February
   EXPECT_EQ(r.gridRows()[4], "23 24 25 26 27 28   ");  // 28 days end in row 4
   EXPECT_EQ(r.gridRows()[5], std::string(20, ' '));
 }

@@ -22,7 +22,8 @@ inline std::string Trimmed(std::string s) {
 
 class DeskFixture {
  public:
-  explicit DeskFixture(int rows = 25) : backend(clock, 80, rows), tk(backend, clock), main(tk, "Main") {
+  explicit DeskFixture(int rows = 25)
+      : backend(clock, 80, rows), tk(backend, clock), main(tk, "Main") {
     if (rows != 25) tk.setScreenRows(rows);
     main.border = ui::Border::kNone;
     main.width = 80;

@@ -48,9 +48,9 @@ class AboutBoxFixture {
           // Inside the form's border; the panel fills the inner area. Each
           // line is centred, so the blanks around it are dropped.
           for (int row = 0; row < dlg.lblAboutText->height; ++row) {
-            std::string line = backend.regionText({s.formLeft + 1 + s.textLeft,
-                                                   s.formTop + 1 + s.textTop + row,
-                                                   dlg.lblAboutText->width, 1});
+            std::string line =
+                backend.regionText({s.formLeft + 1 + s.textLeft, s.formTop + 1 + s.textTop + row,
+                                    dlg.lblAboutText->width, 1});
             line.erase(0, line.find_first_not_of(' '));
             line.erase(line.find_last_not_of(' ') + 1);
             if (row > 0) s.textOnScreen += '\r';
@@ -108,20 +108,19 @@ TEST_P(AboutBoxSizeTest, PanelIsSizedAroundLogoAndText) {
   EXPECT_EQ(s.textOnScreen, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AboutBoxSizeTest,
-    ::testing::Values(
-        // 19 characters, one line: 19 + 16 + 8 wide, 7 + 5 high.
-        SizeCase{"StartUpText", "Quorvex Version 2.0", 1, 43, 12, 20},
-        // No logo: the text at column 1 + 0 + 3; lw + 8 by lh + 6.
-        SizeCase{"NoLogo", "Quorvex Version 2.0", 0, 27, 7, 4},
-        SizeCase{"LogoFlagTwoIsNoLogo", "Hello", 2, 13, 7, 4},
-        SizeCase{"NoLogoThreeLines", "a\rbbbbbb\rcc", 0, 14, 9, 4},
-        // With the logo, up to 7 lines stay 12 high; 8 lines are lh + 6.
-        SizeCase{"LogoSevenLines", Lines(7), 1, 6 + 24, 12, 20},
-        SizeCase{"LogoEightLines", Lines(8), 1, 6 + 24, 14, 20},
-        SizeCase{"LogoTenLines", Lines(10), 1, 7 + 24, 16, 20}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, AboutBoxSizeTest,
+                         ::testing::Values(
+                             // 19 characters, one line: 19 + 16 + 8 wide, 7 + 5 high.
+                             SizeCase{"StartUpText", "Quorvex Version 2.0", 1, 43, 12, 20},
+                             // No logo: the text at column 1 + 0 + 3; lw + 8 by lh + 6.
+                             SizeCase{"NoLogo", "Quorvex Version 2.0", 0, 27, 7, 4},
+                             SizeCase{"LogoFlagTwoIsNoLogo", "Hello", 2, 13, 7, 4},
+                             SizeCase{"NoLogoThreeLines", "a\rbbbbbb\rcc", 0, 14, 9, 4},
+                             // With the logo, up to 7 lines stay 12 high; 8 lines are lh + 6.
+                             SizeCase{"LogoSevenLines", Lines(7), 1, 6 + 24, 12, 20},
+                             SizeCase{"LogoEightLines", Lines(8), 1, 6 + 24, 14, 20},
+                             SizeCase{"LogoTenLines", Lines(10), 1, 7 + 24, 16, 20}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(AboutBoxTest, StartUpBoxIs45By14AndPlacedAboveTheMiddle) {
   AboutBoxFixture f;

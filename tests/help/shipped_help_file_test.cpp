@@ -34,42 +34,72 @@ constexpr std::size_t kSearchListWidth = 35;
 // main form's fields, of the monthly collection calculator, of its table
 // options and of the payoff planner.
 const std::vector<std::string> kTopicsAskedFor = {
-    "Contents",        "Navigational Keys",
-    "Using Help",      "Creditor",
-    "Debtor",          "Notes",
-    "Date",            "Receipt",
-    "Receipt Method",  "Beginning Balance",
-    "Interest Rate",   "Starting Date",
-    "Principal",       "Term In Years",
-    "Table Values - Principal", "Table Values - Rate",
+    "Contents",
+    "Navigational Keys",
+    "Using Help",
+    "Creditor",
+    "Debtor",
+    "Notes",
+    "Date",
+    "Receipt",
+    "Receipt Method",
+    "Beginning Balance",
+    "Interest Rate",
+    "Starting Date",
+    "Principal",
+    "Term In Years",
+    "Table Values - Principal",
+    "Table Values - Rate",
     "Payoff Plan",
 };
 
 // The topics "Contents" must lead to in one step: one for each part of the
 // program a new user has to find.
 const std::vector<std::string> kMainTopics = {
-    "What Quorvex Does",  "Getting Started",
-    "The Main Screen",    "Files And Start-up",
-    "Creditor",           "Debtor",
-    "Notes",              "Beginning Balance",
-    "Interest Rate",      "Starting Date",
-    "Receipt Ledger",     "Entering A Receipt",
-    "Receipt",            "Receipt Method",
-    "Date",               "Typing Amounts",
-    "Typing Dates",       "How Interest Is Worked Out",
-    "Worked Example",     "Account Totals",
-    "Storing Accounts",   "Moving And Finding",
-    "Buttons",            "Menus",
-    "Messages",           "Navigational Keys",
-    "Keys In A Terminal", "Printing",
-    "Account Statement",  "Monthly Collection Calculator",
-    "Principal",          "Term In Years",
-    "Monthly Collection Table", "Table Values",
-    "Table Values - Principal", "Table Values - Rate",
-    "Payoff Plan",        "Payoff Plan Example",
-    "Calculator",         "Calendar",
-    "Using Help",         "Help Search",
-    "Help History",       "Help Copy",
+    "What Quorvex Does",
+    "Getting Started",
+    "The Main Screen",
+    "Files And Start-up",
+    "Creditor",
+    "Debtor",
+    "Notes",
+    "Beginning Balance",
+    "Interest Rate",
+    "Starting Date",
+    "Receipt Ledger",
+    "Entering A Receipt",
+    "Receipt",
+    "Receipt Method",
+    "Date",
+    "Typing Amounts",
+    "Typing Dates",
+    "How Interest Is Worked Out",
+    "Worked Example",
+    "Account Totals",
+    "Storing Accounts",
+    "Moving And Finding",
+    "Buttons",
+    "Menus",
+    "Messages",
+    "Navigational Keys",
+    "Keys In A Terminal",
+    "Printing",
+    "Account Statement",
+    "Monthly Collection Calculator",
+    "Principal",
+    "Term In Years",
+    "Monthly Collection Table",
+    "Table Values",
+    "Table Values - Principal",
+    "Table Values - Rate",
+    "Payoff Plan",
+    "Payoff Plan Example",
+    "Calculator",
+    "Calendar",
+    "Using Help",
+    "Help Search",
+    "Help History",
+    "Help Copy",
 };
 
 struct Line {
@@ -146,8 +176,7 @@ void SplitLines(HelpFile& f) {
     }
   }
   if (!current.empty()) {
-    f.lineEndFaults.push_back("the last line, " + std::to_string(number) +
-                              ", has no line end");
+    f.lineEndFaults.push_back("the last line, " + std::to_string(number) + ", has no line end");
     f.lines.push_back({number, current});
   }
 }

@@ -15,8 +15,8 @@
 
 #include "book/account_texts.h"
 #include "help/help_hooks.h"
-#include "planner/planner.h"
 #include "plan/worked_example.h"
+#include "planner/planner.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"

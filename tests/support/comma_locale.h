@@ -17,8 +17,8 @@ namespace quorvex::testing {
 // there is none (the set-up script generates de_DE.UTF-8). The locale of the
 // process is left alone.
 inline std::string CommaLocale() {
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                           "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8", "de_DE", "fr_FR"}) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
+                           "it_IT.UTF-8", "es_ES.UTF-8", "de_DE", "fr_FR"}) {
     const locale_t loc = ::newlocale(LC_NUMERIC_MASK, name, locale_t{});
     if (loc == locale_t{}) continue;
     const bool comma = std::strcmp(::nl_langinfo_l(RADIXCHAR, loc), ",") == 0;

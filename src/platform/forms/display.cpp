@@ -1,11 +1,11 @@
 
 #include "platform/forms/display.h"
-#include "platform/forms/draw_util.h"
-#include "platform/forms/drawn_state.h"
-#include "platform/forms/toolkit_impl.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "platform/forms/draw_util.h"
+#include "platform/forms/drawn_state.h"
+#include "platform/forms/toolkit_impl.h"
 
 namespace quorvex::ui {
 
@@ -42,8 +42,8 @@ void Toolkit::Display::render(bool present) {
   const CursorState cur = cursor();
   const ViewNeeds n = small ? needs() : ViewNeeds{};
   const bool same = damage.empty() && cur.visible == shownCursor.visible &&
-                    cur.col == shownCursor.col && cur.row == shownCursor.row &&
-                    n == shownNeeds && termCols == shownTermCols && termRows == shownTermRows;
+                    cur.col == shownCursor.col && cur.row == shownCursor.row && n == shownNeeds &&
+                    termCols == shownTermCols && termRows == shownTermRows;
   if (same && !present && !presentDue) return;
   presentDue = false;
   shownCursor = cur;

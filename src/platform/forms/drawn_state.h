@@ -35,7 +35,7 @@ class DrawnState {
 
  private:
   template <class T>
-  static constexpr bool kSmall = (std::is_arithmetic_v<T> || std::is_enum_v<T>) && sizeof(T) <= 4;
+  static constexpr bool kSmall = (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&sizeof(T) <= 4;
   // Each word times an odd factor (a bijection), into a rotation of what came
   // before (a bijection too): a change of any one word always changes the
   // value, and the multiplies do not wait for each other.
@@ -58,10 +58,8 @@ class DrawnState {
     pairs(rest...);
   }
   template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-  void mix(const T& value) {
-    word(static_cast<std::uint64_t>(value));
-  }
+  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+  void mix(const T& value) { word(static_cast<std::uint64_t>(value)); }
   void mix(std::string_view text) {
     const std::size_t n = text.size();
     word(n);

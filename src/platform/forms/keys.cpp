@@ -48,8 +48,7 @@ bool Toolkit::Keys::formPhases(Form& f, int code, int shift, int ch) {
       return true;
     }
   }
-  if (code == key::kEscape && !alt && !ctrl && f.cancelButton &&
-      f.cancelButton->enabledInChain()) {
+  if (code == key::kEscape && !alt && !ctrl && f.cancelButton && f.cancelButton->enabledInChain()) {
     f.cancelButton->click();
     return true;
   }

@@ -18,9 +18,9 @@ int InsertPlace(const std::vector<std::string>& items, const std::string& item, 
     return *index;
   }
   if (!sorted) return n;
-  auto it = std::upper_bound(
-      items.begin(), items.end(), item,
-      [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
+  auto it =
+      std::upper_bound(items.begin(), items.end(), item,
+                       [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
   return static_cast<int>(it - items.begin());
 }
 

@@ -1,10 +1,10 @@
 
-#include "platform/forms/draw_util.h"
-#include "platform/forms/drawn_state.h"
 #include "platform/forms/menus.h"
-#include "platform/forms/toolkit_impl.h"
 #include <algorithm>
 #include <cctype>
+#include "platform/forms/draw_util.h"
+#include "platform/forms/drawn_state.h"
+#include "platform/forms/toolkit_impl.h"
 
 namespace quorvex::ui {
 

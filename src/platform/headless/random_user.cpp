@@ -12,27 +12,33 @@ namespace quorvex {
 namespace {
 
 constexpr int kSpecialKeys[] = {
-    key::kEnter,  key::kTab,    key::kEscape,   key::kBackspace, key::kDelete, key::kInsert,
-    key::kUp,     key::kDown,   key::kLeft,     key::kRight,     key::kHome,   key::kEnd,
+    key::kEnter,  key::kTab,      key::kEscape, key::kBackspace, key::kDelete, key::kInsert,
+    key::kUp,     key::kDown,     key::kLeft,   key::kRight,     key::kHome,   key::kEnd,
     key::kPageUp, key::kPageDown, key::kSpace,  key::kF1,        key::kF2,     key::kF3,
-    key::kF4,     key::kF5,     key::kF6,       key::kF7,        key::kF8,     key::kF9,
-    key::kF10,    key::kF11,    key::kF12};
+    key::kF4,     key::kF5,       key::kF6,     key::kF7,        key::kF8,     key::kF9,
+    key::kF10,    key::kF11,      key::kF12};
 
 // Terminal sizes worth trying: the usual ones, one row short, the larger
 // modes, and sizes far too small for anything.
-constexpr int kSizes[][2] = {{80, 25}, {80, 24}, {80, 43}, {80, 50}, {132, 60},
+constexpr int kSizes[][2] = {{80, 25},  {80, 24}, {80, 43}, {80, 50}, {132, 60},
                              {100, 30}, {79, 25}, {40, 12}, {20, 5},  {1, 1}};
 
 // The character a key sends, so that Enter, Tab, Esc and Backspace strokes
 // look as a terminal delivers them.
 int CharOfKey(int code) {
   switch (code) {
-    case key::kEnter: return '\r';
-    case key::kTab: return '\t';
-    case key::kEscape: return 27;
-    case key::kBackspace: return 8;
-    case key::kSpace: return ' ';
-    default: return 0;
+    case key::kEnter:
+      return '\r';
+    case key::kTab:
+      return '\t';
+    case key::kEscape:
+      return 27;
+    case key::kBackspace:
+      return 8;
+    case key::kSpace:
+      return ' ';
+    default:
+      return 0;
   }
 }
 
@@ -57,7 +63,8 @@ void CollectShown(const ui::Container& c, std::vector<const ui::Control*>& out) 
   for (const auto& child : c.children()) {
     if (!child->visible || !child->enabled) continue;
     out.push_back(child.get());
-    if (const auto* inner = dynamic_cast<const ui::Container*>(child.get())) CollectShown(*inner, out);
+    if (const auto* inner = dynamic_cast<const ui::Container*>(child.get()))
+      CollectShown(*inner, out);
   }
 }
 
@@ -117,9 +124,8 @@ std::string RandomUser::randomText(int maxLength) {
 }
 
 int RandomUser::randomShift() {
-  static constexpr int kShifts[] = {0,           0,           0,           0,
-                                    0,           shift::kShift, shift::kCtrl, shift::kAlt,
-                                    shift::kShift | shift::kCtrl};
+  static constexpr int kShifts[] = {
+      0, 0, 0, 0, 0, shift::kShift, shift::kCtrl, shift::kAlt, shift::kShift | shift::kCtrl};
   return kShifts[pick(static_cast<int>(std::size(kShifts)))];
 }
 
@@ -159,15 +165,24 @@ void RandomUser::accessKey() {
 
 void RandomUser::keyDownAndUpApart() {
   // F1 most of all: its help is shown on the key's release.
-  const int code = pick(2) ? key::kF1 : kSpecialKeys[pick(static_cast<int>(std::size(kSpecialKeys)))];
+  const int code =
+      pick(2) ? key::kF1 : kSpecialKeys[pick(static_cast<int>(std::size(kSpecialKeys)))];
   const int sh = pick(4) == 0 ? randomShift() : 0;
   script_.keyDown(code, sh);
   for (int n = pick(3); n > 0; --n) {
     switch (pick(4)) {
-      case 0: typeChar(); break;
-      case 1: pressKey(); break;
-      case 2: clickControl(); break;
-      default: script_.advance(std::chrono::milliseconds(pick(2000))); break;
+      case 0:
+        typeChar();
+        break;
+      case 1:
+        pressKey();
+        break;
+      case 2:
+        clickControl();
+        break;
+      default:
+        script_.advance(std::chrono::milliseconds(pick(2000)));
+        break;
     }
   }
   if (pick(10) != 0) script_.keyUp(code, sh);  // now and then a key up is never seen

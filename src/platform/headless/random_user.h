@@ -37,10 +37,9 @@ class RandomUser {
     int midnightsPerMille = 1;
   };
 
-  RandomUser(std::uint32_t seed, ui::Toolkit& toolkit, HeadlessBackend& script,
-             ManualClock& clock, Options options);
-  RandomUser(std::uint32_t seed, ui::Toolkit& toolkit, HeadlessBackend& script,
-             ManualClock& clock)
+  RandomUser(std::uint32_t seed, ui::Toolkit& toolkit, HeadlessBackend& script, ManualClock& clock,
+             Options options);
+  RandomUser(std::uint32_t seed, ui::Toolkit& toolkit, HeadlessBackend& script, ManualClock& clock)
       : RandomUser(seed, toolkit, script, clock, Options{}) {}
 
   // Queues the events of one random step.

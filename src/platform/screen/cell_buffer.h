@@ -19,9 +19,22 @@ namespace quorvex {
 
 // The 16 text-mode colours.
 enum TextColor : std::uint8_t {
-  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kWhite = 7,
-  kGray = 8, kBrightBlue = 9, kBrightGreen = 10, kBrightCyan = 11, kBrightRed = 12,
-  kBrightMagenta = 13, kYellow = 14, kBrightWhite = 15,
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kWhite = 7,
+  kGray = 8,
+  kBrightBlue = 9,
+  kBrightGreen = 10,
+  kBrightCyan = 11,
+  kBrightRed = 12,
+  kBrightMagenta = 13,
+  kYellow = 14,
+  kBrightWhite = 15,
 };
 
 struct Cell {
@@ -38,7 +51,9 @@ struct Cell {
 struct Rect {
   int col = 0, row = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
-  bool contains(int c, int r) const { return c >= col && c < col + width && r >= row && r < row + height; }
+  bool contains(int c, int r) const {
+    return c >= col && c < col + width && r >= row && r < row + height;
+  }
   Rect intersect(const Rect& o) const {
     const int c0 = col > o.col ? col : o.col, r0 = row > o.row ? row : o.row;
     const int c1 = col + width < o.col + o.width ? col + width : o.col + o.width;
@@ -62,7 +77,9 @@ class CellBuffer {
   // Resizes and clears to `fill`.
   void resize(int cols, int rows, Cell fill = {});
   void clear(Cell fill = {});
-  const Cell& at(int col, int row) const { return cells_[static_cast<std::size_t>(row) * cols_ + col]; }
+  const Cell& at(int col, int row) const {
+    return cells_[static_cast<std::size_t>(row) * cols_ + col];
+  }
   Cell& at(int col, int row) { return cells_[static_cast<std::size_t>(row) * cols_ + col]; }
   // The bytes of one row, as stored (code page 437).
   std::string rowBytes(int row) const;

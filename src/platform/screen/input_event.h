@@ -13,12 +13,11 @@
 namespace quorvex {
 
 namespace key {
-inline constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kShift = 16, kControl = 17,
-                     kAlt = 18, kEscape = 27, kSpace = 32, kPageUp = 33, kPageDown = 34,
-                     kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
-                     kInsert = 45, kDelete = 46, kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115,
-                     kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119, kF9 = 120, kF10 = 121,
-                     kF11 = 122, kF12 = 123;
+inline constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kShift = 16, kControl = 17, kAlt = 18,
+                     kEscape = 27, kSpace = 32, kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36,
+                     kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kInsert = 45, kDelete = 46,
+                     kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF5 = 116, kF6 = 117, kF7 = 118,
+                     kF8 = 119, kF9 = 120, kF10 = 121, kF11 = 122, kF12 = 123;
 // Letters 'A'..'Z' are 65..90 and digits '0'..'9' are 48..57, whatever the shift state.
 }  // namespace key
 
@@ -40,13 +39,13 @@ struct InputEvent {
     kCall,      // headless only: run `call` (a test's look at the screen)
   };
   Kind kind = Kind::kKey;
-  int key = 0;        // key code (kKey, kKeyDown, kKeyUp)
-  int shift = 0;      // shift::kShift | kCtrl | kAlt
-  int ch = 0;         // code page 437 character, 0 for none (kKey, kKeyPress)
+  int key = 0;          // key code (kKey, kKeyDown, kKeyUp)
+  int shift = 0;        // shift::kShift | kCtrl | kAlt
+  int ch = 0;           // code page 437 character, 0 for none (kKey, kKeyPress)
   bool pasted = false;  // came in a bracketed paste: a line end must not click a button
   MouseAction mouse = MouseAction::kPress;
-  int button = 1;     // 1 left, 2 right, 4 middle
-  int col = 0, row = 0;  // cell of the program's screen (kMouse)
+  int button = 1;              // 1 left, 2 right, 4 middle
+  int col = 0, row = 0;        // cell of the program's screen (kMouse)
   std::function<void()> call;  // kCall
 
   static InputEvent Key(int code, int shiftState = 0, int character = 0) {
@@ -57,7 +56,8 @@ struct InputEvent {
     e.ch = character;
     return e;
   }
-  static InputEvent Mouse(MouseAction action, int col, int row, int button = 1, int shiftState = 0) {
+  static InputEvent Mouse(MouseAction action, int col, int row, int button = 1,
+                          int shiftState = 0) {
     InputEvent e;
     e.kind = Kind::kMouse;
     e.mouse = action;

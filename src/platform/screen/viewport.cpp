@@ -57,12 +57,10 @@ Viewport ChooseViewport(int screenCols, int screenRows, int termCols, int termRo
   const std::array<Rect, 4> wanted =
       v.notice ? std::array<Rect, 4>{caret, needs.focus, needs.active, controls}
                : std::array<Rect, 4>{controls, caret, needs.focus, needs.active};
-  const Placement across =
-      Place(screenCols, termCols, wanted, Axis::kAcross,
-            previous ? std::optional<int>(previous->shown.col) : std::nullopt);
-  const Placement down =
-      Place(screenRows, termRows - (v.notice ? 1 : 0), wanted, Axis::kDown,
-            previous ? std::optional<int>(previous->shown.row) : std::nullopt);
+  const Placement across = Place(screenCols, termCols, wanted, Axis::kAcross,
+                                 previous ? std::optional<int>(previous->shown.col) : std::nullopt);
+  const Placement down = Place(screenRows, termRows - (v.notice ? 1 : 0), wanted, Axis::kDown,
+                               previous ? std::optional<int>(previous->shown.row) : std::nullopt);
   v.shown = {across.offset, down.offset, across.length, down.length};
   v.termCol = across.at;
   v.termRow = down.at;

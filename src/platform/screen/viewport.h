@@ -43,9 +43,9 @@ struct ViewNeeds {
 };
 
 struct Viewport {
-  Rect shown;                  // the part of the screen that is shown
+  Rect shown;                    // the part of the screen that is shown
   int termCol = 0, termRow = 0;  // the terminal cell that shows its top left
-  bool notice = false;         // the terminal's last row holds the size notice
+  bool notice = false;           // the terminal's last row holds the size notice
   bool operator==(const Viewport&) const = default;
 };
 

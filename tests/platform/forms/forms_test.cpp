@@ -264,8 +264,8 @@ TEST_F(MinimizeTest, AMinimizedFormInFrontHidesNothingOutsideItsStrip) {
 
 TEST_F(MinimizeTest, StripsThatFillTheBottomRowGoOnInTheRowAbove) {
   std::vector<std::unique_ptr<Form>> forms;
-  for (const char* name : {"First window", "Second window", "Third window", "Fourth window",
-                           "Fifth window"}) {
+  for (const char* name :
+       {"First window", "Second window", "Third window", "Fourth window", "Fifth window"}) {
     forms.push_back(std::make_unique<Form>(tk, name));
     window(*forms.back(), 2, 2, name);
     forms.back()->windowState = WindowState::kMinimized;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
 #include "errors/errors.h"
+#include "headless_fixture.h"
 
 namespace quorvex::ui {
 namespace {
@@ -215,9 +215,9 @@ TEST_F(ComboTest, ClosingTheListKeepsATextThatNoItemStartsWith) {
     const char* typed;   // typed while it is open
     int closeKey;
   };
-  for (const Case& k : {Case{"2.5", "", key::kEnter}, Case{"2.5", "", key::kTab},
-                        Case{"2.5", "", key::kF4}, Case{"", "2.5", key::kEnter},
-                        Case{"", "2.5", key::kTab}}) {
+  for (const Case& k :
+       {Case{"2.5", "", key::kEnter}, Case{"2.5", "", key::kTab}, Case{"2.5", "", key::kF4},
+        Case{"", "2.5", key::kEnter}, Case{"", "2.5", key::kTab}}) {
     SCOPED_TRACE(std::string(k.before) + " + " + k.typed + " + " + std::to_string(k.closeKey));
     term.setText(k.before);
     term.setFocus();

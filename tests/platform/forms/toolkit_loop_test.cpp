@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "headless_fixture.h"
 #include "errors/errors.h"
+#include "headless_fixture.h"
 
 namespace quorvex::ui {
 namespace {

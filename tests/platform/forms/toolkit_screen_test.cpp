@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "headless_fixture.h"
 #include "errors/errors.h"
+#include "headless_fixture.h"
 
 namespace quorvex::ui {
 namespace {

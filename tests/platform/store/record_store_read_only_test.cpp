@@ -38,7 +38,9 @@ TEST(RecordStoreReadOnly, ReadsInKeyOrderAndRefusesEveryWrite) {
   EXPECT_EQ(ErrorOf([&] { s.createIndex("ByCity", true, {"City"}); }), kErrPermissionDenied);
   EXPECT_EQ(ReadBytes(file), before);
   EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"book.db"});
-  EXPECT_EQ(ErrorOf([&] { RecordStore(dir / "none.db", "Sample", SampleColumns(), OpenMode::kReadOnly); }),
+  EXPECT_EQ(ErrorOf([&] {
+              RecordStore(dir / "none.db", "Sample", SampleColumns(), OpenMode::kReadOnly);
+            }),
             kErrFileNotFound);
   EXPECT_EQ(ErrorOf([&] { RecordStore(file, "Other", SampleColumns(), OpenMode::kReadOnly); }),
             kErrTableNotFound);
@@ -81,7 +83,9 @@ TEST(RecordStoreReadOnly, StaleKeysAreRebuiltInMemoryOnly) {
   TempDir dir;
   const auto file = dir / "book.db";
   MakeSampleFile(file, {SampleRecord("Carol"), SampleRecord("Bob")});
-  ExecSql(file, "UPDATE Sample SET Name='Alan' WHERE Name='Carol'; INSERT INTO Sample(Name) VALUES('Zed')");
+  ExecSql(
+      file,
+      "UPDATE Sample SET Name='Alan' WHERE Name='Carol'; INSERT INTO Sample(Name) VALUES('Zed')");
   const std::string before = ReadBytes(file);
   RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
   s.setCurrentIndex("ByName");
@@ -153,8 +157,9 @@ TEST(RecordStoreReadOnly, VerifyFindsKeysThatDoNotMatchAndAWrongCount) {
     EXPECT_FALSE(v.keysOutOfDate);
   }
   // The key tables have no triggers: these edits go unnoticed by an open.
-  ExecSql(file, "DELETE FROM QvxKeys1 WHERE rid=1; UPDATE QvxKeys1 SET k1=x'01' WHERE rid=2;"
-             "INSERT INTO QvxKeys1 VALUES(x'02', x'', x'', 9); UPDATE QvxTable SET record_count=7");
+  ExecSql(file,
+          "DELETE FROM QvxKeys1 WHERE rid=1; UPDATE QvxKeys1 SET k1=x'01' WHERE rid=2;"
+          "INSERT INTO QvxKeys1 VALUES(x'02', x'', x'', 9); UPDATE QvxTable SET record_count=7");
   RecordStore s(file, "Sample", SampleColumns(), OpenMode::kReadOnly);
   EXPECT_EQ(s.verify().damage,
             (std::vector<std::string>{"the record count says 7, table Sample holds 3 records",

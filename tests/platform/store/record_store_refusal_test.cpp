@@ -26,9 +26,10 @@ TEST(RecordStoreRefusal, AFailedKeyRebuildAtOpenLeavesTheFileAsItWas) {
   testing::MakeSampleFile(file, {SampleRecord("Baker"), SampleRecord("Adams")});
   // Rows changed behind the store's back, and a key table that refuses
   // every new key, as a damaged file refuses its rows.
-  testing::ExecSql(file,
-         "UPDATE Sample SET Name='Clark' WHERE Name='Adams';"
-         "CREATE TRIGGER Refuse BEFORE INSERT ON QvxKeys1 BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  testing::ExecSql(
+      file,
+      "UPDATE Sample SET Name='Clark' WHERE Name='Adams';"
+      "CREATE TRIGGER Refuse BEFORE INSERT ON QvxKeys1 BEGIN SELECT RAISE(ABORT, 'no'); END;");
   const std::string before = testing::ReadBytes(file);
 
   EXPECT_THROW(RecordStore(file, "Sample", SampleColumns()), RuntimeError);

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,8 +33,7 @@ class TempDir {
  public:
   explicit TempDir(std::filesystem::path root = {}) {
     const char* base = std::getenv("QUORVEX_TEST_TMP");
-    if (root.empty())
-      root = base && *base ? base : std::filesystem::temp_directory_path();
+    if (root.empty()) root = base && *base ? base : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(root);
     std::string pattern = (root / "store-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -166,9 +165,9 @@ inline constexpr uid_t kNobody = 65534;
 class SharedTempDir : public TempDir {
  public:
   SharedTempDir() : TempDir(::geteuid() == 0 ? std::filesystem::temp_directory_path() : "") {
-    std::filesystem::permissions(path(), std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
   }
 };
 

@@ -34,7 +34,10 @@ const StyleCase kCases[] = {
     {"Sixteen_BrightBlueOnRed", ColorMode::kColor16, kBrightBlue, kRed, {12, 1}},
     {"Sixteen_BrownOnCyan", ColorMode::kColor16, kBrown, kCyan, {3, 6}},
     {"Sixteen_BlackOnGray", ColorMode::kColor16, kBlack, kGray, {0, 8}},
-    {"Sixteen_BrightWhiteOnBrightMagenta", ColorMode::kColor16, kBrightWhite, kBrightMagenta,
+    {"Sixteen_BrightWhiteOnBrightMagenta",
+     ColorMode::kColor16,
+     kBrightWhite,
+     kBrightMagenta,
      {15, 13}},
     {"Eight_YellowIsBoldBrown", ColorMode::kColor8, kYellow, kBlue, {3, 4, true}},
     {"Eight_GrayTextIsBoldBlack", ColorMode::kColor8, kGray, kBlue, {0, 4, true}},
@@ -45,9 +48,15 @@ const StyleCase kCases[] = {
     {"Mono_LightOnDarkIsPlain", ColorMode::kMonochrome, kWhite, kBlue, {-1, -1}},
     {"Mono_BrightOnDarkIsBold", ColorMode::kMonochrome, kYellow, kBlue, {-1, -1, true}},
     {"Mono_BrightWhiteIsBold", ColorMode::kMonochrome, kBrightWhite, kBlack, {-1, -1, true}},
-    {"Mono_DarkGrayIsDim", ColorMode::kMonochrome, kGray, kBlack,
+    {"Mono_DarkGrayIsDim",
+     ColorMode::kMonochrome,
+     kGray,
+     kBlack,
      {-1, -1, false, false, false, true}},
-    {"Mono_DarkGrayOnLightIsDimReverse", ColorMode::kMonochrome, kGray, kWhite,
+    {"Mono_DarkGrayOnLightIsDimReverse",
+     ColorMode::kMonochrome,
+     kGray,
+     kWhite,
      {-1, -1, false, true, false, true}},
     {"Mono_DarkOnLightIsReverse", ColorMode::kMonochrome, kBlack, kWhite, {-1, -1, false, true}},
     {"Mono_BlueOnCyanIsReverse", ColorMode::kMonochrome, kBlue, kCyan, {-1, -1, false, true}},
@@ -62,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, CellStyleCase, ::testing::ValuesIn(kCases),
 TEST(CellStyle, EightColourModeNeverUsesABrightColour) {
   for (int fg = 0; fg < 16; ++fg) {
     for (int bg = 0; bg < 16; ++bg) {
-      const auto s = StyleOf(static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg),
-                             ColorMode::kColor8);
+      const auto s =
+          StyleOf(static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), ColorMode::kColor8);
       EXPECT_LT(s.fg, 8);
       EXPECT_LT(s.bg, 8);
       EXPECT_EQ(s.bold, fg >= 8) << fg << " on " << bg;
