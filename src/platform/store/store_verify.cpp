@@ -2,9 +2,10 @@
 // finding by finding, without changing anything.
 //
 // After SQLite's own check, one walk reads the records in rowid order and
-// every key table beside them in the same order (through its rid index):
-// the record count, every key against its record, and the caller's check of
-// each record, so that each table is read once. The places of the records
+// every key table and the revisions beside them in the same order (a key
+// table through its rid index): the record count, every key against its
+// record, every record's revision, and the caller's check of each record,
+// so that each table is read once. The places of the records
 // the check found something in come from the current index's key table.
 #include <algorithm>
 #include <climits>
@@ -119,6 +120,40 @@ Verification RecordStore::Impl::verify(const RecordCheck& check) {
   for (KeyWalk& w : walks)
     if (!w.failed) nextKey(w);
 
+  // The revisions (a file of version 2 on), read beside the records in the
+  // same order: those of no record, the records without one, and those that
+  // are no count.
+  struct {
+    Stmt rows;
+    bool have = false;
+    std::optional<std::string> failed;
+    std::int64_t orphans = 0, missing = 0, bad = 0;
+  } revs;
+  const bool checkRevisions = checkStore && revisions && !v.keysOutOfDate;
+  auto nextRevision = [&] {
+    try {
+      revs.have = step(revs.rows.get(), "read revisions");
+      if (revs.have && sqlite3_column_int(revs.rows.get(), 1) == 0) ++revs.bad;
+    } catch (const RuntimeError& e) {
+      if (e.code() != kErrDatabaseNeedsRepair) throw;
+      revs.failed = sqlite3_errmsg(db);
+      revs.have = false;
+    }
+  };
+  if (checkRevisions) {
+    try {
+      revs.rows = prepare(
+          "SELECT rid, typeof(rev)='integer' AND rev>=1 FROM main.QvxRevisions WHERE tbl=?1"
+          " ORDER BY rid");
+      BindText(revs.rows.get(), 1, table);
+      nextRevision();
+    } catch (const RuntimeError& e) {
+      if (e.code() != kErrDatabaseNeedsRepair) throw;
+      revs.failed = sqlite3_errmsg(db);
+    }
+  }
+  auto revisionRid = [&] { return sqlite3_column_int64(revs.rows.get(), 0); };
+
   std::vector<std::string> names;
   for (const Column& c : columns) names.push_back(Quote(c.name));
   std::vector<char> record(recordSize);
@@ -152,8 +187,16 @@ Verification RecordStore::Impl::verify(const RecordCheck& check) {
                           ", which is not in the table");
         nextKey(w);
       }
+    while (revs.have && revisionRid() < rowId) {
+      ++revs.orphans;
+      nextRevision();
+    }
     if (!haveRow) break;
     ++held;
+    if (revs.have && revisionRid() == rowId)
+      nextRevision();
+    else if (checkRevisions && !revs.failed)
+      ++revs.missing;
     rowToRecord(r, 1, record);
     for (KeyWalk& w : walks) {
       if (w.failed) continue;
@@ -187,27 +230,20 @@ Verification RecordStore::Impl::verify(const RecordCheck& check) {
       v.damage.push_back("the record count says " + std::to_string(*counted) + ", table " + table +
                          " holds " + std::to_string(held) + " records");
     }
-    if (revisions && !v.keysOutOfDate)
-      attempt("the revisions cannot be read", [&] {
-        const std::string tbl = "'" + table + "'";
-        const std::int64_t orphans =
-            queryInt("SELECT count(*) FROM main.QvxRevisions WHERE tbl=" + tbl +
-                     " AND rid NOT IN (SELECT rowid FROM main." + Quote(table) + ")");
-        if (orphans > 0)
-          v.damage.push_back(std::to_string(orphans) + " revisions of records not in table " +
-                             table);
-        const std::int64_t missing = queryInt(
-            "SELECT count(*) FROM main." + Quote(table) +
-            " WHERE rowid NOT IN (SELECT rid FROM main.QvxRevisions WHERE tbl=" + tbl + ")");
-        if (missing > 0)
-          v.damage.push_back(std::to_string(missing) + " records of table " + table +
-                             " have no revision");
-        const std::int64_t bad =
-            queryInt("SELECT count(*) FROM main.QvxRevisions WHERE tbl=" + tbl +
-                     " AND (typeof(rev)<>'integer' OR rev<1)");
-        if (bad > 0) v.damage.push_back(std::to_string(bad) + " revisions are not a count");
-      });
+    if (checkRevisions && (revs.failed || rowsFailed)) {
+      v.damage.push_back("the revisions cannot be read: " +
+                         (revs.failed ? *revs.failed : *rowsFailed));
+    } else if (checkRevisions) {
+      if (revs.orphans > 0)
+        v.damage.push_back(std::to_string(revs.orphans) + " revisions of records not in table " +
+                           table);
+      if (revs.missing > 0)
+        v.damage.push_back(std::to_string(revs.missing) + " records of table " + table +
+                           " have no revision");
+      if (revs.bad > 0) v.damage.push_back(std::to_string(revs.bad) + " revisions are not a count");
+    }
   }
+  revs.rows.reset();
   for (KeyWalk& w : walks) v.damage.insert(v.damage.end(), w.lines.begin(), w.lines.end());
   walks.clear();
   if (check) placeFindings(v, seen, std::move(found), rowsFailed.has_value());
