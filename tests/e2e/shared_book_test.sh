@@ -13,6 +13,8 @@ need sqlite3 sqlite3
 BOOK="$WORK/book"
 mkdir "$BOOK"
 field() { sqlite3 "$BOOK/QUORVEX.MDB" "select $1 from People"; }
+# A field's stored value, read anew at every poll.
+field_is() { [[ "$(field "$1")" == "$2" ]]; }
 
 start 25 "$BOOK"
 wait_for "Quorvex Version 2.0"
@@ -34,7 +36,7 @@ SESSION=$A
 keys M-a
 typed "Alpha"
 keys M-u
-until_ok "A's name in the book" test "$(field CusName)" == Alpha
+until_ok "A's name in the book" field_is CusName Alpha
 
 SESSION=$B
 keys M-b
