@@ -23,6 +23,7 @@
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"
+#include "support/control_name.h"
 #include "support/help_file.h"
 #include "support/test_files.h"
 
@@ -139,8 +140,7 @@ class Session {
   std::string FocusName() const {
     const ui::Control* c = p_->vemo.form.activeControl();
     if (!c || tk_.activeForm() != &p_->vemo.form) return "";
-    if (c->index() >= 0) return c->name() + "(" + std::to_string(c->index()) + ")";
-    return c->name();
+    return ControlName(*c);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/test_accounts.h"
+#include "common/trim_blanks.h"
 #include "platform/store/store_test_support.h"
 
 namespace quorvex {
@@ -17,13 +18,6 @@ namespace {
 using C = AccountColumn;
 using testing::Account;
 using testing::WorkedExample;
-
-// A field's text without its padding blanks (amounts are right-aligned).
-std::string Trimmed(const std::string& s) {
-  const std::size_t from = s.find_first_not_of(' ');
-  if (from == std::string::npos) return "";
-  return s.substr(from, s.find_last_not_of(' ') - from + 1);
-}
 
 std::vector<std::string> Names(const std::vector<MergeField>& fields) {
   std::vector<std::string> out;
@@ -137,12 +131,12 @@ TEST(MergeAccounts, FieldByFieldWithTheLoadedAccountAsTheBase) {
     c.theirs(theirs);
     const AccountMerge m = MergeAccounts(base, mine, theirs);
     EXPECT_EQ(Names(m.conflicts), c.conflicts);
-    EXPECT_EQ(Trimmed(m.keepingMine.get(C::CusName)), c.cusName);
-    EXPECT_EQ(Trimmed(m.keepingMine.get(C::DebtorName)), c.debtorName);
-    EXPECT_EQ(Trimmed(m.keepingMine.getSlot(C::Payment, 0)), c.receipt1);
-    EXPECT_EQ(Trimmed(m.keepingMine.getSlot(C::Payment, 1)), c.receipt2);
-    EXPECT_EQ(Trimmed(m.takingTheirs.get(C::CusName)), c.theirCusName);
-    EXPECT_EQ(Trimmed(m.takingTheirs.getSlot(C::Payment, 0)), c.theirReceipt1);
+    EXPECT_EQ(TrimBlanks(m.keepingMine.get(C::CusName)), c.cusName);
+    EXPECT_EQ(TrimBlanks(m.keepingMine.get(C::DebtorName)), c.debtorName);
+    EXPECT_EQ(TrimBlanks(m.keepingMine.getSlot(C::Payment, 0)), c.receipt1);
+    EXPECT_EQ(TrimBlanks(m.keepingMine.getSlot(C::Payment, 1)), c.receipt2);
+    EXPECT_EQ(TrimBlanks(m.takingTheirs.get(C::CusName)), c.theirCusName);
+    EXPECT_EQ(TrimBlanks(m.takingTheirs.getSlot(C::Payment, 0)), c.theirReceipt1);
   }
 }
 
@@ -161,7 +155,7 @@ TEST(MergeAccounts, TheTotalsAreWorkedOutAgainFromTheMergedReceipts) {
   // conflict of the balance captions both sides computed.
   EXPECT_EQ(m.keepingMine.get(C::CurrentBal), mine.get(C::CurrentBal));
   EXPECT_NE(m.keepingMine.get(C::CurrentBal), base.get(C::CurrentBal));
-  EXPECT_EQ(Trimmed(m.keepingMine.getSlot(C::CkNum, 0)), "1234");
+  EXPECT_EQ(TrimBlanks(m.keepingMine.getSlot(C::CkNum, 0)), "1234");
 }
 
 // ---- Two books on one file ---------------------------------------------------------
@@ -202,8 +196,8 @@ TEST(StoreAccount, DisjointChangesOfTwoCopiesAreBothStored) {
       TwoCopies::Edited(t.b, [](AccountRecord& r) { r.set(C::StartBalance, "2000.00"); }));
   EXPECT_EQ(second.outcome, StoreOutcome::kMerged);
   const AccountRecord held = t.stored("Alpha");
-  EXPECT_EQ(Trimmed(held.get(C::DebtorName)), "New Debtor");
-  EXPECT_EQ(Trimmed(held.get(C::StartBalance)), "2000.00");
+  EXPECT_EQ(TrimBlanks(held.get(C::DebtorName)), "New Debtor");
+  EXPECT_EQ(TrimBlanks(held.get(C::StartBalance)), "2000.00");
   // What B shows now is what the book holds, at its new revision.
   EXPECT_EQ(t.b.RecordBuffer.get(C::DebtorName), held.get(C::DebtorName));
   EXPECT_EQ(t.b.LoadedRevision, t.b.table->revision());
@@ -229,7 +223,7 @@ TEST(StoreAccount, AConflictStoresNothingUntilTheChoiceIsStored) {
     const AccountRecord& chosen = keepMine ? r.merge.keepingMine : r.merge.takingTheirs;
     EXPECT_EQ(StoreAccount(t.b, t.b.Loaded, r.theirRevision, chosen).outcome,
               StoreOutcome::kStored);
-    EXPECT_EQ(Trimmed(t.stored("Alpha").getSlot(C::Payment, 0)), keepMine ? "160.00" : "150.00");
+    EXPECT_EQ(TrimBlanks(t.stored("Alpha").getSlot(C::Payment, 0)), keepMine ? "160.00" : "150.00");
   }
 }
 

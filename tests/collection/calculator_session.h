@@ -16,6 +16,7 @@
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"
+#include "support/control_name.h"
 
 namespace quorvex::testing {
 
@@ -70,8 +71,7 @@ struct CalculatorSession {
   }
   std::string focusName() const {
     const ui::Control* f = tk.activeControl();
-    if (f == nullptr) return "(none)";
-    return f->index() < 0 ? f->name() : f->name() + "(" + std::to_string(f->index()) + ")";
+    return f == nullptr ? "(none)" : ControlName(*f);
   }
 
   ManualClock clock;

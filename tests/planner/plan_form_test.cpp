@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "book/term_messages.h"
+#include "common/trim_blanks.h"
 #include "planner/plan_print.h"
 #include "planner/planner_session.h"
 
@@ -191,7 +192,7 @@ TEST(PlanFormTest, WhatCannotBePlannedIsToldAndTheFieldGetsTheFocus) {
     });
     s.run();
     EXPECT_TRUE(boxShown);
-    EXPECT_EQ(PlannerSession::Trimmed(summary), PlannerSession::Trimmed(c.message));
+    EXPECT_EQ(TrimBlanks(summary), TrimBlanks(c.message));
     EXPECT_EQ(focus, c.focus);
     EXPECT_EQ(rows[0], "");
   }
@@ -245,8 +246,8 @@ TEST(PlanFormTest, TheFieldsTakeWhatTheyShouldAndEnterWalksThem) {
             (std::vector<std::string>{"Regular", "Every(0)", "First", "Within", "By", "ExtraAmount",
                                       "ExtraDate", "Balance", "Since", "Rate", "Regular"}));
   EXPECT_EQ(bellsAfter - bellsBefore, 2);
-  EXPECT_EQ(PlannerSession::Trimmed(regular), "12.50");
-  EXPECT_EQ(PlannerSession::Trimmed(within), "36");
+  EXPECT_EQ(TrimBlanks(regular), "12.50");
+  EXPECT_EQ(TrimBlanks(within), "36");
   EXPECT_EQ(by, "03-01-1995");
 }
 

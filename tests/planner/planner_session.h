@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "book/account_texts.h"
+#include "common/trim_blanks.h"
 #include "help/help_hooks.h"
 #include "plan/worked_example.h"
 #include "planner/planner.h"
 #include "platform/forms/toolkit.h"
 #include "platform/headless/headless.h"
 #include "platform/screen/input_event.h"
+#include "support/control_name.h"
 #include "support/help_file.h"
 #include "support/test_files.h"
 
@@ -78,17 +80,10 @@ struct PlannerSession {
   }
   std::string focusName() const {
     const ui::Control* f = tk.activeControl();
-    if (f == nullptr) return "(none)";
-    return f->index() < 0 ? f->name() : f->name() + "(" + std::to_string(f->index()) + ")";
-  }
-  // The text of a field as the screen shows it, trimmed.
-  static std::string Trimmed(std::string s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return f == nullptr ? "(none)" : ControlName(*f);
   }
   std::string shown(const ui::TextBox& box) const {
-    return Trimmed(backend.regionText(box.screenRect()));
+    return TrimBlanks(backend.regionText(box.screenRect()));
   }
 
   ManualClock clock;
