@@ -174,7 +174,7 @@ struct Book {
     floor.reset();
     book.table.reset();
   }
-  RecordStore& table() { return *book.table; }
+  store::RecordTable& table() { return *book.table; }
 };
 
 Book& BookOf(int size) {
@@ -188,7 +188,7 @@ Book& Big() { return BookOf(0); }
 // --- moves and seek ---------------------------------------------------------------
 
 void BM_Next_Store(benchmark::State& state) {
-  RecordStore& t = Big().table();
+  store::RecordTable& t = Big().table();
   t.moveFirst();
   for (auto _ : state) {
     t.moveNext();
@@ -206,7 +206,7 @@ void BM_Next_Floor(benchmark::State& state) {
 BENCHMARK(BM_Next_Floor);
 
 void BM_Previous_Store(benchmark::State& state) {
-  RecordStore& t = Big().table();
+  store::RecordTable& t = Big().table();
   t.moveLast();
   for (auto _ : state) {
     t.movePrevious();
@@ -248,7 +248,7 @@ BENCHMARK(BM_Seek_Floor);
 // A move and the read of the record it found, as the main form shows an account.
 void BM_NextAndRetrieve_Store(benchmark::State& state) {
   Book& b = Big();
-  RecordStore& t = b.table();
+  store::RecordTable& t = b.table();
   t.moveFirst();
   for (auto _ : state) {
     t.moveNext();
@@ -280,7 +280,7 @@ BENCHMARK(BM_NextAndRetrieve_Floor);
 // --- record count -----------------------------------------------------------------
 
 void BM_RecordCount_Store(benchmark::State& state) {
-  RecordStore& t = BookOf(static_cast<int>(state.range(0))).table();
+  store::RecordTable& t = BookOf(static_cast<int>(state.range(0))).table();
   for (auto _ : state) benchmark::DoNotOptimize(t.recordCount());
   state.counters["records"] = t.recordCount();
 }
@@ -399,7 +399,7 @@ BENCHMARK(BM_OpenIntegrityCheck_Floor)->Arg(353)->Arg(100000)->Unit(benchmark::k
 
 void BM_Update_Store(benchmark::State& state) {
   Book& b = Big();
-  RecordStore& t = b.table();
+  store::RecordTable& t = b.table();
   t.seekGreaterOrEqual(b.seekNames[0]);
   t.retrieve(b.book.RecordBuffer.bytes());
   int n = 0;

@@ -97,7 +97,7 @@ struct Counts {
 
 // Lands on a random account of the book and loads it.
 bool LoadRandom(AccountBook& book, std::mt19937& rng, int accounts) {
-  store::RecordStore& t = *book.table;
+  store::RecordTable& t = *book.table;
   t.seekGreaterOrEqual(AccountName(static_cast<int>(rng() % static_cast<unsigned>(accounts))));
   if (t.endOfTable()) t.moveFirst();
   if (!t.hasCurrentRecord()) return false;

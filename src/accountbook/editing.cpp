@@ -266,7 +266,7 @@ std::string ConflictText(const std::vector<MergeField>& fields) {
 // (nothing stored). `status` gets the status line's text.
 bool StoreShownAccount(Program& p, std::string& status) {
   AccountBook& book = p.book;
-  store::RecordStore& t = OpenTable(book);
+  store::RecordTable& t = OpenTable(book);
   CollectRecord(p);
   const AccountRecord mine = book.RecordBuffer;
   StoreResult r = StoreAccount(book, book.Loaded, book.LoadedRevision, mine);
@@ -370,7 +370,7 @@ void DeleteRecord(Program& p) {
   Vemo& v = p.vemo;
   if (ui::MessageBox(p.toolkit, kDeleteQuestion, ui::kMbOkCancel, std::string(kConfirmTitle)) ==
       ui::kIdOk) {
-    store::RecordStore& t = OpenTable(p.book);
+    store::RecordTable& t = OpenTable(p.book);
     // The book never becomes empty: the last account stays, counted inside
     // the delete's own transaction.
     std::int64_t expected = p.book.LoadedRevision;

@@ -47,7 +47,7 @@ ui::Control* CellBelow(Program& p, ui::ControlArray<ui::TextBox>& array, int i) 
 
 void NextRecord(Program& p) {
   if (!MonitorRecordChange(p)) return;
-  store::RecordStore& t = OpenTable(p.book);
+  store::RecordTable& t = OpenTable(p.book);
   t.moveNext();
   if (t.endOfTable()) {
     ui::MessageBox(p.toolkit, kLastRecordMessage, ui::kMbOk, std::string(kRecordPositionTitle));
@@ -59,7 +59,7 @@ void NextRecord(Program& p) {
 
 void PreviousRecord(Program& p) {
   if (!MonitorRecordChange(p)) return;
-  store::RecordStore& t = OpenTable(p.book);
+  store::RecordTable& t = OpenTable(p.book);
   t.movePrevious();
   if (t.beginningOfTable()) {
     ui::MessageBox(p.toolkit, kFirstRecordMessage, ui::kMbOk, std::string(kRecordPositionTitle));
@@ -90,7 +90,7 @@ void FindRecord(Program& p) {
     p.vemo.CusName->setFocus();
     return;
   }
-  store::RecordStore& t = OpenTable(p.book);
+  store::RecordTable& t = OpenTable(p.book);
   t.seekGreaterOrEqual(answer);
   if (t.endOfTable()) t.moveLast();
   ShowCurrentRecord(p);

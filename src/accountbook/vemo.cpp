@@ -409,7 +409,7 @@ std::string RecordCountText(Program& p) {
 }
 
 void ShowFirstRecord(Program& p) {
-  store::RecordStore& table = OpenTable(p.book);
+  store::RecordTable& table = OpenTable(p.book);
   table.moveFirst();
   LoadCurrentAccount(p.book);
   ShowRecord(p);

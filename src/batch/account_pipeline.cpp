@@ -109,7 +109,7 @@ int PipelineWorkers() {
   return std::clamp(processors - 1, 0, 4);
 }
 
-void MakeAccountsInOrder(store::RecordStore& table, std::string_view prefix,
+void MakeAccountsInOrder(store::RecordTable& table, std::string_view prefix,
                          const std::function<MadeAccount(const AccountRecord&, int)>& make,
                          const std::function<void(MadeAccount&&)>& take) {
   const int workerCount = PipelineWorkers();

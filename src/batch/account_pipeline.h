@@ -29,7 +29,7 @@ struct MadeAccount {
 // account with its place, and `take` on the calling thread with what it
 // made, in the walk's order. What `take` or the walk throws ends it all:
 // for the walk's error, the accounts before it are taken first.
-void MakeAccountsInOrder(store::RecordStore& table, std::string_view prefix,
+void MakeAccountsInOrder(store::RecordTable& table, std::string_view prefix,
                          const std::function<MadeAccount(const AccountRecord&, int)>& make,
                          const std::function<void(MadeAccount&&)>& take);
 

@@ -103,7 +103,7 @@ class Runner {
   int WriteOut(std::string_view text) { return WriteToStandardOutput(ctx_, text); }
 
   // Opens the book, or says why not (see bookError).
-  std::unique_ptr<store::RecordStore> open() {
+  std::unique_ptr<store::RecordTable> open() {
     try {
       return OpenAccountDatabaseReadOnly(ctx_.directory);
     } catch (...) {
@@ -361,7 +361,7 @@ class Runner {
 
   int check() {
     constexpr int kUnsound = 1, kUnreadable = 2;
-    std::unique_ptr<store::RecordStore> table;
+    std::unique_ptr<store::RecordTable> table;
     try {
       table = OpenAccountDatabaseReadOnly(ctx_.directory, store::OpenMode::kVerify);
     } catch (...) {
@@ -464,7 +464,7 @@ class Runner {
         OpenAccountDatabase(opened, dir, [now, dir](const store::FirstWrite& write) {
           BackUpBook(write.copyTo, dir, now);
         });
-        store::RecordStore& table = OpenTable(opened);
+        store::RecordTable& table = OpenTable(opened);
         table.inOneTransaction([&] {
           // The one empty account of a new book makes room for the imported ones.
           AccountRecord blank, first;

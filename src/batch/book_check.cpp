@@ -103,7 +103,7 @@ std::vector<std::string> CheckAccount(const AccountRecord& record) {
   return out;
 }
 
-BookCheck CheckBook(store::RecordStore& table) {
+BookCheck CheckBook(store::RecordTable& table) {
   BookCheck result;
   // The store's checks and the accounts' in one walk of the records.
   const store::Verification v = table.verify([](std::span<const char> bytes) {

@@ -26,6 +26,6 @@ struct BookCheck {
 // and its creditor name. A walk of the accounts that breaks off is the last
 // finding ("reading stopped: ..."); RuntimeError is raised only when the
 // store's own checks cannot read the book at all.
-BookCheck CheckBook(store::RecordStore& table);
+BookCheck CheckBook(store::RecordTable& table);
 
 }  // namespace quorvex::batch

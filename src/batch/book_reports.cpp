@@ -37,7 +37,7 @@ bool BeginsWithInKeyOrder(std::string_view name, std::string_view prefix) {
   return store::RecordStore::sortKey(name).starts_with(store::RecordStore::sortKey(prefix));
 }
 
-void ForEachAccount(store::RecordStore& table, std::string_view prefix,
+void ForEachAccount(store::RecordTable& table, std::string_view prefix,
                     const std::function<void(const AccountRecord&, int)>& each) {
   AccountRecord record;
   int place = 0;

@@ -23,7 +23,7 @@ namespace quorvex::batch {
 // book's key order: case ignored, trailing blanks of the prefix ignored.
 // The empty prefix takes every account. `each` gets the account and its
 // place in the walk (1, 2, ...).
-void ForEachAccount(store::RecordStore& table, std::string_view prefix,
+void ForEachAccount(store::RecordTable& table, std::string_view prefix,
                     const std::function<void(const AccountRecord&, int)>& each);
 
 // Whether `name` begins with `prefix` in key order.

@@ -15,6 +15,7 @@ namespace {
 
 using C = AccountColumn;
 using store::RecordStore;
+using store::RecordTable;
 
 constexpr std::size_t kNearest = 3;
 // A typed name longer than this is measured by its beginning: every
@@ -92,7 +93,7 @@ std::string NearestLines(std::vector<Near>& near) {
 // The accounts whose creditor name equals `name`, in creditor order, found
 // through the index in one statement: the name with each number of leading
 // blanks a stored name may have before it.
-std::vector<AccountRecord> AccountsNamed(RecordStore& table, std::string_view name) {
+std::vector<AccountRecord> AccountsNamed(RecordTable& table, std::string_view name) {
   const std::string trimmed = TrimBlanks(name);
   const std::size_t width = ColumnInfo(C::CusName).width;
   std::vector<std::string> keys;
@@ -116,7 +117,7 @@ constexpr int kNearWindow = 32;
 
 // The creditor names nearest to `name`, one a line, when nothing matched:
 // from those around where it would sort in creditor order.
-std::string NearestNames(RecordStore& table, std::string_view name) {
+std::string NearestNames(RecordTable& table, std::string_view name) {
   const std::string typed = TrimBlanks(name);
   const std::string typedKey = RecordStore::sortKey(typed).substr(0, kMeasuredLength);
   std::vector<AccountRecord> before, after;
@@ -150,7 +151,7 @@ PayoffChoice Refusal(std::string text) {
 
 }  // namespace
 
-PayoffChoice ChoosePayoffAccount(RecordStore& table, std::string_view name,
+PayoffChoice ChoosePayoffAccount(RecordTable& table, std::string_view name,
                                  const std::optional<std::string>& debtor) {
   const std::vector<AccountRecord> matches = AccountsNamed(table, name);
   if (matches.empty()) {

@@ -38,7 +38,7 @@ struct PayoffChoice {
 // make the typed name into the creditor name or into its beginning, nearest
 // first and then in creditor order. Several accounts: each of them with its
 // debtor. The accounts of the name are found with one statement.
-PayoffChoice ChoosePayoffAccount(store::RecordStore& table, std::string_view name,
+PayoffChoice ChoosePayoffAccount(store::RecordTable& table, std::string_view name,
                                  const std::optional<std::string>& debtor);
 
 }  // namespace quorvex::batch

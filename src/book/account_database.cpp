@@ -20,13 +20,13 @@ std::string BookAloneWorkText(store::OpenWork work) {
 }
 
 void LoadCurrentAccount(AccountBook& book) {
-  store::RecordStore& t = OpenTable(book);
+  store::RecordTable& t = OpenTable(book);
   t.retrieve(book.RecordBuffer.bytes());
   book.Loaded = book.RecordBuffer;
   book.LoadedRevision = t.revision();
 }
 
-store::RecordStore& OpenTable(AccountBook& book) {
+store::RecordTable& OpenTable(AccountBook& book) {
   if (!book.table) throw RuntimeError(kErrBadFileNameOrNumber, "the account table is not open");
   return *book.table;
 }
@@ -90,7 +90,7 @@ void OpenAccountDatabase(AccountBook& book, const std::filesystem::path& directo
   book.table = std::move(table);
 }
 
-std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
+std::unique_ptr<store::RecordTable> OpenAccountDatabaseReadOnly(
     const std::filesystem::path& directory, store::OpenMode mode) {
   auto table = std::make_unique<store::RecordStore>(directory / kAccountFileName, kAccountTableName,
                                                     AccountStoreColumns(), mode);
@@ -98,7 +98,7 @@ std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
   return table;
 }
 
-std::unique_ptr<store::RecordStore> OpenAccountTable(const std::filesystem::path& directory) {
+std::unique_ptr<store::RecordTable> OpenAccountTable(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / kAccountFileName;
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) ThrowErrno(errno, "find " + file.string());

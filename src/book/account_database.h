@@ -28,7 +28,7 @@ struct AccountBook {
   // SQLite's connection lives would drop SQLite's locks.
   std::unique_ptr<store::BookLock> lock;
   // Open from OpenAccountDatabase until the program ends; null before.
-  std::unique_ptr<store::RecordStore> table;
+  std::unique_ptr<store::RecordTable> table;
   // The program's one AccountRecord: every retrieve fills it from the
   // current record, every insert and update stores its contents.
   AccountRecord RecordBuffer;
@@ -80,7 +80,7 @@ std::string BookAloneWorkText(store::OpenWork work);
 // The book's open table People. A handler reached before the book was
 // opened (a start that failed) gets 52 "Bad file name or number" to report,
 // never a null table.
-store::RecordStore& OpenTable(AccountBook& book);
+store::RecordTable& OpenTable(AccountBook& book);
 
 // Opens the book in `directory` read-only, for the command-line reports:
 // nothing is created, written or locked beyond SQLite's shared read lock, so
@@ -88,7 +88,7 @@ store::RecordStore& OpenTable(AccountBook& book);
 // not found", a damaged or foreign one 88 (store::Refusal), one with an
 // unfinished change store::UnfinishedChange; CusNameIndex is current (83
 // without it). OpenMode::kVerify opens a damaged book too, for verify().
-std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
+std::unique_ptr<store::RecordTable> OpenAccountDatabaseReadOnly(
     const std::filesystem::path& directory = std::filesystem::path("."),
     store::OpenMode mode = store::OpenMode::kReadOnly);
 
@@ -96,7 +96,7 @@ std::unique_ptr<store::RecordStore> OpenAccountDatabaseReadOnly(
 // CusNameIndex current: for reading a book that a running program may hold
 // (a command-line tool, a test). 53 when there is no book. A write through
 // it is not kept from a running program's writes: take the lock to edit.
-std::unique_ptr<store::RecordStore> OpenAccountTable(
+std::unique_ptr<store::RecordTable> OpenAccountTable(
     const std::filesystem::path& directory = std::filesystem::path("."));
 
 }  // namespace quorvex

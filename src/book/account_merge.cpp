@@ -68,7 +68,7 @@ void RecomputeDerived(AccountRecord& record) {
 
 StoreResult StoreAccount(AccountBook& book, const AccountRecord& base, std::int64_t loaded,
                          const AccountRecord& mine) {
-  store::RecordStore& t = OpenTable(book);
+  store::RecordTable& t = OpenTable(book);
   StoreResult result;
   AccountRecord toStore = mine;
   std::int64_t expected = loaded;

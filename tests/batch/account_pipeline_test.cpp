@@ -60,7 +60,7 @@ MadeAccount Make(const AccountRecord& record, int place) {
   return made;
 }
 
-Taken Walk(store::RecordStore& table) {
+Taken Walk(store::RecordTable& table) {
   Taken t;
   batch::MakeAccountsInOrder(table, "", Make, [&](MadeAccount&& made) {
     t.lines.push_back(made.text);

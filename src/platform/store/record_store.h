@@ -137,16 +137,10 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "platform/store/record_table.h"
 #include "platform/store/schema_upgrade.h"
 
 namespace quorvex::store {
-
-// One column of a table: its name (letters, digits and '_', starting with a
-// letter) and its width in bytes.
-struct Column {
-  std::string name;
-  std::size_t width = 0;
-};
 
 // kVerify: read-only, for verify(): a damaged file or one holding foreign
 // objects is opened (if it can be read at all) so that verify() can list
@@ -178,25 +172,6 @@ struct FirstWrite {
 
 using FirstWriteHook = std::function<void(const FirstWrite&)>;
 
-// What a compared write did (updateIfRevision, deleteIfRevision).
-enum class WriteOutcome {
-  kWritten,  // done
-  kChanged,  // another handle wrote the record since: nothing written
-  kGone,     // another handle removed the record: nothing written
-  kLast,     // the delete would leave fewer records than asked: nothing written
-};
-
-// A refusal with one line for the user (the book's file name first) that
-// says what was found, for under the error box's text or in an error line.
-class Refusal : public RuntimeError {
- public:
-  Refusal(int code, std::string note, std::string detail = {});
-  const std::string& note() const { return note_; }
-
- private:
-  std::string note_;
-};
-
 // A read-only open met an unfinished change (a hot journal, a -wal) that
 // only a read-write open can recover: 88.
 class UnfinishedChange : public Refusal {
@@ -204,35 +179,9 @@ class UnfinishedChange : public Refusal {
   explicit UnfinishedChange(const std::filesystem::path& file, std::string detail = {});
 };
 
-// A record in which verify()'s record check found something.
-struct RecordFindings {
-  std::int64_t place = 0;  // in the current index's order, from 1
-  std::vector<char> record;
-  std::vector<std::string> findings;  // what the check said
-};
-
-// What verify() found. Each damage text is one line for the user.
-struct Verification {
-  // SQLite's integrity check, the objects the store did not make, the
-  // record count against the table, and every key of every index against
-  // the record it belongs to.
-  std::vector<std::string> damage;
-  // The rows were changed by another program since the keys were last
-  // written. Not damage: the next read-write open rebuilds the keys; the
-  // key comparison is then skipped.
-  bool keysOutOfDate = false;
-  // With a record check: the records it found something in, in the current
-  // index's order. When that order reached a key whose record has gone (85)
-  // or could not be read (88), `walkStopped` holds the code and `records`
-  // what came before it.
-  std::vector<RecordFindings> records;
-  int walkStopped = 0;
-};
-
-// A check of one record's bytes: its findings, none when it is sound.
-using RecordCheck = std::function<std::vector<std::string>(std::span<const char> record)>;
-
-class RecordStore {
+// The book on a SQLite file: the record table of record_table.h and what
+// only a file has (creation, indexes made, backups, leftovers).
+class RecordStore final : public RecordTable {
  public:
   // Opens table `table` of the database file `file`, with the given column
   // layout. A missing file is created, with the table, under a temporary name
@@ -269,10 +218,10 @@ class RecordStore {
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
 
-  const std::string& table() const;
-  const std::vector<Column>& columns() const;
+  const std::string& table() const override;
+  const std::vector<Column>& columns() const override;
   // The size of a record buffer: the sum of the column widths.
-  std::size_t recordSize() const;
+  std::size_t recordSize() const override;
 
   // Creates index `name` on the key columns, in order, and fills it from the
   // records already there. Without duplicates allowed, a second record with
@@ -285,19 +234,19 @@ class RecordStore {
   // current record, if any, stays current. 82 when the table has gone from
   // the file, 83 when it has no such index. Until an index is made current,
   // moves follow the order in which the records were added.
-  void setCurrentIndex(const std::string& name);
+  void setCurrentIndex(const std::string& name) override;
   // The current index's name, empty before one was set.
-  const std::string& currentIndex() const;
+  const std::string& currentIndex() const override;
 
-  void moveFirst();
-  void moveLast();
-  void moveNext();
-  void movePrevious();
+  void moveFirst() override;
+  void moveLast() override;
+  void moveNext() override;
+  void movePrevious() override;
 
   // Makes current the first record (in the current index) whose first key
   // column is equal to or after `value` (code page 437 text); end-of-table
   // and no current record when there is none. 83 when no index is current.
-  void seekGreaterOrEqual(std::string_view value);
+  void seekGreaterOrEqual(std::string_view value) override;
 
   // Calls `each` with every record (recordSize() bytes, as retrieve gives
   // them) in the current index's order from the first one
@@ -307,58 +256,58 @@ class RecordStore {
   // one pass. The handle's position stays as it was. 83 when no index is
   // current; a key whose record has gone gives 85, after the records before
   // it. What `each` throws ends the walk and propagates.
-  void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each);
+  void scan(std::string_view from, const std::function<bool(std::span<const char>)>& each) override;
   // The same, backward: the records whose first key column sorts before
   // `before`, the nearest first.
   void scanBackward(std::string_view before,
-                    const std::function<bool(std::span<const char>)>& each);
+                    const std::function<bool(std::span<const char>)>& each) override;
   // The same for the records whose first key column equals (in key order)
   // one of `values`, in the index's order: one statement, however many.
   void scanEqual(std::span<const std::string> values,
-                 const std::function<bool(std::span<const char>)>& each);
+                 const std::function<bool(std::span<const char>)>& each) override;
 
   // Set by the last move, seek, insert, update or delete.
-  bool endOfTable() const;
-  bool beginningOfTable() const;
-  bool hasCurrentRecord() const;
+  bool endOfTable() const override;
+  bool beginningOfTable() const override;
+  bool hasCurrentRecord() const override;
 
   // Copies the current record into `buffer` (recordSize() bytes, else 5);
   // every column is all its width, padded with blanks.
-  void retrieve(std::span<char> buffer);
+  void retrieve(std::span<char> buffer) override;
   // Adds the record in `record` (recordSize() bytes) and makes it current.
   // A zero byte is stored as a blank.
-  void insert(std::span<const char> record);
+  void insert(std::span<const char> record) override;
   // Replaces the current record with `record`; it stays current.
-  void update(std::span<const char> record);
+  void update(std::span<const char> record) override;
   // Removes the current record.
-  void deleteCurrent();
+  void deleteCurrent() override;
   // Runs `writes` (inserts, updates, deletes through this handle) as one
   // transaction: all of them reach the disk at the end, or, when `writes`
   // raises, none does and the error propagates; no record is then current.
   // The first-write hook runs before it begins.
-  void inOneTransaction(const std::function<void()>& writes);
+  void inOneTransaction(const std::function<void()>& writes) override;
 
   // The revision of the current record as the last retrieve, insert or
   // update through this handle left it (0 before any).
-  std::int64_t revision() const;
+  std::int64_t revision() const override;
   // Replaces the current record with `record` when its stored revision is
   // still `expected`; then it stays current and revision() is the new one.
   // Else nothing is written (kChanged, kGone) and the position is kept.
-  WriteOutcome updateIfRevision(std::span<const char> record, std::int64_t expected);
+  WriteOutcome updateIfRevision(std::span<const char> record, std::int64_t expected) override;
   // Removes the current record when its stored revision is still
   // `expected` and the table holds more than `keepAtLeast` records, both
   // read inside the delete's transaction (kLast else).
-  WriteOutcome deleteIfRevision(std::int64_t expected, std::int32_t keepAtLeast = 0);
+  WriteOutcome deleteIfRevision(std::int64_t expected, std::int32_t keepAtLeast = 0) override;
 
   // `notice` runs (once per statement) when a write or read of this handle
   // has waited kWaitNoticeMs (a second) for another handle's write to end,
   // so that the user is told; the statement goes on waiting up to
   // kBusyTimeoutMs in all, then fails with 70. An exception from `notice`
   // is swallowed. Read-write handles only.
-  void setWaitNotice(std::function<void()> notice);
+  void setWaitNotice(std::function<void()> notice) override;
 
   // The number of records in the table, in constant time.
-  std::int32_t recordCount();
+  std::int32_t recordCount() override;
 
   // Writes a consistent copy of the whole file to `target` (as
   // FirstWrite::copyTo does), while this handle stays open and usable. The copy is
@@ -375,7 +324,7 @@ class RecordStore {
   // side by side; then the current index's keys, for the places of what
   // `check` found. Raises RuntimeError only when the file cannot be read at
   // all.
-  Verification verify(const RecordCheck& check = {});
+  Verification verify(const RecordCheck& check = {}) override;
   // Removes what creations of `file` that were killed midway left beside
   // it: files named exactly <file name>.XXXXXX (six letters or digits)
   // that are half built (see Leftovers above) and that no live creation
