@@ -22,7 +22,7 @@ void TrappedKey(Program& p, int& key, F&& body) {
     body();
   } catch (...) {
     key = 0;
-    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator);
+    ShowErrorBox(p.toolkit, CurrentErrorCode(), kErrorSeparator, CurrentErrorNote());
   }
 }
 

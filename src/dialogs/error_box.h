@@ -19,15 +19,16 @@ void ShowErrorBox(ui::Toolkit& toolkit, int code, std::string_view separator,
 inline constexpr std::string_view kErrorSeparator = "        ";
 
 // The usual trap of an event handler: runs `body`; an error it raises is
-// shown with the error box (kErrorSeparator, the code by CurrentErrorCode)
-// and the handler is left, so that no error escapes into the event loop.
+// shown with the error box (kErrorSeparator, the code by CurrentErrorCode,
+// its note by CurrentErrorNote) and the handler is left, so that no error escapes into the event
+// loop.
 //   button.onClick = [&p] { Trapped(p.toolkit, [&p] { ExitProgram(p); }); };
 template <class F>
 void Trapped(ui::Toolkit& toolkit, F&& body) {
   try {
     body();
   } catch (...) {
-    ShowErrorBox(toolkit, CurrentErrorCode(), kErrorSeparator);
+    ShowErrorBox(toolkit, CurrentErrorCode(), kErrorSeparator, CurrentErrorNote());
   }
 }
 

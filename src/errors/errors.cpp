@@ -64,6 +64,21 @@ std::string ErrorBoxMessage(int code, const std::string& separator) {
 RuntimeError::RuntimeError(int code, std::string detail)
     : std::runtime_error(ErrorText(code)), code_(code), detail_(std::move(detail)) {}
 
+const std::string& RuntimeError::note() const {
+  static const std::string none;
+  return none;
+}
+
+std::string CurrentErrorNote() {
+  try {
+    throw;
+  } catch (const RuntimeError& e) {
+    return e.note();
+  } catch (...) {
+    return {};
+  }
+}
+
 int CurrentErrorCode() {
   try {
     throw;

@@ -62,12 +62,15 @@ inline constexpr const char* kErrorBoxTitle = "Error   ";
 
 // A platform run-time error. what() gives the table's text; detail() may
 // carry the underlying cause (an errno text, an SQLite message) for logs and
-// tests, never for the error box, whose text is fixed by the code.
+// tests, never for the error box, whose text is fixed by the code. An error
+// that has one more line for the user (who holds a file, what a server
+// said) gives it as note(); the error box shows it under the message.
 class RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int code, std::string detail = {});
   int code() const noexcept { return code_; }
   const std::string& detail() const noexcept { return detail_; }
+  virtual const std::string& note() const;
 
  private:
   int code_;
@@ -79,6 +82,10 @@ class RuntimeError : public std::runtime_error {
 // memory", anything else 255 "Unprintable error". Every error trap and the
 // forms' event loop map what they caught through this one rule.
 int CurrentErrorCode();
+
+// The note of the error being handled (RuntimeError::note), empty for any
+// other; inside a catch block only.
+std::string CurrentErrorNote();
 
 // Maps an errno value from a failed file or device call onto the platform
 // code that names it (ENOSPC -> 61, EACCES -> 70, ENOENT -> 53, ...).

@@ -64,6 +64,36 @@ TEST(TrappedTest, AnErrorOfTheHandlerIsShownInTheErrorBoxAndGoesNoFurther) {
   EXPECT_TRUE(backend.scriptDone());
 }
 
+// An error with a line for the user (what a server said) shows it under
+// the message; its detail (for logs) stays out of the box.
+class NotedError : public RuntimeError {
+ public:
+  NotedError() : RuntimeError(kErrDeviceIO, "internal detail") {}
+  const std::string& note() const override { return note_; }
+
+ private:
+  std::string note_ = "server closed the connection unexpectedly";
+};
+
+TEST(TrappedTest, AnErrorsNoteIsShownUnderItsMessage) {
+  ManualClock clock;
+  HeadlessBackend backend(clock);
+  ui::Toolkit tk(backend, clock);
+  bool message = false, note = false, detail = true;
+  backend
+      .call([&] {
+        message = backend.shows("Device I/O error        Error #  57");
+        note = backend.shows("server closed the connection unexpectedly");
+        detail = backend.shows("internal detail");
+      })
+      .key(key::kEnter);
+  EXPECT_NO_THROW(Trapped(tk, [] { throw NotedError(); }));
+  EXPECT_TRUE(message);
+  EXPECT_TRUE(note);
+  EXPECT_FALSE(detail);
+  EXPECT_TRUE(backend.scriptDone());
+}
+
 TEST(TrappedTest, AHandlerWithoutErrorShowsNothing) {
   ManualClock clock;
   HeadlessBackend backend(clock);

@@ -121,17 +121,21 @@ void Toolkit::Impl::dispatch(InputEvent& ev) {
 template <class F>
 void Toolkit::Impl::guarded(F&& step) {
   int code = 0;
+  std::string note;
   try {
     step();
     return;
   } catch (...) {
     code = CurrentErrorCode();
+    note = CurrentErrorNote();
   }
   focus.inLostFocus = false;
   focus.pending = nullptr;
   mouse.capture = nullptr;
   menus.close();
-  MessageBox(tk, ErrorBoxMessage(code, "        "), kMbOk, std::string(kErrorBoxTitle));
+  std::string text = ErrorBoxMessage(code, "        ");
+  if (!note.empty()) text.append("\n\r").append(note);
+  MessageBox(tk, text, kMbOk, std::string(kErrorBoxTitle));
 }
 
 void Toolkit::Impl::settleAndFireTimers() {

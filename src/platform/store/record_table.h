@@ -70,7 +70,7 @@ enum class WriteOutcome {
 class Refusal : public RuntimeError {
  public:
   Refusal(int code, std::string note, std::string detail = {});
-  const std::string& note() const { return note_; }
+  const std::string& note() const override { return note_; }
 
  private:
   std::string note_;
