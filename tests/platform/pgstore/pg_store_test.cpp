@@ -44,6 +44,19 @@ class PgStore : public ::testing::Test {
                        "' AND application_name='quorvex'");
   }
 
+  // Ends the store's connection from the server's side, as an
+  // administrator would, and waits until its process has gone.
+  void KillStoreConnection(const PgSession& admin) const {
+    const std::string pid = StoreBackend(admin);
+    ASSERT_FALSE(pid.empty());
+    admin.query("SELECT pg_terminate_backend(" + pid + ")");
+    for (int i = 0; i < 500; ++i) {
+      if (admin.query("SELECT count(*) FROM pg_stat_activity WHERE pid=" + pid) == "0") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "backend " << pid << " still there";
+  }
+
   std::optional<SampleBook> book_;
 };
 
@@ -195,6 +208,8 @@ TEST_F(PgStore, ServerFaultsGiveTheirErrorsWithLibpqsMessage) {
     EXPECT_EQ(r.code, c.code) << c.what << ": " << r.text;
     EXPECT_NE(r.text.find(c.libpq), std::string::npos) << c.what << ": " << r.text;
     EXPECT_EQ(r.text.find('\n'), std::string::npos) << c.what << ": one line";
+    // The note for the user: the address first, then libpq's words.
+    EXPECT_EQ(r.text.rfind("postgresql:///" + db().name() + ": ", 0), 0u) << r.text;
   }
 }
 
@@ -204,7 +219,7 @@ TEST_F(PgStore, ALostConnectionGives57AndTheNextCallGoesOn) {
   PgSession admin(db().conninfo());
   auto s = Open(address());
   s->seekGreaterOrEqual("Baker");
-  admin.query("SELECT pg_terminate_backend(" + StoreBackend(admin) + ")");
+  KillStoreConnection(admin);
   EXPECT_EQ(RaisedBy([&] { s->moveNext(); }).code, kErrDeviceIO);
   // Where it stood is kept: the next move reconnects and goes on from Baker.
   s->moveNext();
@@ -215,7 +230,7 @@ TEST_F(PgStore, ALostConnectionGives57AndTheNextCallGoesOn) {
   const Raised inside = RaisedBy([&] {
     s->inOneTransaction([&] {
       s->insert(SampleRecord("Dunn"));
-      admin.query("SELECT pg_terminate_backend(" + StoreBackend(admin) + ")");
+      KillStoreConnection(admin);
       try {
         s->insert(SampleRecord("Evans"));
       } catch (const RuntimeError&) {
