@@ -306,7 +306,8 @@ TEST_F(PgStore, AWriteWaitsForAnothersLockSaysSoAfterASecondAndGivesUp) {
 TEST_F(PgStore, TextsReachTheServerAsParametersInTheirUtf8Form) {
   QUORVEX_SKIP_WITHOUT_PG_SERVER();
   MakeBook();
-  auto s = Open(address());
+  // Whatever client encoding the user's options name.
+  auto s = Open(address() + "&options=-c%20client_encoding%3DLATIN1");
   const std::string name = "O'Br\\n\"; --";  // 11 bytes, all of them SQL's specials
   s->insert(SampleRecord(name, "", "Z\x81rich  ", "caf\x82"));
   PgSession sql(db().conninfo());
