@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "errors/errors.h"
@@ -210,6 +211,53 @@ TEST_F(PgStore, ServerFaultsGiveTheirErrorsWithLibpqsMessage) {
     EXPECT_EQ(r.text.find('\n'), std::string::npos) << c.what << ": one line";
     // The note for the user: the address first, then libpq's words.
     EXPECT_EQ(r.text.rfind("postgresql:///" + db().name() + ": ", 0), 0u) << r.text;
+  }
+}
+
+// libpq's ways with passwords hold: the password file (PGPASSFILE, or
+// ~/.pgpass) gives it; none or a wrong one is refused as authentication.
+TEST_F(PgStore, APasswordComesFromThePasswordFileAndAWrongOneIsRefused) {
+  QUORVEX_SKIP_WITHOUT_PG_SERVER();
+  MakeBook();
+  const PgServer& server = db().server();
+  // The role may read the book, not write it.
+  PgSession(db().conninfo())
+      .exec("GRANT USAGE ON SCHEMA quorvex TO " + server.passwordUser +
+            "; GRANT SELECT ON ALL TABLES IN SCHEMA quorvex TO " + server.passwordUser);
+  const std::string address = server.address(db().name(), server.passwordUser);
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string password;  // in the password file; empty: no such file
+    int code;              // of the open; 0: it opens
+    const char* libpq;
+  };
+  const std::vector<Case> cases = {
+      {"no password", "", kErrPermissionDenied, "no password supplied"},
+      {"a wrong password", "not-the-one", kErrPermissionDenied, "password authentication failed"},
+      {"the password", server.password, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = dir / ("pgpass-" + std::to_string(c.code) + c.password);
+    if (!c.password.empty()) {
+      WriteBytes(file, "*:*:*:" + server.passwordUser + ":" + c.password + "\n");
+      std::filesystem::permissions(
+          file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    ::setenv("PGPASSFILE", file.c_str(), 1);
+    std::unique_ptr<PgRecordStore> s;
+    const Raised r = RaisedBy([&] { s = Open(address); });
+    ::unsetenv("PGPASSFILE");
+    EXPECT_EQ(r.code, c.code) << r.text;
+    EXPECT_NE(r.text.find(c.libpq), std::string::npos) << r.text;
+    if (!s) continue;
+    EXPECT_EQ(WalkForward(*s).size(), 3u);
+    // The server refuses the role's write: 70, with its own words.
+    const Raised write = RaisedBy([&] { s->insert(SampleRecord("Dunn")); });
+    EXPECT_EQ(write.code, kErrPermissionDenied) << write.text;
+    EXPECT_NE(write.text.find("permission denied"), std::string::npos) << write.text;
+    EXPECT_EQ(s->recordCount(), 3);
   }
 }
 
