@@ -103,7 +103,7 @@ void Connection::connect() {
     const int code = CodeOfConnectFailure(conn_, message);
     PQfinish(conn_);
     conn_ = nullptr;
-    if (code == kErrFileNotFound) throw NoBookThere(shown_, shown_ + ": " + message);
+    if (code == kErrFileNotFound) throw NoBookThere(shown_, shown_ + ": " + message, true);
     throw store::Refusal(code, shown_ + ": " + message,
                          "cannot connect to " + shown_ + ": " + message);
   }

@@ -102,11 +102,12 @@ struct IndexSpec {
 inline constexpr int kLockWaitMs = 2000;
 inline constexpr int kWaitNoticeMs = 1000;
 
-// The database at the address holds no book (no schema of ours): 53 "File
-// not found"; the note says so with the shown address.
+// The database at the address holds no book (no schema of ours), or the
+// server has no such database: 53 "File not found"; the note says which,
+// with the shown address.
 class NoBookThere : public store::Refusal {
  public:
-  NoBookThere(std::string_view address, std::string detail = {});
+  NoBookThere(std::string_view address, std::string detail = {}, bool noDatabase = false);
 };
 
 // What a PostgreSQL upgrade step works on: the connection inside the

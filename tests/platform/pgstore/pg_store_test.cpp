@@ -115,7 +115,11 @@ TEST_F(PgStore, ADatabaseWithoutABookIsNotOpened) {
   }
   // Nor is a database that is not there; it holds no book either.
   const std::string missing = db().server().address("qvx_no_such_database");
-  EXPECT_EQ(RaisedBy([&] { Open(missing); }).code, kErrFileNotFound);
+  const Raised none = RaisedBy([&] { Open(missing); });
+  EXPECT_EQ(none.code, kErrFileNotFound);
+  EXPECT_NE(none.text.find("postgresql:///qvx_no_such_database: the server has no such database"),
+            std::string::npos)
+      << none.text;
   EXPECT_FALSE(PgRecordStore::HoldsBook(missing));
   // A table the book does not have, an index it does not have.
   MakeBook();
