@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The tests' PostgreSQL server: tests/support/pg_server.sh start|stop STATE
+# The tests' PostgreSQL server: tests/support/pg_server.sh start|stop|halt|resume STATE
 # STATE is a folder of the build tree. start stops whatever an earlier run
 # left (its folder is named in STATE/folder), makes a new cluster with
 # initdb in a short folder under /tmp, starts it on a Unix socket there and
@@ -9,7 +9,10 @@
 # this machine has no server to run (outside CI). stop stops the server
 # and removes its folder and STATE/server.env. A server whose ctest ended
 # without its stop (an interrupted run) is stopped by a watcher as well
-# (with QUORVEX_PG_SERVER_WATCH=1, as the ctest fixture sets it).
+# (with QUORVEX_PG_SERVER_WATCH=1, as the ctest fixture sets it). halt
+# stops the running server at once, as a crash or a restart would, and
+# keeps its cluster; resume starts that cluster again (a fault test's
+# server of its own: never the fixture's, which the other tests share).
 #
 # PostgreSQL refuses to run as root, so as root initdb and the server run
 # as user postgres (made by Debian's package), else nobody; the folder is
@@ -21,8 +24,8 @@ action=${1:-}
 state=${2:-}
 if [[ "$action" == watch ]]; then
   : # watch PID FOLDER: below, once the helpers are defined
-elif [[ -z "$state" || ( "$action" != start && "$action" != stop ) ]]; then
-  echo "Usage: tests/support/pg_server.sh start|stop STATE-FOLDER" >&2
+elif [[ -z "$state" || ! "$action" =~ ^(start|stop|halt|resume)$ ]]; then
+  echo "Usage: tests/support/pg_server.sh start|stop|halt|resume STATE-FOLDER" >&2
   exit 2
 fi
 
@@ -75,6 +78,31 @@ stop_folder() {
 # The server of an interrupted run goes with it: a watcher stops it once
 # the process that started it (ctest) has ended. Only its own folder: a
 # later run's server may be up by then.
+# The server of a cluster made by start, on its socket folder and no TCP
+# port; fsync off (a test cluster lost at a crash is made again anyway);
+# room for every test's connections at once.
+start_server() {
+  local folder=$1
+  if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+    -o "-c listen_addresses='' -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    start >/dev/null; then
+    cat "$folder/server.log" >&2
+    exit 1
+  fi
+}
+
+if [[ "$action" == halt || "$action" == resume ]]; then
+  [[ -f "$state/folder" ]] || { echo "no test server was started in $state" >&2; exit 1; }
+  folder=$(cat "$state/folder")
+  bin=$(bindir)
+  if [[ "$action" == halt ]]; then
+    as_owner "$bin/pg_ctl" -D "$folder/data" -m immediate -w -t 30 stop >/dev/null
+  else
+    start_server "$folder"
+  fi
+  exit 0
+fi
+
 if [[ "$action" == watch ]]; then
   pid=$2 folder=$3
   while kill -0 "$pid" 2>/dev/null; do sleep 1; done
@@ -118,14 +146,7 @@ password_user=quorvex_password password=quorvex-test-password
 } >"$folder/pg_hba.new"
 cat "$folder/pg_hba.new" >"$folder/data/pg_hba.conf"
 rm -f "$folder/pg_hba.new"
-# No TCP; fsync off (a test cluster lost at a crash is made again anyway);
-# room for every test's connections at once.
-if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-  start >/dev/null; then
-  cat "$folder/server.log" >&2
-  exit 1
-fi
+start_server "$folder"
 # Apart from ctest's session and with no file of its own open, so that
 # ctest neither waits for it nor takes it for the test's.
 if [[ "${QUORVEX_PG_SERVER_WATCH:-}" == 1 ]]; then
