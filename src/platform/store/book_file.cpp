@@ -13,6 +13,7 @@
 #include "errors/errors.h"
 #include "platform/store/book_lock.h"
 #include "platform/store/store_errors.h"
+#include "platform/store/store_files.h"
 
 namespace quorvex::store {
 
@@ -27,12 +28,7 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<BookFile>>& Registry() {
 }
 
 struct flock WriterByte(short type) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = kWalWriterByte;
-  l.l_len = 1;
-  return l;
+  return ByteLock(type, kWalWriterByte);
 }
 
 }  // namespace

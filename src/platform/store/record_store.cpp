@@ -168,6 +168,7 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   // recovery, nothing; in another writer's WAL, nothing either (the counter
   // does not tell its commits).
   impl->joinWal = header.wal && live;
+  impl->keepJournalMode = !recover && !(header.wal && !live);
   if (!recover) {
     if (!impl->joinWal) impl->vouched = probeVouched;
     impl->keysCountOk = probeCount;

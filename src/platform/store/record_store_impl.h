@@ -6,6 +6,8 @@
 //   store_scan.cpp       the walk of an order in one statement
 //   store_records.cpp    records read, added, changed and removed
 //   store_verify.cpp     verify()
+//   store_wal.cpp        WAL mode while a writer has the book
+//   store_stamp.cpp      the stamp of the store's own last commit
 //   schema_upgrade.cpp   the upgrade steps run on a file of an older version
 //   foreign_objects.cpp  which of the file's objects the store did not make
 #pragma once
@@ -321,6 +323,8 @@ struct RecordStore::Impl {
   // The book was in WAL mode under a live writer at the open: the handle's
   // connection takes part in it.
   bool joinWal = false;
+  // The open has no log to take back (configure leaves the mode alone).
+  bool keepJournalMode = false;
   // The switch at the first write was made (or found made).
   bool walEntered = false;
   // PRAGMA data_version as last read under this handle's write lock: a

@@ -74,13 +74,17 @@ std::string JournalPath(const std::filesystem::path& file) { return file.string(
 
 std::string WalPath(const std::filesystem::path& file) { return file.string() + "-wal"; }
 
-struct flock CreatorLock(short type) {
+struct flock ByteLock(short type, off_t byte) {
   struct flock l {};
   l.l_type = type;
   l.l_whence = SEEK_SET;
-  l.l_start = kCreatorByte;
+  l.l_start = byte;
   l.l_len = 1;
   return l;
+}
+
+struct flock CreatorLock(short type) {
+  return ByteLock(type, kCreatorByte);
 }
 
 SideFiles SideFilesOf(const std::filesystem::path& file) {

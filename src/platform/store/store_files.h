@@ -20,6 +20,9 @@ std::string WalPath(const std::filesystem::path& file);
 // never meet, on NFS neither.
 inline constexpr off_t kCreatorByte = off_t{1} << 40;
 
+// The lock of `type` (F_RDLCK, F_WRLCK, F_UNLCK) on the one byte `byte`.
+struct flock ByteLock(short type, off_t byte);
+
 // The lock of `type` (F_WRLCK, F_UNLCK) on kCreatorByte.
 struct flock CreatorLock(short type);
 

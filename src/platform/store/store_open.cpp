@@ -43,9 +43,11 @@ void RecordStore::Impl::configure() {
   }
   exec("PRAGMA synchronous=EXTRA");
   exec("PRAGMA cell_size_check=ON");
-  // A log a live writer keeps is joined; any other is left (kLeaveWal, or
-  // the recovery), after the first-write hook.
-  if (!joinWal) exec("PRAGMA journal_mode=DELETE");
+  // A log nobody keeps is left here (kLeaveWal, the recovery), after the
+  // first-write hook. Else the mode is what the book's writers make it: a
+  // book in rollback mode is in it already, and asking again would try to
+  // take back a log that another copy began since, under its feet.
+  if (!keepJournalMode) exec("PRAGMA journal_mode=DELETE");
   savepoint = prepare("SAVEPOINT qvx_write");
   release = prepare("RELEASE qvx_write");
   rollbackTo = prepare("ROLLBACK TO qvx_write");

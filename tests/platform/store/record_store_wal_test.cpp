@@ -85,6 +85,14 @@ std::string AsPlainSqliteReadsIt(const std::filesystem::path& file) {
   return out;
 }
 
+// What the book's folder holds and how plain SQLite reads the book once
+// nobody has it: "book.db: delete 201" for one file in rollback mode.
+std::string Left(const Book& book) {
+  std::string names;
+  for (const std::string& name : book.names()) names += (names.empty() ? "" : " ") + name;
+  return names + ": " + AsPlainSqliteReadsIt(book.file);
+}
+
 // Another copy of the program on the book, in a process of its own, which
 // opens it and does what it is told: 'f' a first write that changes
 // nothing (R000 stored as it is), which takes the book to WAL mode; 'w'
@@ -214,8 +222,7 @@ TEST(RecordStoreWal, AReportsScanHoldsNoWriteOffAndReadsTheStateItStartedIn) {
   // A report beside the live writer reads its log.
   EXPECT_EQ(book.report(), After());
   EXPECT_EQ(writer.ask('c'), 0);
-  EXPECT_EQ(book.names(), std::vector<std::string>{"book.db"});
-  EXPECT_EQ(AsPlainSqliteReadsIt(book.file), "delete 201");
+  EXPECT_EQ(Left(book), "book.db: delete 201");
 }
 
 // The switch to WAL mode is the first write's (the open writes nothing), and
@@ -234,7 +241,7 @@ TEST(RecordStoreWal, TheRunsFirstWriteWaitsForAReportBegunBeforeIt) {
   EXPECT_EQ(writer.ask('w'), 0) << "once the report is over";
   EXPECT_EQ(book.report(), After());
   EXPECT_EQ(writer.ask('c'), 0);
-  EXPECT_EQ(book.names(), std::vector<std::string>{"book.db"});
+  EXPECT_EQ(Left(book), "book.db: delete 201");
 }
 
 // Killed in the middle of a burst of writes in WAL mode.
@@ -275,8 +282,7 @@ TEST(RecordStoreWal, ACrashedWritersLogIsRefusedByReadersAndRecoveredByTheNextWr
       << burst;
   recovered[151] = Numbered(150) + "///old";
   EXPECT_EQ(recovered, After());
-  EXPECT_EQ(book.names(), std::vector<std::string>{"book.db"});
-  EXPECT_EQ(AsPlainSqliteReadsIt(book.file), "delete 201");
+  EXPECT_EQ(Left(book), "book.db: delete 201");
 }
 
 // The last copy closes while a report still reads: it cannot take the book
@@ -303,9 +309,8 @@ TEST(RecordStoreWal, TheLastCopysCloseDuringAReportLeavesItsLogToTheNextWriter) 
     s.setCurrentIndex("ByName");
     EXPECT_EQ(testing::WalkForward(s), After());
   }
-  EXPECT_EQ(book.names(), std::vector<std::string>{"book.db"});
+  EXPECT_EQ(Left(book), "book.db: delete 201");
   EXPECT_EQ(book.report(), After());
-  EXPECT_EQ(AsPlainSqliteReadsIt(book.file), "delete 201");
 }
 
 // Another connection changes the book behind the writer's back while it is
