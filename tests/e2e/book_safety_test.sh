@@ -205,8 +205,10 @@ for sig in TERM HUP; do
   keys M-a
   typed "SIG$sig"
   keys M-u
+  # No report before the save: one reading the book at that moment would
+  # keep it in rollback mode until the next save.
+  until_ok "SIG$sig: the log beside the book after the save" test -e "$SAVED/QUORVEX.MDB-wal"
   until_ok "the save of SIG$sig" in_report
-  [[ -e "$SAVED/QUORVEX.MDB-wal" ]] || fail "SIG$sig: no log beside the book while the program runs"
   kill -s "$sig" "$(program_pid "$REAL_BIN")"
   status=$(wait_status)
   [[ "$status" == $((128 + $(kill -l "$sig"))) ]] || fail "status $status after SIG$sig"
