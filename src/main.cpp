@@ -80,6 +80,16 @@ int main(int argc, char** argv) {
     quorvex::SystemClock clock;
     quorvex::ui::Toolkit toolkit(*terminal, clock);
     quorvex::Program program(toolkit, tail);
+    // The exit by SIGTERM or SIGHUP closes the book as a clean exit does
+    // (its log checkpointed, its lock given up); the table before the lock.
+    struct SignalExitCloses {
+      quorvex::TerminalBackend& terminal;
+      ~SignalExitCloses() { terminal.setBeforeSignalExit({}); }
+    } closes{*terminal};
+    terminal->setBeforeSignalExit([&program] {
+      program.book.table.reset();
+      program.book.lock.reset();
+    });
     const quorvex::HelpLocations installed = quorvex::InstalledHelpLocations();
     program.help.engine.locations.exeDir = installed.exeDir;
     program.help.engine.locations.dataDir = installed.dataDir;

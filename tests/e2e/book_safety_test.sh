@@ -2,7 +2,8 @@
 # The book and the user's files under stress, in a real terminal (tmux):
 # copies side by side on one book (under its own name and others), a start
 # refused by an older program's lock, lock files
-# of other users, a termination signal while a question is open, a file
+# of other users, a termination signal while a question is open and after a
+# save (the book left one file, its lock given up), a file
 # size limit, and a FIFO under the book's name.
 set -euo pipefail
 
@@ -190,6 +191,31 @@ for sig in TERM HUP; do
   [[ "$status" == "$want" ]] || fail "status $status after SIG$sig, wanted $want"
   restored "SIG$sig"
   [[ "$(cat "$BOOK/statement.txt")" == "the old statement" ]] || fail "SIG$sig: the file was written"
+done
+
+# ---- A termination signal after a save leaves the book one file -------------
+# The save takes the book to WAL mode (its log beside it while the program
+# runs); the exit by the signal closes the book, which takes it back.
+for sig in TERM HUP; do
+  SAVED="$WORK/saved-$sig"
+  mkdir "$SAVED"
+  in_report() { [[ "$(cd "$SAVED" && "$BIN" --csv)" == *"SIG$sig,"* ]]; }
+  start 25 "$SAVED"
+  started
+  keys M-a
+  typed "SIG$sig"
+  keys M-u
+  # No report before the save: one reading the book at that moment would
+  # keep it in rollback mode until the next save.
+  until_ok "SIG$sig: the log beside the book after the save" test -e "$SAVED/QUORVEX.MDB-wal"
+  until_ok "the save of SIG$sig" in_report
+  kill -s "$sig" "$(program_pid "$REAL_BIN")"
+  status=$(wait_status)
+  [[ "$status" == $((128 + $(kill -l "$sig"))) ]] || fail "status $status after SIG$sig"
+  [[ ! -e "$SAVED/QUORVEX.MDB-wal" && ! -e "$SAVED/QUORVEX.MDB-shm" ]] ||
+    fail "SIG$sig left $(ls -A "$SAVED")"
+  [[ ! -e "$SAVED/QUORVEX.MDB.lock" ]] || fail "SIG$sig left the lock file"
+  in_report || fail "SIG$sig: the save is not in the book"
 done
 
 # ---- A file size limit fails the store with "Disk full" ---------------------

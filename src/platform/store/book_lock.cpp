@@ -32,6 +32,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/store/store_files.h"
+
 namespace quorvex::store {
 
 namespace {
@@ -110,12 +112,7 @@ long HolderOfLockFile(int fd) {
 }
 
 struct flock BookByte(short type, std::int64_t byte = kBookLockByte) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = byte;
-  l.l_len = 1;
-  return l;
+  return ByteLock(type, static_cast<off_t>(byte));
 }
 
 // Each holder also write-locks a byte of its own just past kBookLockByte,

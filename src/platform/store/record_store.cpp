@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "errors/errors.h"
+#include "platform/store/book_file.h"
 #include "platform/store/record_store_impl.h"
 #include "platform/store/sort_key.h"
 #include "platform/store/store_copy.h"
@@ -29,6 +32,30 @@ UnfinishedChange::UnfinishedChange(const std::filesystem::path& file, std::strin
 
 RecordStore::RecordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+namespace {
+
+// The side files beside `real`, the book's real name, as they stand once a
+// live writer's switch to WAL mode is through: SQLite makes the log just
+// after the header says WAL. A live writer's log that is still missing then
+// lies beside another name of the book (a hard link made since the switch,
+// a bind mount): SQLite reading by this name would miss it and make a
+// second one, so the open is refused.
+SideFiles SideFilesBesideLiveLog(const std::filesystem::path& file,
+                                 const std::filesystem::path& real, SideFiles side, bool walHeader,
+                                 bool live) {
+  for (int waited = 0; walHeader && live && !side.walThere; waited += 5) {
+    if (waited >= 200)
+      throw Refusal(kErrPermissionDenied,
+                    file.filename().string() + " is being written under another of its names",
+                    file.string() + ": a writer's log is not beside " + real.string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    side = SideFilesOf(real);
+  }
+  return side;
+}
+
+}  // namespace
+
 RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
                          std::vector<Column> columns, OpenMode mode,
                          std::vector<std::string> required, FirstWriteHook beforeFirstWrite,
@@ -37,15 +64,22 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   CheckUpgrades(upgrades);
   const std::int32_t latest = LatestVersion(upgrades);
   if (mode != OpenMode::kReadWrite) {
-    const SideFiles side = SideFilesOf(file);
-    const Header header = CheckFileHeader(file, side, latest);
-    if (side.recoveryWaits(header.wal)) throw UnfinishedChange(file);
+    const std::filesystem::path real = RealPath(file);
+    SideFiles side = SideFilesOf(real);
+    std::shared_ptr<BookFile> book = BookFile::Of(file);
+    const Header header = CheckFileHeader(book->fd(), file, side, latest);
+    // A log that a live writer keeps is read as SQLite reads it (through
+    // the -shm); one that nobody keeps waits for a writer's recovery.
+    const bool live = book->writerLive();
+    side = SideFilesBesideLiveLog(file, real, side, header.wal, live);
+    if (side.recoveryWaits(header.wal, live)) throw UnfinishedChange(file);
     // A hot journal beside a rollback-mode file is met (and refused) by
     // SQLite itself at the first read: only SQLite can tell whether a writer
     // is still at work on it.
-    auto db = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
+    auto db = Connect(real, side.readWhole(header.wal, live) ? Access::kReadWhole : Access::kRead);
     auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns),
                                        std::move(upgrades));
+    impl->book = std::move(book);
     impl->readOnly = true;
     impl->verifyOnly = mode == OpenMode::kVerify;
     impl->walHeader = header.wal;
@@ -64,9 +98,15 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
       if (e.code() != kErrFileAlreadyExists) throw;
     }
   }
-  const SideFiles side = SideFilesOf(file);
-  const Header header = CheckFileHeader(file, side, latest);
+  const std::filesystem::path real = RealPath(file);
+  SideFiles side = SideFilesOf(real);
+  std::shared_ptr<BookFile> book = BookFile::Of(file);
+  const Header header = CheckFileHeader(book->fd(), file, side, latest);
   CheckWritable(file);
+  // Another handle writes the book in WAL mode: its log is not an
+  // unfinished change, and this handle joins it.
+  const bool live = book->writerLive();
+  side = SideFilesBesideLiveLog(file, real, side, header.wal, live);
   // First the decision, on a connection that cannot write: a refused file
   // and its folder stay exactly as they were. Then, when the open is to
   // write, the hook.
@@ -76,19 +116,21 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
     FirstWriteHook hook = std::move(beforeFirstWrite);
     beforeFirstWrite = nullptr;
     sqlite3* source = probe ? probe->db : nullptr;
-    const int sourceFd = probe ? probe->fileFd() : -1;
-    hook(FirstWrite{[&file, source, sourceFd](const std::filesystem::path& target) {
-                      CopyAsItLies(source, sourceFd, file, target);
+    const int sourceFd = book->fd();
+    hook(FirstWrite{[&file, source, sourceFd, live](const std::filesystem::path& target) {
+                      CopyAsItLies(source, sourceFd, file, target, live);
                     },
                     true, work});
   };
-  bool recover = side.recoveryWaits(header.wal);
+  bool recover = side.recoveryWaits(header.wal, live);
   std::optional<Impl::Plan> plan;
   if (!recover) {
     // Under a journal, SQLite itself tells a hot one (a change to roll
     // back) from one a writer is still at work on or that holds nothing.
-    auto probeDb = Connect(file, side.readWhole(header.wal) ? Access::kReadWhole : Access::kRead);
+    auto probeDb =
+        Connect(real, side.readWhole(header.wal, live) ? Access::kReadWhole : Access::kRead);
     probe.emplace(probeDb.release(), file, table, columns, upgrades);
+    probe->book = book;
     probe->readOnly = true;
     probe->walHeader = header.wal;
     probe->configure();
@@ -102,11 +144,11 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   if (recover) {
     // The recovery is tried on a copy: only a result this open accepts is
     // made in place.
-    Impl::rehearseRecovery(file, side, table, columns, required, upgrades);
+    Impl::rehearseRecovery(file, book->fd(), side, table, columns, required, upgrades);
     runHook(OpenWork::kRecover);
   } else if (plan->upgrade) {
     runHook(OpenWork::kUpgrade);
-  } else if (header.wal) {
+  } else if (header.wal && !live) {
     // Leaving WAL mode rewrites the header; the others write rows.
     runHook(OpenWork::kLeaveWal);
   } else if (plan->createTable) {
@@ -117,16 +159,23 @@ RecordStore::RecordStore(const std::filesystem::path& file, std::string table,
   const std::optional<std::uint32_t> probeVouched = probe ? probe->vouched : std::nullopt;
   const std::optional<bool> probeCount = probe ? probe->keysCountOk : std::nullopt;
   probe.reset();
-  auto db = Connect(file);
+  auto db = Connect(real);
   auto impl = std::make_unique<Impl>(db.release(), file, std::move(table), std::move(columns),
                                      std::move(upgrades));
+  impl->book = book;
   impl->firstWriteHook = std::move(beforeFirstWrite);
   // What the probe checked, this handle's commits may stamp; after a
-  // recovery, nothing.
+  // recovery, nothing; in another writer's WAL, nothing either (the counter
+  // does not tell its commits).
+  impl->joinWal = header.wal && live;
+  impl->keepJournalMode = !recover && !(header.wal && !live);
   if (!recover) {
-    impl->vouched = probeVouched;
+    if (!impl->joinWal) impl->vouched = probeVouched;
     impl->keysCountOk = probeCount;
   }
+  // The mark before the connection may take part in a log: a reader must
+  // never find a live log without it.
+  if (LocalFileSystem(book->fd())) impl->writerMark = book->holdWriter();
   impl->configure();
   if (sqlite3_db_readonly(impl->db, "main") == 1)
     throw RuntimeError(kErrPermissionDenied, file.string() + " is read-only");

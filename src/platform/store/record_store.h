@@ -30,6 +30,28 @@
 // for another handle's write (busy timeout, kBusyTimeoutMs) before it fails
 // with 70.
 //
+// WAL mode while a writer has the book (store_wal.cpp): a read-write handle
+// on a local file system switches the file to SQLite's WAL mode at its
+// first write, after the first-write hook (the open writes nothing for
+// it), so that readers no longer hold writes off: a scan reads the state
+// it began in while other handles, of this process or others, write. Not
+// on a network file system (WAL needs memory shared between processes) and
+// not for a file with hard links (the log is found by the name the file
+// was opened by); such a file stays in rollback mode, as every file did. A
+// reader in rollback mode holds the switch off like any write, so the
+// first write of a handle that meets a scan begun before it waits for it
+// as writes always did. Each read-write handle holds a writer mark for its
+// life (an open-file-description read lock on a byte of the file, far past
+// SQLite's): a -wal beside the file is a live writer's while the mark is
+// held. The last connection to close checkpoints the log and puts the file
+// back in rollback mode, one file that any reader reads; it does not wait
+// for one: a report still reading at that moment keeps the log, which the
+// next read-write open takes back (as an unfinished change, after the
+// hook) and readers meanwhile refuse. When a writer holds the mark but no
+// -wal lies beside the name an open was given (a hard link made since, a
+// bind mount, which nothing can tell), that open is refused with 70 rather
+// than read the file without the log.
+//
 // Revisions: every record carries a revision, kept beside the table (table
 // QvxRevisions, from version 2 of the layout on; the table itself keeps its
 // columns): a new one at the insert and at each update, greater than any
@@ -43,12 +65,16 @@
 // test's own upgrade table) reads every revision as 0.
 //
 // Read-only handles (OpenMode::kReadOnly, kVerify) never write to the file,
-// its folder or its times: no journal, no repair, no -wal or -shm. They take
+// its folder or its times: no journal, no repair, no checkpoint. They take
 // no lock but SQLite's shared read lock, one statement at a time (a scan is
 // one statement), so they work beside a program that has the same file open
-// for writing; that program's commit waits for a scan under way (the
-// rollback journal's way: a reader holds the file for its transaction), as
-// long as its busy timeout of 2 s allows. When the sort keys are out of date
+// for writing. Beside a live writer in WAL mode a reader reads the log
+// through the writer's -shm, which it opens (read-write where its
+// permissions allow, else read-only), locks and may mark its read in; it
+// never creates a -wal or -shm, nor writes to the file or the log. A
+// reader of a file in rollback mode (no writer, or one that has not
+// written yet) holds a writer's commit off for its scan, as long as the
+// writer's busy timeout of 2 s allows. When the sort keys are out of date
 // (the rows were changed by another program) such a handle builds its own
 // keys in memory for the life of the handle; the file keeps its own.
 //
@@ -62,7 +88,13 @@
 // store's last commit: each commit of the store stamps the file with the
 // change counter that commit leaves (store_stamp.cpp), and a file in
 // rollback mode whose counter is its stamp opens in constant time
-// (bench/store.cpp BM_Open*). Damage written into such a file's pages by
+// (bench/store.cpp BM_Open*). Commits in WAL mode move no counter: a
+// writer then vouches by SQLite's data version (any other connection's
+// commit ends its vouching) and stamps the file when it takes it back to
+// rollback mode, if it was alone on the file since its open and still
+// vouches; else the next open runs the full checks. An open of a file in
+// WAL mode (another writer has it) runs them too: it cannot vouch for the
+// other writer's commits. Damage written into such a file's pages by
 // no commit at all (a disk's fault, a byte changed by hand) is then not
 // looked for at the open: verify() finds it, and reading the damaged page
 // gives 88.
@@ -73,10 +105,12 @@
 // damage and foreign objects to verify().
 //
 // Side files: a hot <file>-journal (SQLite's word for one that holds a
-// change to roll back) or a <file>-wal that holds anything is an unfinished
-// change (a writer that crashed, or another program's work) that only a
-// writer may recover. A read-only open refuses it with UnfinishedChange and
-// leaves it alone. A read-write open first tries the recovery on a private
+// change to roll back) or a <file>-wal that holds anything, while no
+// writer holds the mark, is an unfinished change (a writer that crashed,
+// the last copy's log kept by a reader, or another program's work) that
+// only a writer may recover. Side files are looked for beside the file's
+// real name (symbolic links followed), where SQLite keeps them. A read-only open refuses it with
+// UnfinishedChange and leaves it alone. A read-write open first tries the recovery on a private
 // copy (in the system's temporary folder) and checks the result as above;
 // only an acceptable result is recovered in place, after the first-write
 // hook. A journal that is not hot is left to SQLite, whose next write

@@ -6,6 +6,8 @@
 //   store_scan.cpp       the walk of an order in one statement
 //   store_records.cpp    records read, added, changed and removed
 //   store_verify.cpp     verify()
+//   store_wal.cpp        WAL mode while a writer has the book
+//   store_stamp.cpp      the stamp of the store's own last commit
 //   schema_upgrade.cpp   the upgrade steps run on a file of an older version
 //   foreign_objects.cpp  which of the file's objects the store did not make
 #pragma once
@@ -26,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/book_file.h"
 #include "platform/store/foreign_objects.h"
 #include "platform/store/record_store.h"
 #include "platform/store/sqlite_util.h"
@@ -121,18 +124,19 @@ struct RecordStore::Impl {
   }
 
   ~Impl() {
+    leaveWal();
     // Statements first: a connection with live statements does not close.
     indexes.clear();
     rowidOrder = Order{};
-    for (Stmt* s :
-         {&savepoint, &release, &rollbackTo, &takeWriteLock, &selectRecord, &insertRecord,
-          &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists, &findIndex,
-          &selectRevision, &writeRevision, &deleteRevision, &stampWrite, &stampRead})
+    for (Stmt* s : {&savepoint, &release, &rollbackTo, &takeWriteLock, &selectRecord, &insertRecord,
+                    &updateRecord, &deleteRecord, &countRecords, &markKeyed, &tableExists,
+                    &findIndex, &selectRevision, &writeRevision, &deleteRevision, &stampWrite,
+                    &stampRead, &dataVersionRead, &journalModeRead})
       s->reset();
     sqlite3_close_v2(db);
-    // Only now: closing a descriptor of the file drops every lock this
-    // process holds on it, SQLite's included.
-    if (copyFd >= 0) ::close(copyFd);
+    // Only now, and `book` with the members after this: closing the
+    // descriptor drops every lock this process holds on the file.
+    if (writerMark) book->releaseWriter();
   }
 
   [[noreturn]] void fail(int rc, const std::string& what) const {
@@ -260,10 +264,10 @@ struct RecordStore::Impl {
   // 88 unless the table has exactly `columns`.
   void checkColumns();
 
-  // Recovers copies of `file` and its side files in a private folder and
+  // Recovers copies of `file` (read through `fileFd`) and its side files in a private folder and
   // inspects the result as an open for writing does, upgrade steps
   // included: raises what would refuse it. Nothing beside `file` is written.
-  static void rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
+  static void rehearseRecovery(const std::filesystem::path& file, int fileFd, const SideFiles& side,
                                const std::string& table, const std::vector<Column>& columns,
                                const std::vector<std::string>& required,
                                const SchemaUpgrades& upgrades);
@@ -306,10 +310,36 @@ struct RecordStore::Impl {
   // Runs the first-write hook, once, with CopyAsItLies through this
   // connection; `work` is the open's (kNone: the caller's write).
   void runFirstWriteHook(OpenWork work);
-  // A descriptor of the file for copying its bytes, opened at the first
-  // copy and closed after the connection (see ~Impl); -1 when it cannot be.
-  int fileFd();
-  int copyFd = -1;
+  // The process's descriptor of the file (book_file.h), for its header and
+  // raw copies; -1 for none.
+  int fileFd() const { return book ? book->fd() : -1; }
+  std::shared_ptr<BookFile> book;
+
+  // --- WAL mode while a writer has the book (store_wal.cpp) -------------------
+
+  // A read-write handle on a local file system holds the writer mark
+  // (BookFile::holdWriter) for its life, and may switch the book to WAL.
+  bool writerMark = false;
+  // The book was in WAL mode under a live writer at the open: the handle's
+  // connection takes part in it.
+  bool joinWal = false;
+  // The open has no log to take back (configure leaves the mode alone).
+  bool keepJournalMode = false;
+  // The switch at the first write was made (or found made).
+  bool walEntered = false;
+  // PRAGMA data_version as last read under this handle's write lock: a
+  // change says another connection committed since.
+  std::optional<std::int64_t> seenVersion;
+  Stmt dataVersionRead, journalModeRead;
+  std::int64_t dataVersion();
+  bool inWalMode();
+  // After the first-write hook, before a write: the book into WAL mode, so
+  // that readers no longer hold the writes off.
+  void enterWal();
+  // At the close: when no other connection has the book open, its log
+  // checkpointed and the book back in rollback mode, one file; stamped
+  // when this handle still vouches for every commit since its open.
+  void leaveWal() noexcept;
 
   // Whether every key table holds one row per record. The record count
   // comes from the triggers, which fire for the stock client's edits too;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/book_file.h"
 #include "platform/store/sqlite_util.h"
 #include "platform/store/store_errors.h"
 #include "platform/store/store_files.h"
@@ -35,23 +36,26 @@ void CopyRawInPlace(const std::filesystem::path& from, const std::filesystem::pa
   PutInPlace(temp, target);
 }
 
-// The book and the side files that hold its unfinished change, copied byte
-// for byte before SQLite recovers it (which rewrites the book): side files
-// first, so that `target` never stands without them.
-void CopyWithSideFiles(const std::filesystem::path& file, const SideFiles& side,
+// The book (read through `fileFd`, the process's descriptor of it) and the
+// side files that hold its unfinished change, copied byte for byte before
+// SQLite recovers it (which rewrites the book): side files first, so that
+// `target` never stands without them.
+void CopyWithSideFiles(int fileFd, const std::filesystem::path& file, const SideFiles& side,
                        const std::filesystem::path& target) {
   RefuseExistingCopy(target);
   std::vector<std::string> placed;
   try {
     if (side.journal > 0) {
-      CopyRawInPlace(JournalPath(file), JournalPath(target), file);
+      CopyRawInPlace(JournalPath(RealPath(file)), JournalPath(target), file);
       placed.push_back(JournalPath(target));
     }
     if (side.wal > 0) {
-      CopyRawInPlace(WalPath(file), WalPath(target), file);
+      CopyRawInPlace(WalPath(RealPath(file)), WalPath(target), file);
       placed.push_back(WalPath(target));
     }
-    CopyRawInPlace(file, target, file);
+    TempFile temp = MakeTempBeside(target, file, ModeOf(file));
+    CopyBytes(fileFd, temp.fd(), file.string());
+    PutInPlace(temp, target);
   } catch (...) {
     for (const std::string& path : placed) ::unlink(path.c_str());
     throw;
@@ -151,20 +155,25 @@ void BackUpOnline(sqlite3* source, int sourceFd, const std::filesystem::path& so
     int finish = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) Fail(dest.get(), rc, "back up to " + target.string());
     if (finish != SQLITE_OK) Fail(dest.get(), finish, "back up to " + target.string());
+    // The pages of a book in WAL mode say so in its header: the copy is
+    // made one file in rollback mode, as a book left behind is.
+    const int mode =
+        sqlite3_exec(dest.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (mode != SQLITE_OK) Fail(dest.get(), mode, "back up to " + target.string());
   }
   PutInPlace(temp, target);
 }
 
 void CopyAsItLies(sqlite3* source, int sourceFd, const std::filesystem::path& file,
-                  const std::filesystem::path& target) {
-  const SideFiles side = SideFilesOf(file);
-  if (side.pending()) {
-    CopyWithSideFiles(file, side, target);
+                  const std::filesystem::path& target, bool live) {
+  const SideFiles side = SideFilesOf(RealPath(file));
+  if (side.pending() && !live) {
+    CopyWithSideFiles(sourceFd, file, side, target);
   } else if (source) {
     BackUpOnline(source, sourceFd, file, target);
   } else {
     // The change was finished meanwhile (by the writer that held it).
-    auto db = Connect(file, Access::kRead);
+    auto db = Connect(RealPath(file), Access::kRead);
     BackUpOnline(db.get(), -1, file, target);
   }
 }

@@ -21,8 +21,11 @@ void BackUpOnline(sqlite3* source, int sourceFd, const std::filesystem::path& so
 // Copies `file` to `target` as FirstWrite::copyTo says: through `source`,
 // a connection to it (null: one made for the copy), unless a journal or log
 // that holds anything lies beside it (which SQLite's next write would
-// delete), when the raw bytes of both are copied.
+// delete) and no writer holds the book (`live`: the side files are then a
+// live connection's, which SQLite's backup reads consistently), when the
+// raw bytes of both are copied (the book's through `sourceFd`, the
+// process's descriptor of it).
 void CopyAsItLies(sqlite3* source, int sourceFd, const std::filesystem::path& file,
-                  const std::filesystem::path& target);
+                  const std::filesystem::path& target, bool live);
 
 }  // namespace quorvex::store

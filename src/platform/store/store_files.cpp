@@ -74,13 +74,17 @@ std::string JournalPath(const std::filesystem::path& file) { return file.string(
 
 std::string WalPath(const std::filesystem::path& file) { return file.string() + "-wal"; }
 
-struct flock CreatorLock(short type) {
+struct flock ByteLock(short type, off_t byte) {
   struct flock l {};
   l.l_type = type;
   l.l_whence = SEEK_SET;
-  l.l_start = kCreatorByte;
+  l.l_start = byte;
   l.l_len = 1;
   return l;
+}
+
+struct flock CreatorLock(short type) {
+  return ByteLock(type, kCreatorByte);
 }
 
 SideFiles SideFilesOf(const std::filesystem::path& file) {
@@ -101,26 +105,16 @@ SideFiles SideFilesOf(const std::filesystem::path& file) {
   return side;
 }
 
-Header CheckFileHeader(const std::filesystem::path& file, const SideFiles& side,
+Header CheckFileHeader(int fd, const std::filesystem::path& file, const SideFiles& side,
                        std::int32_t latest) {
   const std::string name = file.string();
-  // Non-blocking: a FIFO or a device under the book's name must give its
-  // error at once, not hang the open until someone writes to it.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) FailErrno(errno, "open " + name);
   struct stat st {};
   unsigned char h[100];
   ssize_t got = -1;
-  int err = 0;
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-  } else if (S_ISREG(st.st_mode)) {
-    got = ::pread(fd, h, sizeof h, 0);
-    if (got < 0) err = errno;
-  }
-  ::close(fd);
-  if (err != 0) FailErrno(err, "read " + name);
+  if (::fstat(fd, &st) != 0) FailErrno(errno, "read " + name);
   if (!S_ISREG(st.st_mode)) throw RuntimeError(kErrPathFileAccess, name + " is not a file");
+  got = ::pread(fd, h, sizeof h, 0);
+  if (got < 0) FailErrno(errno, "read " + name);
   if (st.st_size == 0) NeedsRepair(name + " is empty");
   if (got < static_cast<ssize_t>(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0)
     NeedsRepair(name + " is not a database");

@@ -1,13 +1,14 @@
 // The open: the connection's settings, the inspection of a file before
 // anything is written to it, and the writes an open makes.
 //
-// Durability: rollback journal in DELETE mode, synchronous=EXTRA. The
-// journal mode keeps the book one file (the journal exists only during a
-// write); WAL would leave -wal and -shm files beside it while open and needs
-// the folder writable even for readers. EXTRA is FULL plus a sync of the
-// folder after the journal is deleted: in DELETE mode that unlink is the
-// commit point, and without the folder sync a power cut right after a write
-// returned could bring the journal back and roll the write back.
+// Durability: synchronous=EXTRA, and the rollback journal in DELETE mode
+// whenever no writer has the book: the book left behind is one file that
+// any reader reads. A writer switches to WAL at its first write
+// (store_wal.cpp), so that reports no longer hold its writes off. EXTRA is
+// FULL plus a sync of the folder after the journal is deleted: in DELETE
+// mode that unlink is the commit point, and without the folder sync a power
+// cut right after a write returned could bring the journal back and roll
+// the write back.
 #include <fcntl.h>
 
 #include <chrono>
@@ -35,11 +36,18 @@ void RecordStore::Impl::configure() {
     // Keys built for this handle alone stay in memory, never in a file.
     exec("PRAGMA temp_store=MEMORY");
     exec("PRAGMA cell_size_check=ON");
+    // A reader never checkpoints a live writer's log, not even as the last
+    // connection to close.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return;
   }
   exec("PRAGMA synchronous=EXTRA");
   exec("PRAGMA cell_size_check=ON");
-  exec("PRAGMA journal_mode=DELETE");
+  // A log nobody keeps is left here (kLeaveWal, the recovery), after the
+  // first-write hook. Else the mode is what the book's writers make it: a
+  // book in rollback mode is in it already, and asking again would try to
+  // take back a log that another copy began since, under its feet.
+  if (!keepJournalMode) exec("PRAGMA journal_mode=DELETE");
   savepoint = prepare("SAVEPOINT qvx_write");
   release = prepare("RELEASE qvx_write");
   rollbackTo = prepare("ROLLBACK TO qvx_write");
@@ -148,8 +156,8 @@ void RecordStore::Impl::checkColumns() {
   if (i != columns.size()) NeedsRepair("table " + table + " has another layout");
 }
 
-void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, const SideFiles& side,
-                                         const std::string& table,
+void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, int fileFd,
+                                         const SideFiles& side, const std::string& table,
                                          const std::vector<Column>& columns,
                                          const std::vector<std::string>& required,
                                          const SchemaUpgrades& upgrades) {
@@ -159,9 +167,9 @@ void RecordStore::Impl::rehearseRecovery(const std::filesystem::path& file, cons
   try {
     scratch.emplace();
     copy = scratch->path() / "book";
-    CopyRaw(file, copy);
-    if (side.journal > 0) CopyRaw(JournalPath(file), JournalPath(copy));
-    if (side.wal > 0) CopyRaw(WalPath(file), WalPath(copy));
+    CopyRaw(fileFd, file.string(), copy);
+    if (side.journal > 0) CopyRaw(JournalPath(RealPath(file)), JournalPath(copy));
+    if (side.wal > 0) CopyRaw(WalPath(RealPath(file)), WalPath(copy));
   } catch (const RuntimeError& e) {
     // Not the book's fault, and not to be taken for it.
     throw Refusal(e.code(),
@@ -316,14 +324,12 @@ void RecordStore::Impl::runFirstWriteHook(OpenWork work) {
   if (!firstWriteHook) return;
   FirstWriteHook hook = std::move(firstWriteHook);
   firstWriteHook = nullptr;
-  hook(FirstWrite{
-      [this](const std::filesystem::path& target) { CopyAsItLies(db, fileFd(), file, target); },
-      work != OpenWork::kNone, work});
-}
-
-int RecordStore::Impl::fileFd() {
-  if (copyFd < 0) copyFd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  return copyFd;
+  hook(FirstWrite{[this](const std::filesystem::path& target) {
+                    // Side files are a live writer's only when another one holds the book.
+                    CopyAsItLies(db, fileFd(), file, target,
+                                 book && book->writerLive(writerMark ? 1 : 0));
+                  },
+                  work != OpenWork::kNone, work});
 }
 
 bool RecordStore::Impl::keysCountRight() const {

@@ -18,6 +18,7 @@ void RecordStore::Impl::refuseIfReadOnly() const {
 void RecordStore::Impl::beginChange() {
   refuseIfReadOnly();
   runFirstWriteHook(OpenWork::kNone);
+  enterWal();
 }
 
 void RecordStore::Impl::checkSize(std::size_t size) const {

@@ -14,7 +14,8 @@
 // under the write lock). Another program's commit leaves the two apart,
 // and no copy stamps again until an open has checked the file. A file in
 // WAL mode, or with a journal or log beside it, gets the full checks
-// whatever the stamp says.
+// whatever the stamp says; how a writer vouches while it has the book in
+// WAL mode is store_wal.cpp's.
 #include <array>
 
 #include "platform/store/record_store_impl.h"
@@ -57,6 +58,15 @@ bool RecordStore::Impl::lastWrittenHere() {
 void RecordStore::Impl::stampCommit() {
   stampedNext = false;
   if (inBuild || !vouched) return;
+  if (writerMark && inWalMode()) {
+    // WAL commits leave the counter be: another connection's commit shows
+    // in the data version instead, and the stamp waits for the switch back
+    // (store_wal.cpp).
+    const std::int64_t version = dataVersion();
+    if (!seenVersion || version != *seenVersion) vouched.reset();
+    seenVersion = version;
+    return;
+  }
   const std::optional<std::uint32_t> now = changeCounter();
   if (!now) return;
   if (now != vouched) {

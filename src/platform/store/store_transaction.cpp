@@ -9,6 +9,7 @@ void RecordStore::Impl::inOneTransaction(const std::function<void()>& writes) {
   // The copy before the first write must see the file as it was, so the
   // hook runs before the transaction opens.
   runFirstWriteHook(OpenWork::kNone);
+  enterWal();
   exec("BEGIN IMMEDIATE");
   // Each write's own savepoint now nests inside this transaction, and a
   // failed one rolls back to it instead of ending the transaction.

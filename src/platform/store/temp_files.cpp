@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "errors/errors.h"
@@ -79,44 +80,65 @@ mode_t ModeOf(const std::filesystem::path& file) {
   return st.st_mode & 0666;
 }
 
-void CopyBytes(const std::filesystem::path& from, int fd) {
-  int in = ::open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (in < 0) FailErrno(errno, "open " + from.string());
+void CopyBytes(int in, int fd, const std::string& what) {
   std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+  for (off_t at = 0;;) {
+    // pread: the descriptor may be the book's shared one (book_file.h),
+    // whose offset is nobody's to move.
+    const ssize_t got = ::pread(in, buffer.data(), buffer.size(), at);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(in);
-      FailErrno(err, "read " + from.string());
+      FailErrno(errno, "read " + what);
     }
     for (ssize_t done = 0; done < got;) {
       const ssize_t put = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
       if (put < 0) {
         if (errno == EINTR) continue;
-        const int err = errno;
-        ::close(in);
-        FailErrno(err, "copy " + from.string());
+        FailErrno(errno, "copy " + what);
       }
       done += put;
     }
+    at += got;
   }
-  ::close(in);
-  if (::fsync(fd) != 0) FailErrno(errno, "copy " + from.string());
+  if (::fsync(fd) != 0) FailErrno(errno, "copy " + what);
 }
 
-void CopyRaw(const std::filesystem::path& from, const std::filesystem::path& to) {
+void CopyBytes(const std::filesystem::path& from, int fd) {
+  int in = ::open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) FailErrno(errno, "open " + from.string());
+  try {
+    CopyBytes(in, fd, from.string());
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
+}
+
+namespace {
+
+// A new file `to` (mode 0600) that `copy` fills.
+void CopyRawWith(const std::function<void(int)>& copy, const std::filesystem::path& to) {
   int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) FailErrno(errno, "create " + to.string());
   try {
-    CopyBytes(from, fd);
+    copy(fd);
   } catch (...) {
     ::close(fd);
     throw;
   }
   ::close(fd);
+}
+
+}  // namespace
+
+void CopyRaw(const std::filesystem::path& from, const std::filesystem::path& to) {
+  CopyRawWith([&](int fd) { CopyBytes(from, fd); }, to);
+}
+
+void CopyRaw(int in, const std::string& what, const std::filesystem::path& to) {
+  CopyRawWith([&](int fd) { CopyBytes(in, fd, what); }, to);
 }
 
 ScratchDir::ScratchDir() {

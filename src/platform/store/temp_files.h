@@ -54,9 +54,14 @@ mode_t ModeOf(const std::filesystem::path& file);
 
 // Copies the bytes of `from` into the open file `fd` and makes them durable.
 void CopyBytes(const std::filesystem::path& from, int fd);
+// The same from the open file `in` (read from its start, its offset left
+// alone); `what` names it in errors.
+void CopyBytes(int in, int fd, const std::string& what);
 
 // A new file `to` (mode 0600, which must not exist) with the bytes of `from`.
 void CopyRaw(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same from the open file `in`, named `what` in errors.
+void CopyRaw(int in, const std::string& what, const std::filesystem::path& to);
 
 // A private folder in the system's temporary folder, removed with what it
 // holds when the object goes.

@@ -297,6 +297,12 @@ void TerminalBackend::EndForSignal() {
   // on with the answer "no" and print, store or delete on the way out.
   const int sig = detail::TerminationSignal();
   restore();
+  // Nothing may stop the exit: an action that fails leaves what it was
+  // closing as a crash would.
+  try {
+    if (beforeSignalExit_) beforeSignalExit_();
+  } catch (...) {
+  }
   ::_exit(128 + sig);
 }
 

@@ -66,6 +66,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,12 @@ class TerminalBackend : public Backend {
   ShownLook shownLook(int col, int row) const;
   // The terminal cell of the program screen's top left: the centring, or
   // less than 0 when the viewport starts further in.
+  // What the process does before it ends for a termination signal, in the
+  // wait for the user (where no handler is half way through a write), once
+  // the terminal is restored: the program closes its book there, so that
+  // the book is left as a clean exit leaves it. Empty: nothing.
+  void setBeforeSignalExit(std::function<void()> action) { beforeSignalExit_ = std::move(action); }
+
   int originCol() const { return originCol_; }
   int originRow() const { return originRow_; }
   // The part of the program's screen shown by the last present().
@@ -192,6 +199,7 @@ class TerminalBackend : public Backend {
   CellBuffer shown_{0, 0};
   bool redrawAll_ = true;
   int originCol_ = 0, originRow_ = 0;
+  std::function<void()> beforeSignalExit_;
   // The part of the program's screen the terminal shows; none before the first present().
   std::optional<Viewport> view_;
   std::string notice_;          // the notice shown with it; empty: none

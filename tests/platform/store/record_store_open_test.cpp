@@ -361,19 +361,24 @@ TEST(RecordStoreOpen, AJournalThatIsNotHotIsCopiedBeforeTheWriteThatDeletesIt) {
   const std::string before = ReadBytes(book.file);
   EXPECT_EQ(Records(book.file), (std::vector<std::string>{"Alice///", "Bob///", "Carol///"}));
   int runs = 0;
-  RecordStore s(book.file, "Sample", SampleColumns(), OpenMode::kReadWrite, {},
-                [&](const store::FirstWrite& write) {
-                  ++runs;
-                  EXPECT_FALSE(write.byOpen);
-                  write.copyTo(book.dir / "copy.db");
-                });
+  std::optional<RecordStore> s;
+  s.emplace(book.file, "Sample", SampleColumns(), OpenMode::kReadWrite, std::vector<std::string>{},
+            [&](const store::FirstWrite& write) {
+              ++runs;
+              EXPECT_FALSE(write.byOpen);
+              write.copyTo(book.dir / "copy.db");
+            });
   EXPECT_EQ(runs, 0);
   EXPECT_TRUE(ReadBytes(book.file) == before);
   EXPECT_EQ(ReadBytes(book.dir / "book.db-journal"), journal);
-  s.insert(SampleRecord("Dave"));
+  s->insert(SampleRecord("Dave"));
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(ReadBytes(book.dir / "copy.db") == before);
   EXPECT_EQ(ReadBytes(book.dir / "copy.db-journal"), journal);
+  // While the writer is open its log (WAL mode) stands beside the book.
+  EXPECT_EQ(book.names(), (std::vector<std::string>{"book.db", "book.db-shm", "book.db-wal",
+                                                    "copy.db", "copy.db-journal"}));
+  s.reset();
   EXPECT_EQ(book.names(), (std::vector<std::string>{"book.db", "copy.db", "copy.db-journal"}));
 }
 

@@ -4,6 +4,8 @@
 // whenever another program has committed since.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,38 +136,76 @@ bool StampedLast(const std::filesystem::path& file) {
          std::to_string(counter);
 }
 
-// Several copies on one book: a copy's commit after another copy's stamped
-// one stamps too (it is no other program's), and so does a transaction of
-// many writes; another program's commit in between stops the stamping.
-TEST(RecordStoreStamp, CopiesOnOneBookStampAfterEachOther) {
-  Book book;
-  RecordStore a(book.file, "Sample", SampleColumns());
-  RecordStore b(book.file, "Sample", SampleColumns());
-  a.setCurrentIndex("ByName");
-  b.setCurrentIndex("ByName");
+// Commits go to the log (WAL mode), which moves no counter, so the stamp
+// is written once, by the last copy to close, in rollback mode: when it
+// was alone on the book and nobody else committed since its open (a
+// transaction of many writes included), the book is stamped; with another
+// copy on the book, or another program's commit meanwhile, it cannot tell
+// whose the commits were and leaves the stamp, so the next open checks the
+// book in full.
+TEST(RecordStoreStamp, TheLastCopyStampsOnlyWhatItAloneWrote) {
   auto change = [](RecordStore& s, const char* name, const char* note) {
     s.seekGreaterOrEqual(name);
     s.update(SampleRecord(name, "", "", note));
   };
-  change(a, "Alice", "a");
-  EXPECT_TRUE(StampedLast(book.file));
-  change(b, "Bob", "b");
-  EXPECT_TRUE(StampedLast(book.file)) << "after another copy's stamped commit";
-  change(a, "Carol", "a");
-  EXPECT_TRUE(StampedLast(book.file));
-  b.inOneTransaction([&] {
-    change(b, "Alice", "b1");
-    change(b, "Bob", "b2");
-  });
-  EXPECT_TRUE(StampedLast(book.file)) << "one transaction of many writes";
-
-  // A change that leaves the records and their keys as they were.
-  ExecSql(book.file,
-          "UPDATE QvxTable SET edits=edits+1, keyed_edits=keyed_edits+1 WHERE name='Sample'");
-  change(a, "Alice", "a2");
-  EXPECT_FALSE(StampedLast(book.file)) << "another program committed before";
-  change(b, "Bob", "b3");
-  EXPECT_FALSE(StampedLast(book.file)) << "nor after another copy's unstamped commit";
+  struct Case {
+    const char* what;
+    bool second;  // another copy is open beside `a`
+    std::function<void(RecordStore& a, RecordStore* b, const std::filesystem::path& file)> writes;
+    bool stamped;
+  };
+  const std::vector<Case> cases = {
+      {"one copy's writes", false,
+       [&](RecordStore& a, RecordStore*, const std::filesystem::path&) {
+         change(a, "Alice", "a");
+         change(a, "Bob", "a");
+       },
+       true},
+      {"one transaction of many writes", false,
+       [&](RecordStore& a, RecordStore*, const std::filesystem::path&) {
+         a.inOneTransaction([&] {
+           change(a, "Alice", "a1");
+           change(a, "Bob", "a2");
+         });
+       },
+       true},
+      {"another copy open, not writing", true,
+       [&](RecordStore& a, RecordStore*, const std::filesystem::path&) { change(a, "Alice", "a"); },
+       false},
+      {"both copies' writes", true,
+       [&](RecordStore& a, RecordStore* b, const std::filesystem::path&) {
+         change(a, "Alice", "a");
+         change(*b, "Bob", "b");
+         change(a, "Carol", "a");
+       },
+       false},
+      {"another program's commit between", false,
+       [&](RecordStore& a, RecordStore*, const std::filesystem::path& file) {
+         change(a, "Alice", "a");
+         // A change that leaves the records and their keys as they were.
+         ExecSql(file,
+                 "UPDATE QvxTable SET edits=edits+1, keyed_edits=keyed_edits+1 "
+                 "WHERE name='Sample'");
+         change(a, "Bob", "a");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Book book;
+    {
+      RecordStore a(book.file, "Sample", SampleColumns());
+      a.setCurrentIndex("ByName");
+      std::optional<RecordStore> b;
+      if (c.second) {
+        b.emplace(book.file, "Sample", SampleColumns());
+        b->setCurrentIndex("ByName");
+      }
+      c.writes(a, b ? &*b : nullptr, book.file);
+    }
+    EXPECT_EQ(FileNames(book.dir.path()), std::vector<std::string>{"book.db"});
+    EXPECT_EQ(StampedLast(book.file), c.stamped);
+  }
 }
 
 }  // namespace

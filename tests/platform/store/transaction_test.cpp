@@ -30,6 +30,12 @@ class TransactionTest : public ::testing::Test {
     return s;
   }
   testing::TempDir dir_;
+  // The records as a report reads them.
+  std::vector<std::string> ReadOnlyWalk() const {
+    RecordStore s(file_, "Sample", SampleColumns(), store::OpenMode::kReadOnly);
+    s.setCurrentIndex("ByName");
+    return WalkForward(s);
+  }
   std::string file_;
 };
 
@@ -63,7 +69,7 @@ TEST_F(TransactionTest, AnErrorHalfwayLeavesTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string before = testing::ReadBytes(file_);
+    const std::vector<std::string> before = ReadOnlyWalk();
     auto s = Open();
     int code = -1;
     try {
@@ -84,7 +90,13 @@ TEST_F(TransactionTest, AnErrorHalfwayLeavesTheFileAsItWas) {
     EXPECT_EQ(s->recordCount(), 2);
     EXPECT_EQ(WalkForward(*s), (std::vector<std::string>{"Adams/OH//", "Baker/NY//"}));
     s.reset();
-    EXPECT_EQ(testing::ReadBytes(file_), before);
+    // The records as they were, and the book one file again; its header
+    // moved on only by the switch to WAL mode before the write and back.
+    EXPECT_EQ(ReadOnlyWalk(), before);
+    EXPECT_TRUE(RecordStore(file_, "Sample", SampleColumns(), store::OpenMode::kVerify)
+                    .verify()
+                    .damage.empty());
+    EXPECT_EQ(testing::FileNames(dir_.path()), std::vector<std::string>{"book.db"});
   }
   auto s = Open();
   s->insert(SampleRecord("Clark", "MA"));
