@@ -51,33 +51,30 @@ bool PgRecordStore::Impl::land(const std::string& sql, const Params& params) {
   for (int i = 0; i < n; ++i) found.keys.emplace_back(Bytes(r.get(), 0, i));
   found.rid = Integer(r.get(), 0, n);
   pos = std::move(found);
-  state = State::kOnRecord;
-  eof = bof = false;
+  landed();
   return true;
 }
 
-void PgRecordStore::Impl::runOff(bool forward) {
-  state = forward ? State::kAfterEnd : State::kBeforeStart;
-  eof = forward;
-  bof = !forward;
+bool PgRecordStore::Impl::landAt(store::Step step) {
+  switch (step) {
+    case store::Step::kFirst:
+      return land(order().first, {});
+    case store::Step::kLast:
+      return land(order().last, {});
+    case store::Step::kNext:
+      return land(order().next, positionParams());
+    case store::Step::kPrevious:
+      break;
+  }
+  return land(order().previous, positionParams());
 }
 
 void PgRecordStore::Impl::moveToEnd(bool first) {
-  if (!land(first ? order().first : order().last, {})) {
-    state = State::kUnpositioned;
-    eof = bof = true;  // the table is empty
-  }
+  Cursor::moveToEnd(first, [this](store::Step step) { return landAt(step); });
 }
 
 void PgRecordStore::Impl::moveBy(bool forward) {
-  if (state == (forward ? State::kAfterEnd : State::kBeforeStart)) {
-    runOff(forward);
-  } else if (state == State::kOnRecord || state == State::kGap) {
-    if (!land(forward ? order().next : order().previous, positionParams())) runOff(forward);
-  } else {
-    // Unpositioned, or off the other end: come in from that end.
-    moveToEnd(forward);
-  }
+  Cursor::moveBy(forward, [this](store::Step step) { return landAt(step); });
 }
 
 void PgRecordStore::Impl::seekGreaterOrEqual(std::string_view value) {

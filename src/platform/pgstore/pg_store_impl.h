@@ -18,13 +18,14 @@
 
 #include "platform/pgstore/pg_connection.h"
 #include "platform/pgstore/pg_store.h"
+#include "platform/store/cursor.h"
 
 namespace quorvex::pgstore {
 
 // The schema's own names, fixed by the store.
 inline constexpr const char* kSchema = "quorvex";
 
-struct PgRecordStore::Impl {
+struct PgRecordStore::Impl : store::Cursor {
   // Where a record stands in an order: its sort keys and rid.
   struct Position {
     std::vector<std::string> keys;
@@ -47,8 +48,6 @@ struct PgRecordStore::Impl {
     std::string scan, scanBackward;
   };
 
-  enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
-
   std::unique_ptr<Connection> conn;
   std::string table;
   std::vector<store::Column> columns;
@@ -70,9 +69,7 @@ struct PgRecordStore::Impl {
   Index* current = nullptr;
   std::string currentName;
 
-  State state = State::kUnpositioned;
   Position pos;
-  bool eof = false, bof = false;
   std::int64_t loadedRevision = 0;
   int scanDepth = 0;  // walks under way (a walk's callback may start one)
 
@@ -101,7 +98,8 @@ struct PgRecordStore::Impl {
   // Runs a move query; on a row, that record becomes current.
   bool land(const std::string& sql, const Params& params);
   Params positionParams() const;
-  void runOff(bool forward);
+  // The landing of a move (store/cursor.h) in the current order.
+  bool landAt(store::Step step);
   void moveToEnd(bool first);
   void moveBy(bool forward);
   void seekGreaterOrEqual(std::string_view value);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/store/book_file.h"
+#include "platform/store/cursor.h"
 #include "platform/store/foreign_objects.h"
 #include "platform/store/record_store.h"
 #include "platform/store/sqlite_util.h"
@@ -37,7 +38,7 @@
 
 namespace quorvex::store {
 
-struct RecordStore::Impl {
+struct RecordStore::Impl : Cursor {
   // Where a record stands in an order: its sort keys and rowid.
   struct Position {
     std::vector<std::string> keys;
@@ -63,8 +64,6 @@ struct RecordStore::Impl {
     std::optional<Order> order;  // prepared when first made current
     Stmt scan, scanBackward;     // the records in this order, prepared at first use
   };
-
-  enum class State { kUnpositioned, kOnRecord, kGap, kAfterEnd, kBeforeStart };
 
   sqlite3* db = nullptr;
   std::filesystem::path file;
@@ -104,9 +103,7 @@ struct RecordStore::Impl {
   Index* current = nullptr;
   std::string currentName;
 
-  State state = State::kUnpositioned;
   Position pos;
-  bool eof = false, bof = false;
 
   // Takes over the connection `handle` to `f`.
   Impl(sqlite3* handle, std::filesystem::path f, std::string t, std::vector<Column> c,
@@ -395,7 +392,8 @@ struct RecordStore::Impl {
   // Runs a move statement; on a row, the record becomes current.
   bool land(const Stmt& stmt, bool bindPosition, const std::string* seekKey = nullptr);
   // Leaves the table past its end (forward) or before its start.
-  void runOff(bool forward);
+  // The landing of a move (cursor.h) in the current order.
+  bool landAt(Step step);
   void moveToEnd(bool first);
   void moveBy(bool forward);
   void seekGreaterOrEqual(std::string_view value);

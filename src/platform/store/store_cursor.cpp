@@ -20,33 +20,30 @@ bool RecordStore::Impl::land(const Stmt& stmt, bool bindPosition, const std::str
       found.keys.push_back(ColumnBlob(*u, static_cast<int>(i + 1)));
   }
   pos = std::move(found);
-  state = State::kOnRecord;
-  eof = bof = false;
+  landed();
   return true;
 }
 
-void RecordStore::Impl::runOff(bool forward) {
-  state = forward ? State::kAfterEnd : State::kBeforeStart;
-  eof = forward;
-  bof = !forward;
+bool RecordStore::Impl::landAt(Step step) {
+  switch (step) {
+    case Step::kFirst:
+      return land(order().first, false);
+    case Step::kLast:
+      return land(order().last, false);
+    case Step::kNext:
+      return land(order().next, true);
+    case Step::kPrevious:
+      break;
+  }
+  return land(order().previous, true);
 }
 
 void RecordStore::Impl::moveToEnd(bool first) {
-  if (!land(first ? order().first : order().last, false)) {
-    state = State::kUnpositioned;
-    eof = bof = true;  // the table is empty
-  }
+  Cursor::moveToEnd(first, [this](Step step) { return landAt(step); });
 }
 
 void RecordStore::Impl::moveBy(bool forward) {
-  if (state == (forward ? State::kAfterEnd : State::kBeforeStart)) {
-    runOff(forward);
-  } else if (state == State::kOnRecord || state == State::kGap) {
-    if (!land(forward ? order().next : order().previous, true)) runOff(forward);
-  } else {
-    // Unpositioned, or off the other end: come in from that end.
-    moveToEnd(forward);
-  }
+  Cursor::moveBy(forward, [this](Step step) { return landAt(step); });
 }
 
 void RecordStore::Impl::seekGreaterOrEqual(std::string_view value) {
