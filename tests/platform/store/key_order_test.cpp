@@ -55,50 +55,9 @@ TEST(KeyOrder, ComparesAsTheIndexesOrder) {
   }
 }
 
-// The order walked in an index, from names inserted in shuffled order: the
-// stored keys must give exactly the order above, with ties broken by the
-// second key, then the third, then by the order the records were added.
-TEST(KeyOrder, WalkFollowsKeyOrderWithTiesByLaterKeys) {
-  const std::vector<std::string> expected = {
-      "//AA/1",           "/AA/AA/2",         "-dash/AA/AA/",     "1st/AA/AA/",
-      "{brace/AA/AA/",    "~tilde/AA/AA/",    "\x82t\x82/AA/AA/", "adams/AA/AA/",
-      "Adams/TX/AA/",     "ADAMS/TX/Dallas/", "adams/tx/Plano/1", "Adams/TX/plano/2",
-      "Adams/TX/Plano/3", "b/AA/AA/",         "Baker/AA/AA/",     "Zed/AA/AA/",
-  };
-  // Build each record from its expected text.
-  std::vector<std::string> records;
-  for (const std::string& e : expected) {
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-      std::size_t slash = e.find('/', start);
-      f.push_back(e.substr(start, slash - start));
-      start = slash + 1;
-    }
-    f.push_back(e.substr(start));
-    records.push_back(testing::SampleRecord(f[0], f[1], f[2], f[3]));
-  }
-  // Ties (same name, state and city) must stay in the order they were added,
-  // so shuffle everything but keep those three in their relative order.
-  std::vector<std::size_t> order(records.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::shuffle(order.begin(), order.end(), std::mt19937(7));
-  std::vector<std::size_t> ties;
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] >= 10 && order[i] <= 12) ties.push_back(i);
-  for (std::size_t k = 0; k < ties.size(); ++k) order[ties[k]] = 10 + k;
-  std::vector<std::string> shuffled;
-  for (std::size_t i : order) shuffled.push_back(records[i]);
-
-  testing::TempDir dir;
-  const std::string file = (dir / "order.db").string();
-  testing::MakeSampleFile(file, shuffled);
-  RecordStore s(file, "Sample", testing::SampleColumns());
-  s.setCurrentIndex("ByName");
-  EXPECT_EQ(testing::WalkForward(s), expected);
-  std::vector<std::string> backward(expected.rbegin(), expected.rend());
-  EXPECT_EQ(testing::WalkBackward(s), backward);
-}
+// The walk of an index in this order, ties by the later keys, is the
+// record table's contract: tests/platform/pgstore/record_table_contract_test.cpp
+// walks it on both back ends.
 
 }  // namespace
 }  // namespace quorvex
