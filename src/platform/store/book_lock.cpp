@@ -26,11 +26,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/store/store_files.h"
 
@@ -54,53 +56,75 @@ std::filesystem::path RealLocation(const std::filesystem::path& book) {
   return ec ? book : real;
 }
 
+// A lock that /proc/locks lists: "1: FLOCK  ADVISORY  WRITE 1234
+// fe:00:5310243 0 EOF" (a waiter's line has "->" after the number and holds
+// nothing, so it is left out).
+struct ListedLock {
+  bool flock = false;
+  long pid = 0;
+  unsigned devMajor = 0, devMinor = 0;
+  unsigned long long inode = 0;
+  bool on(dev_t dev, ino_t ino) const {
+    return devMajor == major(dev) && devMinor == minor(dev) &&
+           inode == static_cast<unsigned long long>(ino);
+  }
+};
+
+// The locks /proc/locks lists, or nullopt when it cannot be read. The
+// kernel writes the list a page at a time, and a lock taken or dropped by
+// anyone between two pages shifts the lines after it, so one reading can
+// miss a line (seen with many processes locking at once). Three readings
+// are taken and a line seen in any of them counts: a holder that holds
+// throughout is then all but certain to be seen.
+std::optional<std::vector<ListedLock>> ListedLocks() {
+  std::vector<ListedLock> all;
+  bool read = false;
+  for (int reading = 0; reading < 3; ++reading) {
+    std::ifstream locks("/proc/locks");
+    if (!locks) continue;
+    read = true;
+    std::string line;
+    while (std::getline(locks, line)) {
+      std::istringstream in(line);
+      std::string number, type, mode, access, file;
+      ListedLock l;
+      if (!(in >> number >> type) || type == "->") continue;
+      if (!(in >> mode >> access >> l.pid >> file)) continue;
+      if (std::sscanf(file.c_str(), "%x:%x:%llu", &l.devMajor, &l.devMinor, &l.inode) != 3)
+        continue;
+      l.flock = type == "FLOCK";
+      all.push_back(l);
+    }
+  }
+  if (!read) return std::nullopt;
+  return all;
+}
+
+bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
 // The process that /proc/locks lists as holding a lock on the file
 // `dev`:`ino`: its pid; 0 when locked by one that cannot be told (an OFD
 // lock, a holder gone or outside our pid namespace); -1 when no lock is
 // listed or the list cannot be read.
 long ListedHolder(dev_t dev, ino_t ino) {
-  std::ifstream locks("/proc/locks");
+  const std::optional<std::vector<ListedLock>> locks = ListedLocks();
   if (!locks) return -1;
   long found = -1;
-  std::string line;
-  while (std::getline(locks, line)) {
-    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5310243 0 EOF"; a waiter's line
-    // has "->" after the number and holds nothing.
-    std::istringstream in(line);
-    std::string number, type, mode, access, file;
-    long pid = 0;
-    if (!(in >> number >> type) || type == "->") continue;
-    if (!(in >> mode >> access >> pid >> file)) continue;
-    unsigned maj = 0, min = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%llu", &maj, &min, &inode) != 3) continue;
-    if (maj != major(dev) || min != minor(dev) || inode != static_cast<unsigned long long>(ino))
-      continue;
-    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) return pid;
+  for (const ListedLock& l : *locks) {
+    if (!l.on(dev, ino)) continue;
+    if (l.pid > 0 && Alive(l.pid)) return l.pid;
     found = 0;
   }
   return found;
 }
 
-// The live processes that /proc/locks lists as holding an flock() on the
-// file `dev`:`ino`, waiters left out.
+// The processes that /proc/locks lists as holding an flock() on the file
+// `dev`:`ino`, waiters left out (the one that took it: a child that was
+// handed the descriptor holds it on under that pid).
 std::set<long> ListedFlockHolders(dev_t dev, ino_t ino) {
   std::set<long> found;
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream in(line);
-    std::string number, type, mode, access, file;
-    long pid = 0;
-    if (!(in >> number >> type) || type != "FLOCK") continue;
-    if (!(in >> mode >> access >> pid >> file)) continue;
-    unsigned maj = 0, min = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%llu", &maj, &min, &inode) != 3) continue;
-    if (maj == major(dev) && min == minor(dev) && inode == static_cast<unsigned long long>(ino) &&
-        pid > 0)
-      found.insert(pid);
-  }
+  for (const ListedLock& l : ListedLocks().value_or(std::vector<ListedLock>{}))
+    if (l.flock && l.on(dev, ino) && l.pid > 0) found.insert(l.pid);
   return found;
 }
 
