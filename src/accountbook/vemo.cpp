@@ -453,7 +453,7 @@ void StartUp(Program& p) {
   try {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
-    OpenAccountDatabase(p.book, p.databaseDir, BookBackupHook(p));
+    OpenAccountDatabase(p.book, p.bookPlace, BookBackupHook(p));
     // A store that waits for another copy's write says so; the caption
     // that follows the store replaces it.
     p.book.table->setWaitNotice([&p] {
