@@ -73,8 +73,8 @@ std::int32_t CopyAccounts(store::RecordTable& source, store::RecordTable& target
 std::optional<std::string> CopyDifference(store::RecordTable& source, store::RecordTable& copy) {
   const std::int32_t mine = source.recordCount(), theirs = copy.recordCount();
   if (mine != theirs)
-    return "the copy holds " + std::to_string(theirs) + " accounts, the source " +
-           std::to_string(mine);
+    return "the copy holds " + std::to_string(theirs) + (theirs == 1 ? " account" : " accounts") +
+           ", the source " + std::to_string(mine);
   if (auto d = OrderDifference(source, copy, kCusNameIndex, "creditor", true)) return d;
   return OrderDifference(source, copy, kDebtorNameIndex, "debtor", false);
 }
