@@ -336,8 +336,10 @@ void WireVemoHandlers(Program& p) {
   v.Timer1->onTimer = Trapping(p, [](Program& p) { p.vemo.DateLabel->caption = TodayText(p); });
 }
 
-// The book's name as the user gave it: bare in the current folder.
+// The book's name as the user gave it: bare in the current folder, a
+// server book's address.
 std::filesystem::path BookFileName(const Program& p) {
+  if (p.bookPlace.onServer()) return p.bookPlace.shownName();
   return p.databaseDir == std::filesystem::path(".") ? std::filesystem::path(kAccountFileName)
                                                      : p.databaseDir / kAccountFileName;
 }

@@ -22,6 +22,7 @@
 #include "batch/payoff_account.h"
 #include "batch/plan_command.h"
 #include "book/account_database.h"
+#include "book/server_book.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
@@ -134,6 +135,14 @@ class Runner {
             << " (error " << e.code() << ")\n";
     } catch (const store::Refusal& e) {
       err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
+    } catch (const RuntimeError& e) {
+      // A server's fault in libpq's words: they say what to do (which host,
+      // which user) better than the number's text.
+      if (place.onServer() && !e.detail().empty()) {
+        err() << "quorvex: " << book << ": " << e.detail() << " (error " << e.code() << ")\n";
+      } else {
+        err() << ErrorLine(book, e.code()) << '\n';
+      }
     } catch (...) {
       err() << ErrorLine(book, CurrentErrorCode()) << '\n';
     }
@@ -381,6 +390,15 @@ class Runner {
       const int code = CurrentErrorCode();
       result.findings.push_back("reading stopped: " + ErrorText(code) + " (error " +
                                 std::to_string(code) + ")");
+    }
+    if (ctx_.place.onServer()) {
+      // What the server's store checked beside the records, which a file
+      // book's check says nothing of.
+      result.notes.insert(
+          result.notes.begin(),
+          {"server book of layout version " + std::to_string(server_book::LayoutVersion()),
+           std::string("key orders ") + kCusNameIndex + " and " + kDebtorNameIndex +
+               " checked against every record"});
     }
     std::ostream& out = *ctx_.out;
     errno = 0;

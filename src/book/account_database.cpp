@@ -49,7 +49,7 @@ void OpenServerBook(AccountBook& book, const BookPlace& place,
       if (!server_book::HoldsBook(place.address)) throw;
     }
   }
-  auto table = server_book::Open(place.address);
+  auto table = server_book::Open(place.address, store::OpenMode::kReadWrite);
   GiveEmptyAccount(*table);
   table->setCurrentIndex(kCusNameIndex);
   book.table = std::move(table);
@@ -166,7 +166,7 @@ std::unique_ptr<store::RecordTable> OpenAccountDatabaseReadOnly(const BookPlace&
                                                                 const std::string& index) {
   std::unique_ptr<store::RecordTable> table;
   if (place.onServer()) {
-    table = server_book::Open(place.address);
+    table = server_book::Open(place.address, mode);
   } else {
     table = std::make_unique<store::RecordStore>(place.file(), kAccountTableName,
                                                  AccountStoreColumns(), mode);
@@ -178,7 +178,7 @@ std::unique_ptr<store::RecordTable> OpenAccountDatabaseReadOnly(const BookPlace&
 std::unique_ptr<store::RecordTable> OpenAccountTable(const BookPlace& place) {
   std::unique_ptr<store::RecordTable> table;
   if (place.onServer()) {
-    table = server_book::Open(place.address);
+    table = server_book::Open(place.address, store::OpenMode::kReadWrite);
   } else {
     const std::filesystem::path file = place.file();
     struct stat st {};

@@ -18,7 +18,8 @@ bool IsAddress(std::string_view named) {
 std::string Shown(std::string_view address) { return std::string(address); }
 std::optional<std::string> Misuse(std::string_view) { return std::nullopt; }
 bool HoldsBook(const std::string&) { NotBuiltIn(); }
-std::unique_ptr<store::RecordTable> Open(const std::string&) { NotBuiltIn(); }
+std::unique_ptr<store::RecordTable> Open(const std::string&, store::OpenMode) { NotBuiltIn(); }
+int LayoutVersion() { NotBuiltIn(); }
 void Create(const std::string&, const std::function<void(store::RecordTable&)>&) { NotBuiltIn(); }
 
 }  // namespace quorvex::server_book

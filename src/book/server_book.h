@@ -1,5 +1,5 @@
 // The book's side of a server book: the one place that reaches the server's
-// store (platform/pgstore), for book_place and account_database.
+// store (platform/pgstore), for book_place, account_database and --check.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/record_store.h"
 #include "platform/store/record_table.h"
 
 namespace quorvex::server_book {
@@ -20,8 +21,11 @@ std::string Shown(std::string_view address);
 std::optional<std::string> Misuse(std::string_view address);
 // Whether the server's database holds the book's table.
 bool HoldsBook(const std::string& address);
-// The book's table People, open; pgstore::NoBookThere when there is none.
-std::unique_ptr<store::RecordTable> Open(const std::string& address);
+// The book's table People, open in `mode`; pgstore::NoBookThere when there
+// is none.
+std::unique_ptr<store::RecordTable> Open(const std::string& address, store::OpenMode mode);
+// The layout version a server book that opens has.
+int LayoutVersion();
 // Makes the book's table with its two indexes, `fill` inserting its
 // records, in one transaction.
 void Create(const std::string& address, const std::function<void(store::RecordTable&)>& fill);
