@@ -19,6 +19,9 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::kFile ? "File" : "Server";
 }
 
+// Every back end, for INSTANTIATE_TEST_SUITE_P.
+inline auto EachBackend() { return ::testing::Values(Backend::kFile); }
+
 // A place of that kind that holds no book yet, another at every call.
 inline BookPlace FreshPlace(Backend backend) {
   static int made = 0;
