@@ -74,6 +74,7 @@ std::string Copied(int n, const BookPlace& from, const BookPlace& to) {
 class CopyBook : public ::testing::TestWithParam<Backend> {};
 
 TEST_P(CopyBook, TenThousandVariedAccountsGoThereAndBackUnchanged) {
+  QUORVEX_NEED_BACKEND(GetParam());
   const BookPlace from = FreshPlace(Backend::kFile);
   const BookPlace there = FreshPlace(GetParam());
   const BookPlace back = FreshPlace(Backend::kFile);
@@ -110,6 +111,7 @@ TEST_P(CopyBook, TenThousandVariedAccountsGoThereAndBackUnchanged) {
 }
 
 TEST_P(CopyBook, AnEmptyBookTakesTheCopyAndOneWithAccountsIsLeftAlone) {
+  QUORVEX_NEED_BACKEND(GetParam());
   const Account alpha = WorkedExample("Alpha"), beta = WorkedExample("Beta");
   const BookPlace from = FreshPlace(Backend::kFile);
   WriteBook(from.folder, {alpha, beta});
@@ -136,6 +138,7 @@ TEST_P(CopyBook, AnEmptyBookTakesTheCopyAndOneWithAccountsIsLeftAlone) {
 }
 
 TEST_P(CopyBook, FromNoBookCopiesNothingAndMakesNothing) {
+  QUORVEX_NEED_BACKEND(GetParam());
   const BookPlace missing = FreshPlace(GetParam());
   const BookPlace to = FreshPlace(Backend::kFile);
   const fs::path here = FreshDir("copy-run");
@@ -151,6 +154,7 @@ TEST_P(CopyBook, FromNoBookCopiesNothingAndMakesNothing) {
 }
 
 TEST_P(CopyBook, InitMakesOneEmptyAccountOnceAndThenRefuses) {
+  QUORVEX_NEED_BACKEND(GetParam());
   const BookPlace place = FreshPlace(GetParam());
   const fs::path here = FreshDir("copy-run");
   CommandResult r = RunQuorvex(here, {"--init", "--book", PlaceArgument(place)});

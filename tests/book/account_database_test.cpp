@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "book/test_places.h"
 #include "errors/errors.h"
@@ -77,12 +78,13 @@ class BookOnEach : public ::testing::TestWithParam<testing::Backend> {
 };
 
 TEST_P(BookOnEach, FirstStartMakesABookWithOneEmptyAccount) {
+  QUORVEX_NEED_BACKEND(GetParam());
   AccountBook book;
   open(book);
   ASSERT_TRUE(book.table);
   // The book, and its lock while it is open; a server book has no lock.
   if (onFile()) {
-    EXPECT_EQ(testing::FileNames(place.folder),
+    EXPECT_EQ(testing::FileNames(place().folder),
               (std::vector<std::string>{"QUORVEX.MDB", "QUORVEX.MDB.lock"}));
   }
   EXPECT_EQ(book.lock != nullptr, onFile());
@@ -99,6 +101,7 @@ TEST_P(BookOnEach, FirstStartMakesABookWithOneEmptyAccount) {
 }
 
 TEST_P(BookOnEach, LaterStartOpensTheBookInCreditorOrder) {
+  QUORVEX_NEED_BACKEND(GetParam());
   {
     AccountBook book;
     open(book);
@@ -106,7 +109,7 @@ TEST_P(BookOnEach, LaterStartOpensTheBookInCreditorOrder) {
     Add(book, Account("adams", "OH", "Akron", "Young"));
     Add(book, Account("Baker", "NY", "Albany", "Xavier"));
   }
-  const std::string before = onFile() ? testing::ReadBytes(place.file()) : std::string();
+  const std::string before = onFile() ? testing::ReadBytes(place().file()) : std::string();
   AccountBook book;
   open(book);
   EXPECT_EQ(book.table->recordCount(), 4);
@@ -117,11 +120,12 @@ TEST_P(BookOnEach, LaterStartOpensTheBookInCreditorOrder) {
   EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Baker/NY/Albany", "adams/OH/Akron",
                                                   "Walker/TX/Waco"}));
   if (onFile()) {
-    EXPECT_EQ(testing::ReadBytes(place.file()), before) << "opening wrote to the book";
+    EXPECT_EQ(testing::ReadBytes(place().file()), before) << "opening wrote to the book";
   }
 }
 
 TEST_P(BookOnEach, CreditorNameOf41CharactersIsStoredAs40) {
+  QUORVEX_NEED_BACKEND(GetParam());
   const std::string name41 = "Amalgamated Consolidated Holdings of Ohi!";
   ASSERT_EQ(name41.size(), 41u);
   {
@@ -135,11 +139,13 @@ TEST_P(BookOnEach, CreditorNameOf41CharactersIsStoredAs40) {
   book.table->retrieve(book.RecordBuffer.bytes());
   EXPECT_EQ(book.RecordBuffer.get(AccountColumn::CusName), name41.substr(0, 40));
   if (onFile()) {
-    EXPECT_EQ(Sqlite(place.file(), "SELECT length(CusName) FROM People WHERE CusName<>''"), "40\n");
+    EXPECT_EQ(Sqlite(place().file(), "SELECT length(CusName) FROM People WHERE CusName<>''"),
+              "40\n");
   }
 }
 
 TEST_P(BookOnEach, NamesEqualButForCaseOrBlanksAreOrderedByStateThenCity) {
+  QUORVEX_NEED_BACKEND(GetParam());
   AccountBook book;
   open(book);
   Add(book, Account("SMITH   ", "OH", "Dayton"));
@@ -153,6 +159,7 @@ TEST_P(BookOnEach, NamesEqualButForCaseOrBlanksAreOrderedByStateThenCity) {
 }
 
 TEST_P(BookOnEach, StoringAfterASwitchOfOrderReplacesTheShownAccount) {
+  QUORVEX_NEED_BACKEND(GetParam());
   AccountBook book;
   open(book);
   Add(book, Account("Alpha", "", "", "Zulu"));
@@ -173,6 +180,7 @@ TEST_P(BookOnEach, StoringAfterASwitchOfOrderReplacesTheShownAccount) {
 }
 
 TEST_P(BookOnEach, OpenTableIsTheOpenBooksTableAndElseError52) {
+  QUORVEX_NEED_BACKEND(GetParam());
   AccountBook book;
   try {
     OpenTable(book);
@@ -186,12 +194,13 @@ TEST_P(BookOnEach, OpenTableIsTheOpenBooksTableAndElseError52) {
 }
 
 TEST_P(BookOnEach, ABookEmptiedElsewhereGetsTheOneEmptyAccountAtOpen) {
+  QUORVEX_NEED_BACKEND(GetParam());
   {
     AccountBook book;
     open(book);
     Add(book, Account("Only"));
     // Another program removed every account, the empty one included.
-    auto other = OpenAccountTable(place);
+    auto other = OpenAccountTable(place());
     other->inOneTransaction([&] {
       while (other->recordCount() > 0) {
         other->moveFirst();
@@ -206,6 +215,7 @@ TEST_P(BookOnEach, ABookEmptiedElsewhereGetsTheOneEmptyAccountAtOpen) {
 }
 
 TEST_P(BookOnEach, SeveralCopiesOpenOneBookAndSeeEachOthersWrites) {
+  QUORVEX_NEED_BACKEND(GetParam());
   AccountBook first;
   open(first);
   Add(first, Account("Held"));
@@ -230,14 +240,14 @@ TEST_P(BookOnEach, SeveralCopiesOpenOneBookAndSeeEachOthersWrites) {
   EXPECT_EQ(Walk(first), (std::vector<std::string>{"//", "Child//", "Held//", "Second//"}));
   if (!onFile()) return;
   // Readers that take no lock still read it.
-  EXPECT_EQ(Sqlite(place.file(), "SELECT CusName FROM People ORDER BY CusName"),
+  EXPECT_EQ(Sqlite(place().file(), "SELECT CusName FROM People ORDER BY CusName"),
             "\nChild\nHeld\nSecond\n");
 
   // The last copy to go takes the lock file with it.
   first = AccountBook();
-  EXPECT_TRUE(std::filesystem::exists(store::BookLock::LockFileOf(place.file())));
+  EXPECT_TRUE(std::filesystem::exists(store::BookLock::LockFileOf(place().file())));
   second = AccountBook();
-  EXPECT_EQ(testing::FileNames(place.folder), std::vector<std::string>{"QUORVEX.MDB"});
+  EXPECT_EQ(testing::FileNames(place().folder), std::vector<std::string>{"QUORVEX.MDB"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, BookOnEach, testing::EachBackend(), testing::BackendName);

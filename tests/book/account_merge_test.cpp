@@ -201,6 +201,7 @@ class StoreAccountOnEach : public ::testing::TestWithParam<testing::Backend> {
 };
 
 TEST_P(StoreAccountOnEach, DisjointChangesOfTwoCopiesAreBothStored) {
+  QUORVEX_NEED_BACKEND(GetParam());
   TwoCopies t(GetParam());
   const StoreResult first = StoreAccount(
       t.a, t.a.Loaded, t.a.LoadedRevision,
@@ -220,6 +221,7 @@ TEST_P(StoreAccountOnEach, DisjointChangesOfTwoCopiesAreBothStored) {
 }
 
 TEST_P(StoreAccountOnEach, AConflictStoresNothingUntilTheChoiceIsStored) {
+  QUORVEX_NEED_BACKEND(GetParam());
   for (bool keepMine : {true, false}) {
     SCOPED_TRACE(keepMine ? "keep mine" : "take theirs");
     TwoCopies t(GetParam());
@@ -248,6 +250,7 @@ TEST_P(StoreAccountOnEach, AConflictStoresNothingUntilTheChoiceIsStored) {
 }
 
 TEST_P(StoreAccountOnEach, DeletesAgainstEditsAndDeletes) {
+  QUORVEX_NEED_BACKEND(GetParam());
   struct Case {
     const char* name;
     bool aDeletes;  // else A stores a change
@@ -285,6 +288,7 @@ TEST_P(StoreAccountOnEach, DeletesAgainstEditsAndDeletes) {
 }
 
 TEST_P(StoreAccountOnEach, TwoCopiesDeletingTheLastTwoAccountsLeaveOne) {
+  QUORVEX_NEED_BACKEND(GetParam());
   TwoCopies t(GetParam());
   // A is on Alpha, B moves to Beta; each book still counts two.
   t.b.table->moveLast();

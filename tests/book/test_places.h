@@ -22,6 +22,9 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
 // Every back end, for INSTANTIATE_TEST_SUITE_P.
 inline auto EachBackend() { return ::testing::Values(Backend::kFile); }
 
+// The first line of the body of a test that uses `backend`.
+#define QUORVEX_NEED_BACKEND(backend) static_cast<void>(backend)
+
 // A place of that kind that holds no book yet, another at every call.
 inline BookPlace FreshPlace(Backend backend) {
   static int made = 0;
