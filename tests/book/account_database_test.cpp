@@ -71,10 +71,16 @@ class BookOnEach : public ::testing::TestWithParam<testing::Backend> {
   // Opens the book at the test's place, a server's made when missing as
   // after a yes to the program's question.
   void open(AccountBook& book) {
-    OpenAccountDatabase(book, place, {}, [] { return true; });
+    OpenAccountDatabase(book, place(), {}, [] { return true; });
+  }
+  // The test's place, made at the first call (after QUORVEX_NEED_BACKEND).
+  const BookPlace& place() {
+    if (!place_) place_ = testing::FreshPlace(GetParam());
+    return *place_;
   }
 
-  const BookPlace place = testing::FreshPlace(GetParam());
+ private:
+  std::optional<BookPlace> place_;
 };
 
 TEST_P(BookOnEach, FirstStartMakesABookWithOneEmptyAccount) {
