@@ -48,6 +48,17 @@ have_ncursesw() {
   have_module ncursesw || { ! have_command pkg-config && { have_header ncursesw/curses.h || have_header curses.h; }; }
 }
 have_sqlite() { have_module sqlite3 || have_header sqlite3.h; }
+# libpq's header lies in a folder of its own (the build asks pkg-config).
+have_libpq() { have_module libpq || have_header postgresql/libpq-fe.h; }
+# The tests' PostgreSQL server (tests/support/pg_server.sh): initdb and
+# pg_ctl on PATH, or in Debian's folder of a major version.
+have_pg_server() {
+  local d
+  for d in "${QUORVEX_PG_LIBDIR:-/usr/lib/postgresql}"/*/bin; do
+    [[ -x "$d/initdb" && -x "$d/pg_ctl" && -x "$d/postgres" ]] && return 0
+  done
+  have_command initdb && have_command pg_ctl
+}
 have_gtest() { have_module gtest || have_header gtest/gtest.h; }
 have_benchmark() { have_module benchmark || have_header benchmark/benchmark.h; }
 # The e2e tests find the program's process and its state with these.
@@ -77,6 +88,7 @@ all_pieces=(
   "pkg-config|pkg-config|run package test|have_command pkg-config"
   "ncursesw (library and headers)|libncurses-dev|run package test|have_ncursesw"
   "SQLite (library and headers)|libsqlite3-dev|run package test|have_sqlite"
+  "libpq, PostgreSQL's client library (and headers)|libpq-dev|run package test|have_libpq"
   "gzip (for the manual page)|gzip|run package test|have_command gzip"
   "dpkg-shlibdeps (the package's dependencies)|dpkg-dev|package test|have_command dpkg-shlibdeps"
   "the file command (used by CPack)|file|package test|have_command file"
@@ -85,6 +97,7 @@ all_pieces=(
   "tmux|tmux|test|have_command tmux"
   "pgrep and ps|procps|test|have_procps"
   "the sqlite3 command|sqlite3|test|have_command sqlite3"
+  "the PostgreSQL server (the tests start their own)|postgresql|test|have_pg_server"
   "more terminal descriptions|ncurses-term|test|have_terminfo xtermm"
   "the locale $comma_locale (a decimal comma)|locales|test|have_comma_locale"
   "clang (for the fuzz targets)|clang|test|have_command clang++"

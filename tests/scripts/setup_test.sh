@@ -32,6 +32,7 @@ cases=(
   "pkg-config|cmd:pkg-config|pkg-config"
   "ncursesw|pc:ncursesw|libncurses-dev"
   "SQLite|pc:sqlite3 hdr:sqlite3.h|libsqlite3-dev"
+  "libpq|pc:libpq hdr:postgresql|libpq-dev"
   "gzip|cmd:gzip|gzip"
   "dpkg-shlibdeps|cmd:dpkg-shlibdeps|dpkg-dev"
   "file|cmd:file|file"
@@ -41,6 +42,7 @@ cases=(
   "pgrep|cmd:pgrep|procps"
   "ps|cmd:ps|procps"
   "the sqlite3 command|cmd:sqlite3|sqlite3"
+  "the PostgreSQL server|pgserver|postgresql"
   "the xtermm description|terminfo:xtermm|ncurses-term"
   "the comma locale|locale|locales"
   "clang|cmd:clang++|clang libclang-rt-dev"
@@ -50,7 +52,7 @@ cases=(
   "groff|cmd:groff|groff-base"
   "man|cmd:man|man-db"
 )
-run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsqlite3-dev gzip"
+run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libpq-dev gzip"
 package_packages="$run_packages dpkg-dev file"
 
 # What setup.sh runs, taken from this machine.
@@ -106,6 +108,10 @@ make_machine() {
       locale)
         mkdir -p "$dir/no-locales"
         env+=("LOCPATH=$dir/no-locales")
+        ;;
+      pgserver)
+        mkdir -p "$dir/no-postgresql"
+        env+=("QUORVEX_PG_LIBDIR=$dir/no-postgresql")
         ;;
       runtime)
         mkdir -p "$dir/no-runtime"

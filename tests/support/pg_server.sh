@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The tests' PostgreSQL server: tests/support/pg_server.sh start|stop STATE
+# STATE is a folder of the build tree. start stops whatever an earlier run
+# left (its folder is named in STATE/folder), makes a new cluster with
+# initdb in a short folder under /tmp, starts it on a Unix socket there and
+# no TCP port, and writes STATE/server.env, lines of PGHOST=, PGPORT= and
+# PGUSER= (the tests read it; a shell may source it), or MISSING=why when
+# this machine has no server to run (outside CI). stop stops the server
+# and removes its folder and STATE/server.env.
+#
+# PostgreSQL refuses to run as root, so as root initdb and the server run
+# as user postgres (made by Debian's package), else nobody; the folder is
+# theirs and under /tmp, which they reach whatever the checkout's or
+# TMPDIR's mode. Trust authentication on the socket alone: the folder is
+# 0700, so only its owner and root get in.
+set -euo pipefail
+action=${1:-}
+state=${2:-}
+if [[ -z "$state" || ( "$action" != start && "$action" != stop ) ]]; then
+  echo "Usage: tests/support/pg_server.sh start|stop STATE-FOLDER" >&2
+  exit 2
+fi
+
+bindir() {
+  local d
+  if command -v pg_ctl >/dev/null 2>&1 && command -v initdb >/dev/null 2>&1; then
+    dirname "$(command -v pg_ctl)"
+    return
+  fi
+  # Debian keeps the server's programs off PATH, a folder per major version.
+  # (QUORVEX_PG_LIBDIR: another such folder, as scripts/setup.sh looks.)
+  for d in $(ls -d "${QUORVEX_PG_LIBDIR:-/usr/lib/postgresql}"/*/bin 2>/dev/null | sort -V -r); do
+    [[ -x "$d/initdb" && -x "$d/pg_ctl" ]] && { echo "$d"; return; }
+  done
+  return 1
+}
+
+owner=
+as_owner() {
+  if [[ -n "$owner" ]]; then
+    # From / : the caller's folder may be closed to the owner.
+    (cd / && runuser -u "$owner" -- "$@")
+  else
+    "$@"
+  fi
+}
+if [[ $(id -u) == 0 ]]; then
+  if id postgres >/dev/null 2>&1; then owner=postgres; else owner=nobody; fi
+fi
+
+stop_folder() {
+  local folder=$1 bin
+  [[ -d "$folder" ]] || return 0
+  if [[ -f "$folder/data/postmaster.pid" ]] && bin=$(bindir); then
+    as_owner "$bin/pg_ctl" -D "$folder/data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
+  fi
+  # A server that pg_ctl could not stop (its pid file gone): by the pid it
+  # wrote, only if that process still is a postgres of this folder.
+  if [[ -f "$folder/data/postmaster.pid" ]]; then
+    local pid
+    pid=$(head -n 1 "$folder/data/postmaster.pid" 2>/dev/null || true)
+    if [[ "$pid" =~ ^[0-9]+$ ]] && grep -qs "$folder" "/proc/$pid/cmdline"; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  fi
+  rm -rf "$folder"
+}
+
+mkdir -p "$state"
+if [[ -f "$state/folder" ]]; then
+  stop_folder "$(cat "$state/folder")"
+  rm -f "$state/folder"
+fi
+rm -f "$state/server.env"
+[[ "$action" == stop ]] && exit 0
+
+if ! bin=$(bindir); then
+  why="no PostgreSQL server programs (initdb, pg_ctl): apt-get install postgresql"
+  # Outside CI the tests that need the server say so and are skipped.
+  [[ "${CI:-}" != true ]] || { echo "$why" >&2; exit 1; }
+  echo "MISSING=$why" >"$state/server.env"
+  echo "$why: the tests that need it will be skipped"
+  exit 0
+fi
+# Short: a socket's path must fit in 107 bytes.
+folder=$(mktemp -d /tmp/qvxpg.XXXXXX)
+echo "$folder" >"$state/folder"
+[[ -z "$owner" ]] || chown "$owner" "$folder"
+chmod 0700 "$folder"
+user=quorvex_test
+if ! as_owner "$bin/initdb" -D "$folder/data" -U "$user" -A trust -E UTF8 --locale=C \
+  --no-sync >"$folder/initdb.log" 2>&1; then
+  cat "$folder/initdb.log" >&2
+  exit 1
+fi
+# No TCP; fsync off (a test cluster lost at a crash is made again anyway);
+# room for every test's connections at once.
+if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+  -o "-c listen_addresses='' -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+  start >/dev/null; then
+  cat "$folder/server.log" >&2
+  exit 1
+fi
+printf 'PGHOST=%s\nPGPORT=5432\nPGUSER=%s\n' "$folder" "$user" >"$state/server.env.new"
+mv "$state/server.env.new" "$state/server.env"
+echo "PostgreSQL test server on $folder (as ${owner:-$(id -un)})"
