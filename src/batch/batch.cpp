@@ -27,6 +27,7 @@
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "errors/errors.h"
+#include "platform/pgstore/pg_store.h"
 
 namespace quorvex::batch {
 
@@ -133,6 +134,10 @@ class Runner {
       err() << "quorvex: " << book << ": in use by "
             << (e.holder() > 0 ? "process " + std::to_string(e.holder()) : "another program")
             << " (error " << e.code() << ")\n";
+    } catch (const pgstore::NoBookThere& e) {
+      // A database that is not there at all is told in libpq's words.
+      err() << "quorvex: " << (e.detail().empty() ? e.note() : e.detail()) << " (error " << e.code()
+            << ")\n";
     } catch (const store::Refusal& e) {
       err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
     } catch (const RuntimeError& e) {

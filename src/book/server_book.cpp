@@ -1,25 +1,39 @@
 #include "book/server_book.h"
 
-#include "errors/errors.h"
+#include "book/account_database.h"
+#include "platform/pgstore/pg_address.h"
+#include "platform/pgstore/pg_store.h"
 
 namespace quorvex::server_book {
 
-// Until the server's store is merged in: addresses are told apart, and
-// every use of one says that this build cannot reach a server.
-namespace {
-[[noreturn]] void NotBuiltIn() {
-  throw RuntimeError(kErrDeviceUnavailable, "this build has no server store");
-}
-}  // namespace
+bool IsAddress(std::string_view named) { return pgstore::IsServerAddress(named); }
 
-bool IsAddress(std::string_view named) {
-  return named.starts_with("postgresql://") || named.starts_with("postgres://");
+std::string Shown(std::string_view address) { return pgstore::ShownAddress(address); }
+
+std::optional<std::string> Misuse(std::string_view address) {
+  // The store's own refusal, said before anything runs.
+  try {
+    pgstore::RefusePasswordInAddress(std::string(address));
+  } catch (const store::Refusal& e) {
+    return e.note();
+  }
+  return std::nullopt;
 }
-std::string Shown(std::string_view address) { return std::string(address); }
-std::optional<std::string> Misuse(std::string_view) { return std::nullopt; }
-bool HoldsBook(const std::string&) { NotBuiltIn(); }
-std::unique_ptr<store::RecordTable> Open(const std::string&, store::OpenMode) { NotBuiltIn(); }
-int LayoutVersion() { NotBuiltIn(); }
-void Create(const std::string&, const std::function<void(store::RecordTable&)>&) { NotBuiltIn(); }
+
+bool HoldsBook(const std::string& address) { return pgstore::PgRecordStore::HoldsBook(address); }
+
+std::unique_ptr<store::RecordTable> Open(const std::string& address, store::OpenMode mode) {
+  return std::make_unique<pgstore::PgRecordStore>(address, kAccountTableName, AccountStoreColumns(),
+                                                  mode, std::vector<std::string>{kCusNameIndex});
+}
+
+int LayoutVersion() { return pgstore::LatestPgVersion(pgstore::ShippedPgUpgrades()); }
+
+void Create(const std::string& address, const std::function<void(store::RecordTable&)>& fill) {
+  pgstore::PgRecordStore::Create(address, kAccountTableName, AccountStoreColumns(),
+                                 {{kCusNameIndex, true, CusNameKeyColumns()},
+                                  {kDebtorNameIndex, true, DebtorNameKeyColumns()}},
+                                 [&](pgstore::PgRecordStore& store) { fill(store); });
+}
 
 }  // namespace quorvex::server_book

@@ -148,7 +148,8 @@ TEST_P(CopyBook, FromNoBookCopiesNothingAndMakesNothing) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, GetParam() == Backend::kFile
                        ? "quorvex: " + missing.shownName() + ": File not found (error 53)\n"
-                       : "quorvex: " + missing.shownName() + ": no book there (error 53)\n");
+                       : "quorvex: " + missing.shownName() +
+                             " holds no book (no schema quorvex) (error 53)\n");
   EXPECT_FALSE(HoldsAccountBook(to));
   EXPECT_FALSE(HoldsAccountBook(missing));
 }
@@ -211,7 +212,7 @@ TEST(CopyDifference, TheFirstAccountThatIsNotTheSame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, CopyBook, ::testing::Values(Backend::kFile), BackendName);
+INSTANTIATE_TEST_SUITE_P(Places, CopyBook, EachBackend(), BackendName);
 
 }  // namespace
 }  // namespace quorvex::testing
