@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "book/test_places.h"
 #include "errors/errors.h"
+#include "platform/pgstore/pg_store.h"
 #include "platform/store/store_test_support.h"
 
 namespace quorvex {
@@ -257,6 +259,47 @@ TEST_P(BookOnEach, SeveralCopiesOpenOneBookAndSeeEachOthersWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, BookOnEach, testing::EachBackend(), testing::BackendName);
+
+// The program asks before it makes a server book; nothing else makes one.
+TEST(ServerBook, ADatabaseWithoutABookGetsOneOnlyAfterAYes) {
+  QUORVEX_NEED_BACKEND(testing::Backend::kServer);
+  const BookPlace place = testing::FreshPlace(testing::Backend::kServer);
+  struct Case {
+    const char* what;
+    bool ask, answer;
+  };
+  for (const Case& c : {Case{"nobody to ask", false, false}, Case{"a no", true, false}}) {
+    SCOPED_TRACE(c.what);
+    int asked = 0;
+    AccountBook book;
+    std::function<bool()> askCreate;
+    if (c.ask) askCreate = [&] { return ++asked, c.answer; };
+    try {
+      OpenAccountDatabase(book, place, {}, askCreate);
+      ADD_FAILURE() << "opened";
+    } catch (const pgstore::NoBookThere& e) {
+      EXPECT_EQ(e.code(), kErrFileNotFound);
+      EXPECT_EQ(e.note(), place.shownName() + " holds no book (no schema quorvex)");
+    }
+    EXPECT_EQ(asked, c.ask ? 1 : 0);
+    EXPECT_FALSE(book.table);
+    EXPECT_FALSE(HoldsAccountBook(place));
+  }
+  int asked = 0;
+  const auto yes = [&] { return ++asked, true; };
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, place, {}, yes);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Walk(book), std::vector<std::string>{"//"});
+    Add(book, Account("Kept"));
+  }
+  // A book there is opened without a question.
+  AccountBook book;
+  OpenAccountDatabase(book, place, {}, yes);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Kept//"}));
+}
 
 // ---- The file's own: what the stock client sees, damage, locks, leftovers ------
 
