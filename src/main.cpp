@@ -29,14 +29,19 @@
 
 int main(int argc, char** argv) {
   // Every argument is read in one place; the commands that need no screen
-  // (--help, --statement, --csv, --json, --payoff, --check, --import) end here.
+  // (--help, --statement, --csv, --json, --payoff, --check, --import, --init,
+  // --copy-book) end here.
   const quorvex::batch::CommandLine command =
       quorvex::batch::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   // The book's place: --book, else QUORVEX_BOOK, else the current folder.
-  // A password in the variable is refused as one on the command line is.
+  // A password in the variable is refused as one on the command line is,
+  // where the variable is used (--copy-book names both of its books).
+  using quorvex::batch::Command;
+  const bool takesBook =
+      command.command != Command::kHelp && command.command != Command::kVersion &&
+      command.command != Command::kUsageError && command.command != Command::kCopyBook;
   if (const char* named = std::getenv("QUORVEX_BOOK");
-      !command.bookFolder && named && *named && command.command != quorvex::batch::Command::kHelp &&
-      command.command != quorvex::batch::Command::kVersion) {
+      takesBook && !command.bookFolder && named && *named) {
     if (const std::optional<std::string> misuse = quorvex::PlaceMisuse(named)) {
       std::fprintf(stderr, "quorvex: QUORVEX_BOOK: %s\n", misuse->c_str());
       return 2;
