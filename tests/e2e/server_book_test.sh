@@ -38,14 +38,8 @@ start 25 "$ELSEWHERE" -b "$ADDRESS"
 wait_for "Quorvex Version 2.0"
 keys Enter
 wait_for "Records:  1"
-typed "1000"
-keys Tab
-wait_for "1000.00"
-keys M-a
-typed "Acme Loans"
-keys M-u
-acme_stored() { "$BIN" -b "$ADDRESS" --csv accounts | grep -q "^Acme Loans,"; }
-until_ok "the server book to hold the stored name" acme_stored
+on_server() { "$BIN" -b "$ADDRESS" --csv accounts | grep -q "^Acme Loans,"; }
+store_acme_loans "" on_server
 # A print file named without a folder goes to the folder it was started in.
 keys C-p
 BOOK="$ELSEWHERE" print_to_file statement.txt
