@@ -6,7 +6,9 @@
 # no TCP port, and writes STATE/server.env, lines of PGHOST=, PGPORT= and
 # PGUSER= (the tests read it; a shell may source it), or MISSING=why when
 # this machine has no server to run (outside CI). stop stops the server
-# and removes its folder and STATE/server.env.
+# and removes its folder and STATE/server.env. A server whose ctest ended
+# without its stop (an interrupted run) is stopped by a watcher as well
+# (with QUORVEX_PG_SERVER_WATCH=1, as the ctest fixture sets it).
 #
 # PostgreSQL refuses to run as root, so as root initdb and the server run
 # as user postgres (made by Debian's package), else nobody; the folder is
@@ -16,7 +18,9 @@
 set -euo pipefail
 action=${1:-}
 state=${2:-}
-if [[ -z "$state" || ( "$action" != start && "$action" != stop ) ]]; then
+if [[ "$action" == watch ]]; then
+  : # watch PID FOLDER: below, once the helpers are defined
+elif [[ -z "$state" || ( "$action" != start && "$action" != stop ) ]]; then
   echo "Usage: tests/support/pg_server.sh start|stop STATE-FOLDER" >&2
   exit 2
 fi
@@ -66,6 +70,16 @@ stop_folder() {
   rm -rf "$folder"
 }
 
+# The server of an interrupted run goes with it: a watcher stops it once
+# the process that started it (ctest) has ended. Only its own folder: a
+# later run's server may be up by then.
+if [[ "$action" == watch ]]; then
+  pid=$2 folder=$3
+  while kill -0 "$pid" 2>/dev/null; do sleep 1; done
+  stop_folder "$folder"
+  exit 0
+fi
+
 mkdir -p "$state"
 if [[ -f "$state/folder" ]]; then
   stop_folder "$(cat "$state/folder")"
@@ -100,6 +114,11 @@ if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
   start >/dev/null; then
   cat "$folder/server.log" >&2
   exit 1
+fi
+# Apart from ctest's session and with no file of its own open, so that
+# ctest neither waits for it nor takes it for the test's.
+if [[ "${QUORVEX_PG_SERVER_WATCH:-}" == 1 ]]; then
+  setsid bash "$0" watch "$PPID" "$folder" </dev/null >/dev/null 2>&1 &
 fi
 printf 'PGHOST=%s\nPGPORT=5432\nPGUSER=%s\n' "$folder" "$user" >"$state/server.env.new"
 mv "$state/server.env.new" "$state/server.env"

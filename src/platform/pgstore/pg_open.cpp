@@ -184,9 +184,11 @@ PgRecordStore::Impl::Index PgRecordStore::Impl::makeIndex(std::string name, int 
 }
 
 void PgRecordStore::Impl::loadIndexes() {
-  Result t = conn->run("SELECT columns FROM " + Layout(*conn, "tables") + " WHERE name=$1",
-                       Params().text(table));
-  if (PQntuples(t.get()) != 1)
+  // Registered, and there (a table dropped by hand leaves its row).
+  Result t = conn->run("SELECT columns, to_regclass($2) IS NOT NULL FROM " +
+                           Layout(*conn, "tables") + " WHERE name=$1",
+                       Params().text(table).text(qtable));
+  if (PQntuples(t.get()) != 1 || PQgetvalue(t.get(), 0, 1)[0] == 0)
     throw RuntimeError(kErrTableNotFound, table + " (" + conn->shown() + ")");
   if (Bytes(t.get(), 0, 0) != ColumnList(columns))
     throw store::Refusal(kErrDatabaseNeedsRepair,

@@ -116,6 +116,11 @@ TEST_F(PgStore, ADatabaseWithoutABookIsNotOpened) {
   columns[3].width = 21;
   EXPECT_EQ(RaisedBy([&] { PgRecordStore(address(), "Sample", columns); }).code,
             kErrDatabaseNeedsRepair);
+  // The table dropped by hand: the open handle and a new open say so.
+  auto s = Open(address());
+  PgSession(db().conninfo()).exec("DROP TABLE quorvex.\"Sample\"");
+  EXPECT_EQ(RaisedBy([&] { s->setCurrentIndex("ByCity"); }).code, kErrTableNotFound);
+  EXPECT_EQ(RaisedBy([&] { Open(address()); }).code, kErrTableNotFound);
 }
 
 TEST_F(PgStore, ADatabaseOfAnotherEncodingIsRefused) {
