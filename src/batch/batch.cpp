@@ -486,11 +486,7 @@ class Runner {
     if (!plan.accounts.empty()) {
       AccountBook opened;
       try {
-        const LocalSeconds now = ctx_.now;
-        const std::filesystem::path dir = ctx_.place.folder;
-        OpenAccountDatabase(opened, ctx_.place, [now, dir](const store::FirstWrite& write) {
-          BackUpBook(write.copyTo, dir, now);
-        });
+        OpenAccountDatabase(opened, ctx_.place, backupHook(ctx_.place));
         store::RecordTable& table = OpenTable(opened);
         table.inOneTransaction([&] {
           // The one empty account of a new book makes room for the imported ones.
@@ -514,6 +510,14 @@ class Runner {
     said << '\n';
     const int written = WriteOut(said.str());
     return refused ? kFailed : written;
+  }
+
+  // The backup before a command's first write to the folder book at
+  // `place`, as the program makes one before its first change.
+  store::FirstWriteHook backupHook(const BookPlace& place) const {
+    return [now = ctx_.now, dir = place.folder](const store::FirstWrite& write) {
+      BackUpBook(write.copyTo, dir, now);
+    };
   }
 
   int init() {
@@ -556,7 +560,7 @@ class Runner {
         // looked at read-only so that not even an open's repair touches it.
         if (const std::int32_t held = AccountsHeld(to)) return refuseTarget(to, held);
         AccountBook target;
-        OpenAccountDatabase(target, to);
+        OpenAccountDatabase(target, to, backupHook(to));
         store::RecordTable& table = OpenTable(target);
         bool empty = true;
         table.inOneTransaction([&] {

@@ -125,6 +125,13 @@ TEST_P(CopyBook, AnEmptyBookTakesTheCopyAndOneWithAccountsIsLeftAlone) {
                        ", checked\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(RecordsOf(empty), RecordsOf(from));
+  // A folder's book was backed up first, as before any change of a run.
+  if (GetParam() == Backend::kFile) {
+    std::vector<std::string> backups;
+    for (const std::string& name : Listing(empty.folder))
+      if (name.ends_with(".bak")) backups.push_back(name);
+    EXPECT_EQ(backups.size(), 1u) << ::testing::PrintToString(Listing(empty.folder));
+  }
 
   // The same book again: it holds accounts now, and nothing is written.
   const std::vector<std::string> before = RecordsOf(empty);
