@@ -527,10 +527,7 @@ class Runner {
         err() << "quorvex: " << place.shownName() << ": a book is there already; nothing changed\n";
         return kFailed;
       }
-      CreateAccountBook(place, [](store::RecordTable& table) {
-        AccountRecord empty;
-        table.insert(empty.bytes());
-      });
+      CreateNewAccountBook(place);
     } catch (...) {
       bookError();
       return kFailed;

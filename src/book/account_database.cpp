@@ -32,18 +32,13 @@ void GiveEmptyAccount(store::RecordTable& table) {
   table.insert(empty.bytes());
 }
 
-void InsertEmptyAccount(store::RecordTable& table) {
-  AccountRecord empty;
-  table.insert(empty.bytes());
-}
-
 void OpenServerBook(AccountBook& book, const BookPlace& place,
                     const std::function<bool()>& askCreate) {
   // Without a yes the open goes on to the table, which refuses as the
   // store does when there is no book.
   if (askCreate && !server_book::HoldsBook(place.address) && askCreate()) {
     try {
-      CreateAccountBook(place, InsertEmptyAccount);
+      CreateNewAccountBook(place);
     } catch (const RuntimeError&) {
       // Another start made it in the meantime: open that one.
       if (!server_book::HoldsBook(place.address)) throw;
@@ -67,7 +62,7 @@ void OpenFileBook(AccountBook& book, const std::filesystem::path& directory,
 
   if (!FileBookThere(file)) {
     try {
-      CreateAccountBook(BookPlace(directory), InsertEmptyAccount);
+      CreateNewAccountBook(BookPlace(directory));
     } catch (const RuntimeError& e) {
       // Another start made it in the meantime: open that one.
       if (e.code() != kErrFileAlreadyExists) throw;
@@ -147,6 +142,13 @@ void CreateAccountBook(const BookPlace& place,
                                s.createIndex(kDebtorNameIndex, true, DebtorNameKeyColumns());
                                fill(s);
                              });
+}
+
+void CreateNewAccountBook(const BookPlace& place) {
+  CreateAccountBook(place, [](store::RecordTable& table) {
+    AccountRecord empty;
+    table.insert(empty.bytes());
+  });
 }
 
 void OpenAccountDatabase(AccountBook& book, const BookPlace& place,

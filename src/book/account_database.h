@@ -105,6 +105,10 @@ bool HoldsAccountBook(const BookPlace& place);
 void CreateAccountBook(const BookPlace& place,
                        const std::function<void(store::RecordTable&)>& fill);
 
+// A new book at `place` as a first start makes it: the one empty account
+// (every field empty, it sorts first). Fails as CreateAccountBook does.
+void CreateNewAccountBook(const BookPlace& place);
+
 // The end of the refusal of an open's own `work` while other copies hold
 // the book.
 std::string BookAloneWorkText(store::OpenWork work);
