@@ -540,8 +540,19 @@ class Runner {
   // copy read back and compared.
   int copyBook() {
     const BookPlace from = BookPlaceOf(c_.copyFrom), to = BookPlaceOf(c_.copyTo);
+    // The error being handled, said of the book it came from.
     const auto failed = [&](const BookPlace& place) {
-      placeError(place);
+      try {
+        throw;
+      } catch (const SourceFault& fault) {
+        try {
+          std::rethrow_exception(fault.error);
+        } catch (...) {
+          placeError(from);
+        }
+      } catch (...) {
+        placeError(place);
+      }
       return kFailed;
     };
     std::unique_ptr<store::RecordTable> source;

@@ -17,6 +17,16 @@ namespace quorvex::batch {
 
 namespace {
 
+// Runs a step that reads the source; what it raises becomes a SourceFault.
+template <typename Step>
+auto FromSource(Step&& step) {
+  try {
+    return step();
+  } catch (...) {
+    throw SourceFault{std::current_exception()};
+  }
+}
+
 // The figures of one account as the ledger works them out.
 std::string FiguresOf(const AccountRecord& record) {
   Ledger ledger;
@@ -101,34 +111,46 @@ class OrderedFeed {
 std::optional<std::string> OrderDifference(store::RecordTable& source, store::RecordTable& copy,
                                            const std::string& index, const std::string& order,
                                            bool figures) {
-  source.setCurrentIndex(index);
+  FromSource([&] { source.setCurrentIndex(index); });
   copy.setCurrentIndex(index);
   OrderedFeed theirs(copy);
   std::optional<std::string> found;
   AccountRecord a, b;
   int place = 0;
-  source.scan({}, [&](std::span<const char> record) {
-    std::copy(record.begin(), record.end(), a.bytes().begin());
-    const std::string where = AccountLabel(a, ++place) + " in " + order + " order";
-    const std::optional<std::vector<char>> other = theirs.next();
-    if (!other) {
-      found = where + " is missing from the copy";
-      return false;
-    }
-    std::copy(other->begin(), other->end(), b.bytes().begin());
-    if (!(a == b)) {
-      found = where + " is not the same in the copy (" + AccountName(b) + ")";
-      return false;
-    }
-    if (figures) {
-      const std::string mine = FiguresOf(a), copied = FiguresOf(b);
-      if (mine != copied) {
-        found = where + ": its figures are " + copied + " in the copy, not " + mine;
+  // The copy's errors, raised by theirs.next() inside the walk, are kept
+  // apart from the source's own.
+  std::exception_ptr copyError;
+  FromSource([&] {
+    source.scan({}, [&](std::span<const char> record) {
+      std::copy(record.begin(), record.end(), a.bytes().begin());
+      const std::string where = AccountLabel(a, ++place) + " in " + order + " order";
+      std::optional<std::vector<char>> other;
+      try {
+        other = theirs.next();
+      } catch (...) {
+        copyError = std::current_exception();
         return false;
       }
-    }
-    return true;
+      if (!other) {
+        found = where + " is missing from the copy";
+        return false;
+      }
+      std::copy(other->begin(), other->end(), b.bytes().begin());
+      if (!(a == b)) {
+        found = where + " is not the same in the copy (" + AccountName(b) + ")";
+        return false;
+      }
+      if (figures) {
+        const std::string mine = FiguresOf(a), copied = FiguresOf(b);
+        if (mine != copied) {
+          found = where + ": its figures are " + copied + " in the copy, not " + mine;
+          return false;
+        }
+      }
+      return true;
+    });
   });
+  if (copyError) std::rethrow_exception(copyError);
   if (found) return found;
   if (const std::optional<std::vector<char>> extra = theirs.next()) {
     std::copy(extra->begin(), extra->end(), b.bytes().begin());
@@ -143,16 +165,19 @@ std::optional<std::string> OrderDifference(store::RecordTable& source, store::Re
 std::int32_t CopyAccounts(store::RecordTable& source, store::RecordTable& target) {
   std::vector<char> record(source.recordSize());
   std::int32_t n = 0;
-  for (source.moveFirst(); source.hasCurrentRecord(); source.moveNext()) {
-    source.retrieve(record);
+  FromSource([&] { source.moveFirst(); });
+  while (FromSource([&] { return source.hasCurrentRecord(); })) {
+    FromSource([&] { source.retrieve(record); });
     target.insert(record);
     ++n;
+    FromSource([&] { source.moveNext(); });
   }
   return n;
 }
 
 std::optional<std::string> CopyDifference(store::RecordTable& source, store::RecordTable& copy) {
-  const std::int32_t mine = source.recordCount(), theirs = copy.recordCount();
+  const std::int32_t mine = FromSource([&] { return source.recordCount(); });
+  const std::int32_t theirs = copy.recordCount();
   if (mine != theirs)
     return "the copy holds " + std::to_string(theirs) + (theirs == 1 ? " account" : " accounts") +
            ", the source " + std::to_string(mine);

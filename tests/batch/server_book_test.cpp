@@ -159,17 +159,25 @@ TEST(ServerBookCommands, FaultsAreOneLineInLibpqsWords) {
 
   // The user's statement timeout while another session holds the table.
   PgSession admin(TestDatabases::Of(server).conninfo());
+  const std::string timing = server.address + "&options=-c%20statement_timeout%3D200";
+  const BookPlace copy = FreshPlace(Backend::kFile);
   admin.exec("BEGIN");
   admin.exec("LOCK TABLE quorvex.\"People\" IN ACCESS EXCLUSIVE MODE");
-  const CommandResult r = RunQuorvex(
-      here, With({"--statement"},
-                 BookPlace::Server(server.address + "&options=-c%20statement_timeout%3D200")));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{With({"--statement"}, BookPlace::Server(timing)),
+                                             // The source's fault is the source's, not the copy's.
+                                             {"--copy-book", timing, PlaceArgument(copy)}}) {
+    SCOPED_TRACE(args[0]);
+    const CommandResult r = RunQuorvex(here, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("quorvex: " + server.shownName() + ": ")) << r.err;
+    EXPECT_NE(r.err.find("statement timeout"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with(" (error 24)\n")) << r.err;
+  }
   admin.exec("ROLLBACK");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.starts_with("quorvex: " + server.shownName() + ": ")) << r.err;
-  EXPECT_NE(r.err.find("statement timeout"), std::string::npos) << r.err;
-  EXPECT_TRUE(r.err.ends_with(" (error 24)\n")) << r.err;
+  EXPECT_FALSE(HoldsAccountBook(copy));
+  EXPECT_EQ(Listing(copy.folder), std::vector<std::string>{});
 }
 
 TEST(ServerBookCommands, APasswordInTheAddressIsAMisuseAndNothingRuns) {
