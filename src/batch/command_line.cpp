@@ -13,7 +13,7 @@
 namespace quorvex::batch {
 
 const char* const kUsageText =
-    "Usage: quorvex [25|43|50] [-b DIR]\n"
+    "Usage: quorvex [25|43|50] [-b DIR|ADDRESS]\n"
     "       quorvex --statement [PREFIX] [-o FILE]\n"
     "       quorvex --csv [accounts|receipts] [--dates iso] [--no-formula-guard]\n"
     "                     [-o FILE]\n"
@@ -26,7 +26,7 @@ const char* const kUsageText =
     "       quorvex --check [--json]\n"
     "       quorvex --import FILE [--receipts FILE] [--skip-bad]\n"
     "                     [--no-formula-guard]\n"
-    "       quorvex --init\n"
+    "       quorvex --init [-b DIR|ADDRESS]\n"
     "       quorvex --copy-book FROM TO\n"
     "Keeps the book of debt accounts QUORVEX.MDB in the current folder, or in a\n"
     "PostgreSQL database.\n"
