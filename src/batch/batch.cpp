@@ -136,15 +136,20 @@ class Runner {
             << " (error " << e.code() << ")\n";
     } catch (const pgstore::NoBookThere& e) {
       // A database that is not there at all is told in libpq's words.
-      err() << "quorvex: " << (e.detail().empty() ? e.note() : e.detail()) << " (error " << e.code()
-            << ")\n";
+      if (e.detail().empty()) {
+        err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
+      } else {
+        err() << "quorvex: " << book << ": " << server_book::FaultText(e.detail(), place.address)
+              << " (error " << e.code() << ")\n";
+      }
     } catch (const store::Refusal& e) {
       err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
     } catch (const RuntimeError& e) {
       // A server's fault in libpq's words: they say what to do (which host,
       // which user) better than the number's text.
       if (place.onServer() && !e.detail().empty()) {
-        err() << "quorvex: " << book << ": " << e.detail() << " (error " << e.code() << ")\n";
+        err() << "quorvex: " << book << ": " << server_book::FaultText(e.detail(), place.address)
+              << " (error " << e.code() << ")\n";
       } else {
         err() << ErrorLine(book, e.code()) << '\n';
       }

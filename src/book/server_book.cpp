@@ -27,6 +27,17 @@ std::unique_ptr<store::RecordTable> Open(const std::string& address, store::Open
                                                   mode, std::vector<std::string>{kCusNameIndex});
 }
 
+std::string FaultText(const std::string& detail, std::string_view address) {
+  const std::string shown = Shown(address);
+  // "cannot connect to <address>: <libpq>": libpq's words.
+  if (const std::size_t at = detail.find(shown + ": "); at != std::string::npos)
+    return detail.substr(at + shown.size() + 2);
+  // "<what> (<address>): <libpq>": what was being done, and libpq's words.
+  if (const std::size_t at = detail.find(" (" + shown + "): "); at != std::string::npos)
+    return detail.substr(0, at) + ": " + detail.substr(at + shown.size() + 5);
+  return detail;
+}
+
 int LayoutVersion() { return pgstore::LatestPgVersion(pgstore::ShippedPgUpgrades()); }
 
 void Create(const std::string& address, const std::function<void(store::RecordTable&)>& fill) {

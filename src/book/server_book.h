@@ -26,6 +26,10 @@ bool HoldsBook(const std::string& address);
 std::unique_ptr<store::RecordTable> Open(const std::string& address, store::OpenMode mode);
 // The layout version a server book that opens has.
 int LayoutVersion();
+// What a server's fault says after the address in a message: the store's
+// detail (libpq's words, with what was being done) without the address it
+// names itself, so that "<address>: <this>" says it once.
+std::string FaultText(const std::string& detail, std::string_view address);
 // Makes the book's table with its two indexes, `fill` inserting its
 // records, in one transaction.
 void Create(const std::string& address, const std::function<void(store::RecordTable&)>& fill);
