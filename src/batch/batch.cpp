@@ -136,7 +136,7 @@ class Runner {
             << " (error " << e.code() << ")\n";
     } catch (const pgstore::NoBookThere& e) {
       // A database that is not there at all is told in libpq's words.
-      if (e.detail().empty()) {
+      if (e.detail().empty() || e.detail() == e.note()) {
         err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
       } else {
         err() << "quorvex: " << book << ": " << server_book::FaultText(e.detail(), place.address)
