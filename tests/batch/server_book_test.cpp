@@ -28,6 +28,13 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+int Occurrences(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++n;
+  return n;
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const BookPlace& place) {
   args.push_back("--book");
   args.push_back(PlaceArgument(place));
@@ -151,6 +158,7 @@ TEST(ServerBookCommands, FaultsAreOneLineInLibpqsWords) {
       EXPECT_TRUE(r.err.ends_with(" (error " + std::to_string(c.code) + ")\n")) << r.err;
       EXPECT_NE(r.err.find(c.libpq), std::string::npos) << r.err;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(Occurrences(r.err, BookPlace::Server(c.address).shownName() + ":"), 1) << r.err;
     }
   }
   EXPECT_EQ(Listing(here), std::vector<std::string>{});
@@ -174,6 +182,7 @@ TEST(ServerBookCommands, FaultsAreOneLineInLibpqsWords) {
     EXPECT_TRUE(r.err.starts_with("quorvex: " + server.shownName() + ": ")) << r.err;
     EXPECT_NE(r.err.find("statement timeout"), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.ends_with(" (error 24)\n")) << r.err;
+    EXPECT_EQ(Occurrences(r.err, server.shownName()), 1) << r.err;
   }
   admin.exec("ROLLBACK");
   EXPECT_FALSE(HoldsAccountBook(copy));
