@@ -2,7 +2,8 @@
 // socket, against a floor: the same indexed query the store sends, sent
 // with libpq by hand (PQexecPrepared of the same statement, the same binary
 // parameters and results). Every *_Store benchmark has a *_Floor twin in
-// the same run; quote them as ratios.
+// the same run; quote them as ratios. Next, Previous and Find are one
+// query each; NextAndRead is the form's step, the move and the record.
 //
 // The bench starts a server of its own as the tests do
 // (tests/support/pg_server.sh, in a temporary folder), makes the book with
@@ -217,10 +218,18 @@ const std::string kFirst = kSelect + " ORDER BY " + kKeys + " LIMIT 1";
 const std::string kLast =
     kSelect + " ORDER BY \"k1_1\" DESC,\"k1_2\" DESC,\"k1_3\" DESC,rid DESC LIMIT 1";
 
+// The store's read of the current record: its revision and columns by rid.
+std::string ReadSql() {
+  std::string sql = "SELECT rev";
+  for (const store::Column& c : AccountStoreColumns()) sql += ",\"" + c.name + "\"";
+  return sql + " FROM \"quorvex\".\"People\" WHERE rid=$1";
+}
+
 class Floor {
  public:
   Floor() : c_(PQconnectdb(TheBench().conninfo("qvx_bench").c_str())) {
     if (PQstatus(c_) != CONNECTION_OK) Die(PQerrorMessage(c_));
+    prepare("read", ReadSql(), 1);
     prepare("first", kFirst, 0);
     prepare("last", kLast, 0);
     prepare("next", kNext, 4);
@@ -253,6 +262,16 @@ class Floor {
     }
     PQclear(r);
     return found;
+  }
+
+  // Reads the record it stands on, as retrieve() does.
+  void read() {
+    const std::string rid = std::to_string(rid_);
+    const char* values[1] = {rid.c_str()};
+    PGresult* r = PQexecPrepared(c_, "read", 1, values, nullptr, nullptr, 1);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) Die(PQerrorMessage(c_));
+    benchmark::DoNotOptimize(PQgetvalue(r, 0, 1));
+    PQclear(r);
   }
 
  private:
@@ -310,6 +329,29 @@ void BM_Previous_Floor(benchmark::State& state) {
     if (!f.step("previous", 4)) f.step("last", 0);
 }
 BENCHMARK(BM_Previous_Floor);
+
+// What the main form does at the Next button: the move, then the read.
+void BM_NextAndRead_Store(benchmark::State& state) {
+  auto s = OpenStore();
+  AccountRecord r;
+  s->moveFirst();
+  for (auto _ : state) {
+    s->moveNext();
+    if (s->endOfTable()) s->moveFirst();
+    s->retrieve(r.bytes());
+  }
+}
+BENCHMARK(BM_NextAndRead_Store);
+
+void BM_NextAndRead_Floor(benchmark::State& state) {
+  Floor f;
+  f.step("first", 0);
+  for (auto _ : state) {
+    if (!f.step("next", 4)) f.step("first", 0);
+    f.read();
+  }
+}
+BENCHMARK(BM_NextAndRead_Floor);
 
 void BM_Find_Store(benchmark::State& state) {
   auto s = OpenStore();

@@ -24,13 +24,17 @@ namespace quorvex::testing {
 
 struct PgServer {
   std::string host, port, user;
+  // A role that must give its password (the others are trusted).
+  std::string passwordUser, password;
   // libpq's key=value form of a database on it.
   std::string conninfo(const std::string& db) const {
     return "host='" + host + "' port='" + port + "' user='" + user + "' dbname='" + db + "'";
   }
-  // The address a user would give the program for that database.
-  std::string address(const std::string& db) const {
-    return "postgresql:///" + db + "?host=" + host + "&port=" + port + "&user=" + user;
+  // The address a user would give the program for that database (as
+  // `as`, the trusted user by default).
+  std::string address(const std::string& db, const std::string& as = "") const {
+    return "postgresql:///" + db + "?host=" + host + "&port=" + port +
+           "&user=" + (as.empty() ? user : as);
   }
 };
 
@@ -62,6 +66,8 @@ inline PgServerLookup FindPgServer() {
     if (key == "PGHOST") s.host = value;
     if (key == "PGPORT") s.port = value;
     if (key == "PGUSER") s.user = value;
+    if (key == "PASSWORD_USER") s.passwordUser = value;
+    if (key == "PASSWORD") s.password = value;
     if (key == "MISSING") found.why = value;
   }
   if (!found.why.empty()) return found;

@@ -4,7 +4,8 @@
 # left (its folder is named in STATE/folder), makes a new cluster with
 # initdb in a short folder under /tmp, starts it on a Unix socket there and
 # no TCP port, and writes STATE/server.env, lines of PGHOST=, PGPORT= and
-# PGUSER= (the tests read it; a shell may source it), or MISSING=why when
+# PGUSER= (the tests read it; a shell may source it), PASSWORD_USER= and
+# PASSWORD= (a role that must give its password), or MISSING=why when
 # this machine has no server to run (outside CI). stop stops the server
 # and removes its folder and STATE/server.env. A server whose ctest ended
 # without its stop (an interrupted run) is stopped by a watcher as well
@@ -28,7 +29,8 @@ fi
 bindir() {
   local d
   if command -v pg_ctl >/dev/null 2>&1 && command -v initdb >/dev/null 2>&1; then
-    dirname "$(command -v pg_ctl)"
+    # Where the programs are, not a link to them: psql lies beside them.
+    dirname "$(readlink -f "$(command -v pg_ctl)")"
     return
   fi
   # Debian keeps the server's programs off PATH, a folder per major version.
@@ -107,6 +109,15 @@ if ! as_owner "$bin/initdb" -D "$folder/data" -U "$user" -A trust -E UTF8 --loca
   cat "$folder/initdb.log" >&2
   exit 1
 fi
+# One role that must give a password (for the tests of ~/.pgpass and of
+# refused passwords); every other role is trusted on the socket.
+password_user=quorvex_password password=quorvex-test-password
+{
+  echo "local all $password_user scram-sha-256"
+  cat "$folder/data/pg_hba.conf"
+} >"$folder/pg_hba.new"
+cat "$folder/pg_hba.new" >"$folder/data/pg_hba.conf"
+rm -f "$folder/pg_hba.new"
 # No TCP; fsync off (a test cluster lost at a crash is made again anyway);
 # room for every test's connections at once.
 if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
@@ -120,6 +131,14 @@ fi
 if [[ "${QUORVEX_PG_SERVER_WATCH:-}" == 1 ]]; then
   setsid bash "$0" watch "$PPID" "$folder" </dev/null >/dev/null 2>&1 &
 fi
-printf 'PGHOST=%s\nPGPORT=5432\nPGUSER=%s\n' "$folder" "$user" >"$state/server.env.new"
+psql=$bin/psql
+[[ -x "$psql" ]] || psql=$(command -v psql) || psql=psql
+if ! (cd / && "$psql" -X -q -v ON_ERROR_STOP=1 -h "$folder" -U "$user" -d postgres \
+  -c "CREATE ROLE $password_user LOGIN PASSWORD '$password'") >&2; then
+  echo "the role $password_user could not be made" >&2
+  exit 1
+fi
+printf 'PGHOST=%s\nPGPORT=5432\nPGUSER=%s\nPASSWORD_USER=%s\nPASSWORD=%s\n' \
+  "$folder" "$user" "$password_user" "$password" >"$state/server.env.new"
 mv "$state/server.env.new" "$state/server.env"
 echo "PostgreSQL test server on $folder (as ${owner:-$(id -un)})"

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "errors/errors.h"
 #include "platform/pgstore/pg_address.h"
@@ -19,6 +21,39 @@ struct OptionsFree {
 using Options = std::unique_ptr<PQconninfoOption, OptionsFree>;
 
 constexpr std::string_view kSchemes[] = {"postgresql://", "postgres://"};
+
+// The texts of `address` that may be a password: the one after the user's
+// name, and the value of a password option, as typed (libpq quotes a token
+// it cannot read as it was typed).
+std::vector<std::string> Secrets(std::string_view address) {
+  std::vector<std::string> out;
+  for (std::string_view scheme : kSchemes) {
+    if (!address.starts_with(scheme)) continue;
+    std::string_view rest = address.substr(scheme.size());
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+      const std::string_view info = authority.substr(0, at);
+      if (const std::size_t colon = info.find(':'); colon != std::string_view::npos)
+        out.emplace_back(info.substr(colon + 1));
+    }
+  }
+  for (std::size_t p = address.find("password="); p != std::string_view::npos;
+       p = address.find("password=", p + 1)) {
+    const std::string_view value = address.substr(p + 9);
+    out.emplace_back(value.substr(0, value.find_first_of("&# ")));
+  }
+  return out;
+}
+
+// `message` with every secret of `address` blotted out.
+std::string WithoutSecrets(std::string message, std::string_view address) {
+  for (const std::string& secret : Secrets(address)) {
+    if (secret.empty()) continue;
+    for (std::size_t p = message.find(secret); p != std::string::npos; p = message.find(secret, p))
+      message.replace(p, secret.size(), "***");
+  }
+  return message;
+}
 
 }  // namespace
 
@@ -61,7 +96,7 @@ void RefusePasswordInAddress(const std::string& address) {
   char* err = nullptr;
   Options opts(PQconninfoParse(address.c_str(), &err));
   if (!opts) {
-    const std::string why = err ? OneLine(err) : "cannot be read";
+    const std::string why = err ? WithoutSecrets(OneLine(err), address) : "cannot be read";
     if (err) PQfreemem(err);
     throw store::Refusal(kErrIllegalFunctionCall, ShownAddress(address) + ": " + why);
   }

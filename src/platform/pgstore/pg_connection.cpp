@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -102,8 +103,9 @@ void Connection::connect() {
     const int code = CodeOfConnectFailure(conn_, message);
     PQfinish(conn_);
     conn_ = nullptr;
-    if (code == kErrFileNotFound) throw NoBookThere(shown_, shown_ + ": " + message);
-    throw RuntimeError(code, "cannot connect to " + shown_ + ": " + message);
+    if (code == kErrFileNotFound) throw NoBookThere(shown_, shown_ + ": " + message, true);
+    throw store::Refusal(code, shown_ + ": " + message,
+                         "cannot connect to " + shown_ + ": " + message);
   }
   setUpSession();
 }
@@ -118,8 +120,9 @@ void Connection::setUpSession() {
 
 void Connection::reconnectIfLost() {
   if (lostInTransaction_)
-    throw RuntimeError(kErrDeviceIO,
-                       "the connection to " + shown_ + " was lost inside a transaction");
+    throw store::Refusal(kErrDeviceIO, shown_ +
+                                           ": the connection was lost inside a transaction; "
+                                           "nothing of the transaction was kept");
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
   if (!conn_) {
     connect();
@@ -128,8 +131,8 @@ void Connection::reconnectIfLost() {
   PQreset(conn_);
   if (PQstatus(conn_) != CONNECTION_OK) {
     const std::string message = OneLine(PQerrorMessage(conn_));
-    throw RuntimeError(CodeOfConnectFailure(conn_, message),
-                       "cannot connect again to " + shown_ + ": " + message);
+    throw store::Refusal(CodeOfConnectFailure(conn_, message), shown_ + ": " + message,
+                         "cannot connect again to " + shown_ + ": " + message);
   }
   setUpSession();
 }
@@ -153,7 +156,10 @@ void Connection::fail(const PGresult* r, const std::string& what) const {
   if (message.empty() && conn_) message = PQerrorMessage(conn_);
   const bool lost = !conn_ || PQstatus(conn_) != CONNECTION_OK;
   int code = lost ? kErrDeviceIO : CodeOfSqlState(state ? state : "");
-  throw RuntimeError(code, what + " (" + shown_ + "): " + OneLine(message));
+  // The note for the user: the address and the server's or libpq's own
+  // words; the statement only in the detail.
+  const std::string line = OneLine(message);
+  throw store::Refusal(code, shown_ + ": " + line, what + " (" + shown_ + "): " + line);
 }
 
 Result Connection::await(const std::string& what) {

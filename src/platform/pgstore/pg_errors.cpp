@@ -43,7 +43,10 @@ int CodeOfSqlState(std::string_view s) {
 }
 
 int CodeOfConnectFailure(const PGconn* conn, std::string_view message) {
-  if (conn && PQconnectionNeedsPassword(conn)) return kErrPermissionDenied;
+  // The server asked for a password and refused what it got, or got none:
+  // told apart from a server out of reach whatever language the messages are in.
+  if (conn && (PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn)))
+    return kErrPermissionDenied;
   // English, as libpq and the server write it in every locale the program
   // does not translate; the rest is taken for a server out of reach.
   static constexpr std::array<std::string_view, 6> kAuth = {

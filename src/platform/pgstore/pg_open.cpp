@@ -78,9 +78,11 @@ std::unique_ptr<Connection> ConnectTo(const std::string& address, bool readOnly)
 
 }  // namespace
 
-NoBookThere::NoBookThere(std::string_view address, std::string detail)
+NoBookThere::NoBookThere(std::string_view address, std::string detail, bool noDatabase)
     : store::Refusal(kErrFileNotFound,
-                     std::string(address) + " holds no book (no schema " + kSchema + ")",
+                     std::string(address) +
+                         (noDatabase ? ": the server has no such database"
+                                     : std::string(" holds no book (no schema ") + kSchema + ")"),
                      std::move(detail)) {}
 
 std::int32_t LatestPgVersion(const PgUpgrades& upgrades) {

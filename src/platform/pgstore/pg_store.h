@@ -46,9 +46,12 @@
 // calls the wait notice after a second and gives up after kLockWaitMs (70).
 // A read-only handle (kReadOnly, kVerify) runs every transaction READ ONLY.
 //
-// Errors: a RuntimeError (a store::Refusal where the user needs a note)
-// whose detail carries libpq's own message (one line) and never a
-// password:
+// Errors: every failure of the server or the connection is a store::Refusal
+// whose note is the shown address and libpq's own message on one line (the
+// server's words, e.g. "ERROR: canceling statement due to statement
+// timeout"), and whose detail adds the statement; never a password. The
+// store's own refusals are as the file book's (RuntimeError, or a Refusal
+// with a note):
 //   68 "Device unavailable"   the server is not running or cannot be reached
 //   70 "Permission denied"    authentication refused, no right to the
 //                             schema, a write through a read-only handle, a
@@ -99,11 +102,12 @@ struct IndexSpec {
 inline constexpr int kLockWaitMs = 2000;
 inline constexpr int kWaitNoticeMs = 1000;
 
-// The database at the address holds no book (no schema of ours): 53 "File
-// not found"; the note says so with the shown address.
+// The database at the address holds no book (no schema of ours), or the
+// server has no such database: 53 "File not found"; the note says which,
+// with the shown address.
 class NoBookThere : public store::Refusal {
  public:
-  NoBookThere(std::string_view address, std::string detail = {});
+  NoBookThere(std::string_view address, std::string detail = {}, bool noDatabase = false);
 };
 
 // What a PostgreSQL upgrade step works on: the connection inside the

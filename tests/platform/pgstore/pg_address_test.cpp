@@ -66,5 +66,24 @@ TEST(PgAddress, APasswordInTheAddressIsRefusedBeforeConnecting) {
   }
 }
 
+// An address libpq cannot read: refused before any connection, with
+// libpq's words.
+TEST(PgAddress, AnAddressLibpqCannotReadIsRefusedWithItsWords) {
+  for (const char* address :
+       {"postgresql://[::1/db", "postgresql://host/db?nosuchoption=1",
+        "postgresql://ann:s3cret%zz@host/db", "postgresql://host/db?password=s3cret%zz"}) {
+    try {
+      PgRecordStore store(address, "People", {{"Name", 10}});
+      ADD_FAILURE() << "opened " << address;
+    } catch (const store::Refusal& e) {
+      EXPECT_EQ(e.code(), kErrIllegalFunctionCall) << address;
+      EXPECT_EQ(e.note().rfind(ShownAddress(address) + ": ", 0), 0u) << e.note();
+      EXPECT_GT(e.note().size(), ShownAddress(address).size() + 2) << e.note();
+      EXPECT_EQ(e.note().find("s3cret"), std::string::npos) << e.note();
+      EXPECT_EQ(e.detail().find("s3cret"), std::string::npos) << e.detail();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvex::pgstore

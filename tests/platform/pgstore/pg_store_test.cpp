@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "errors/errors.h"
@@ -42,6 +43,19 @@ class PgStore : public ::testing::Test {
   std::string StoreBackend(const PgSession& admin) const {
     return admin.query("SELECT pid FROM pg_stat_activity WHERE datname='" + db().name() +
                        "' AND application_name='quorvex'");
+  }
+
+  // Ends the store's connection from the server's side, as an
+  // administrator would, and waits until its process has gone.
+  void KillStoreConnection(const PgSession& admin) const {
+    const std::string pid = StoreBackend(admin);
+    ASSERT_FALSE(pid.empty());
+    admin.query("SELECT pg_terminate_backend(" + pid + ")");
+    for (int i = 0; i < 500; ++i) {
+      if (admin.query("SELECT count(*) FROM pg_stat_activity WHERE pid=" + pid) == "0") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "backend " << pid << " still there";
   }
 
   std::optional<SampleBook> book_;
@@ -101,7 +115,11 @@ TEST_F(PgStore, ADatabaseWithoutABookIsNotOpened) {
   }
   // Nor is a database that is not there; it holds no book either.
   const std::string missing = db().server().address("qvx_no_such_database");
-  EXPECT_EQ(RaisedBy([&] { Open(missing); }).code, kErrFileNotFound);
+  const Raised none = RaisedBy([&] { Open(missing); });
+  EXPECT_EQ(none.code, kErrFileNotFound);
+  EXPECT_NE(none.text.find("postgresql:///qvx_no_such_database: the server has no such database"),
+            std::string::npos)
+      << none.text;
   EXPECT_FALSE(PgRecordStore::HoldsBook(missing));
   // A table the book does not have, an index it does not have.
   MakeBook();
@@ -195,6 +213,55 @@ TEST_F(PgStore, ServerFaultsGiveTheirErrorsWithLibpqsMessage) {
     EXPECT_EQ(r.code, c.code) << c.what << ": " << r.text;
     EXPECT_NE(r.text.find(c.libpq), std::string::npos) << c.what << ": " << r.text;
     EXPECT_EQ(r.text.find('\n'), std::string::npos) << c.what << ": one line";
+    // The note for the user: the address first, then libpq's words.
+    EXPECT_EQ(r.text.rfind("postgresql:///" + db().name() + ": ", 0), 0u) << r.text;
+  }
+}
+
+// libpq's ways with passwords hold: the password file (PGPASSFILE, or
+// ~/.pgpass) gives it; none or a wrong one is refused as authentication.
+TEST_F(PgStore, APasswordComesFromThePasswordFileAndAWrongOneIsRefused) {
+  QUORVEX_SKIP_WITHOUT_PG_SERVER();
+  MakeBook();
+  const PgServer& server = db().server();
+  // The role may read the book, not write it.
+  PgSession(db().conninfo())
+      .exec("GRANT USAGE ON SCHEMA quorvex TO " + server.passwordUser +
+            "; GRANT SELECT ON ALL TABLES IN SCHEMA quorvex TO " + server.passwordUser);
+  const std::string address = server.address(db().name(), server.passwordUser);
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string password;  // in the password file; empty: no such file
+    int code;              // of the open; 0: it opens
+    const char* libpq;
+  };
+  const std::vector<Case> cases = {
+      {"no password", "", kErrPermissionDenied, "no password supplied"},
+      {"a wrong password", "not-the-one", kErrPermissionDenied, "password authentication failed"},
+      {"the password", server.password, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = dir / ("pgpass-" + std::to_string(c.code) + c.password);
+    if (!c.password.empty()) {
+      WriteBytes(file, "*:*:*:" + server.passwordUser + ":" + c.password + "\n");
+      std::filesystem::permissions(
+          file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    ::setenv("PGPASSFILE", file.c_str(), 1);
+    std::unique_ptr<PgRecordStore> s;
+    const Raised r = RaisedBy([&] { s = Open(address); });
+    ::unsetenv("PGPASSFILE");
+    EXPECT_EQ(r.code, c.code) << r.text;
+    EXPECT_NE(r.text.find(c.libpq), std::string::npos) << r.text;
+    if (!s) continue;
+    EXPECT_EQ(WalkForward(*s).size(), 3u);
+    // The server refuses the role's write: 70, with its own words.
+    const Raised write = RaisedBy([&] { s->insert(SampleRecord("Dunn")); });
+    EXPECT_EQ(write.code, kErrPermissionDenied) << write.text;
+    EXPECT_NE(write.text.find("permission denied"), std::string::npos) << write.text;
+    EXPECT_EQ(s->recordCount(), 3);
   }
 }
 
@@ -204,7 +271,7 @@ TEST_F(PgStore, ALostConnectionGives57AndTheNextCallGoesOn) {
   PgSession admin(db().conninfo());
   auto s = Open(address());
   s->seekGreaterOrEqual("Baker");
-  admin.query("SELECT pg_terminate_backend(" + StoreBackend(admin) + ")");
+  KillStoreConnection(admin);
   EXPECT_EQ(RaisedBy([&] { s->moveNext(); }).code, kErrDeviceIO);
   // Where it stood is kept: the next move reconnects and goes on from Baker.
   s->moveNext();
@@ -215,7 +282,7 @@ TEST_F(PgStore, ALostConnectionGives57AndTheNextCallGoesOn) {
   const Raised inside = RaisedBy([&] {
     s->inOneTransaction([&] {
       s->insert(SampleRecord("Dunn"));
-      admin.query("SELECT pg_terminate_backend(" + StoreBackend(admin) + ")");
+      KillStoreConnection(admin);
       try {
         s->insert(SampleRecord("Evans"));
       } catch (const RuntimeError&) {
@@ -291,7 +358,8 @@ TEST_F(PgStore, AWriteWaitsForAnothersLockSaysSoAfterASecondAndGivesUp) {
 TEST_F(PgStore, TextsReachTheServerAsParametersInTheirUtf8Form) {
   QUORVEX_SKIP_WITHOUT_PG_SERVER();
   MakeBook();
-  auto s = Open(address());
+  // Whatever client encoding the user's options name.
+  auto s = Open(address() + "&options=-c%20client_encoding%3DLATIN1");
   const std::string name = "O'Br\\n\"; --";  // 11 bytes, all of them SQL's specials
   s->insert(SampleRecord(name, "", "Z\x81rich  ", "caf\x82"));
   PgSession sql(db().conninfo());
