@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,56 @@ TEST(ServerBookCommands, FaultsAreOneLineInLibpqsWords) {
   admin.exec("ROLLBACK");
   EXPECT_FALSE(HoldsAccountBook(copy));
   EXPECT_EQ(Listing(copy.folder), std::vector<std::string>{});
+}
+
+// The password is libpq's to find: PGPASSWORD, or the file PGPASSFILE
+// names (~/.pgpass by default); none or a wrong one is refused as the
+// server refuses it.
+TEST(ServerBookCommands, ThePasswordComesFromLibpqsOwnPlaces) {
+  QUORVEX_NEED_BACKEND(Backend::kServer);
+  const BookPlace trusted = FreshPlace(Backend::kServer);
+  WriteBook(trusted, {WorkedExample("Alpha")});
+  const PgTestDatabase& db = TestDatabases::Of(trusted);
+  const PgServer& pg = db.server();
+  ASSERT_FALSE(pg.passwordUser.empty());
+  PgSession admin(db.conninfo());
+  admin.exec("GRANT USAGE ON SCHEMA quorvex TO " + pg.passwordUser);
+  admin.exec("GRANT ALL ON ALL TABLES IN SCHEMA quorvex TO " + pg.passwordUser);
+  admin.exec("GRANT ALL ON ALL SEQUENCES IN SCHEMA quorvex TO " + pg.passwordUser);
+  const BookPlace place = BookPlace::Server(pg.address(db.name(), pg.passwordUser));
+  const fs::path here = FreshDir("server-run");
+  const fs::path none = here / "none.pgpass", right = here / "right.pgpass";
+  WriteFile(none, "");
+  WriteFile(right, "*:*:" + db.name() + ":" + pg.passwordUser + ":" + pg.password + "\n");
+  fs::permissions(right, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string csv = RunQuorvex(here, With({"--csv", "accounts"}, trusted)).out;
+  ASSERT_NE(csv, "");
+  struct Case {
+    const char* how;
+    std::optional<std::string> password;
+    fs::path passFile;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{"none given", std::nullopt, none, 1},
+                                         {"a wrong one", "not-it", none, 1},
+                                         {"PGPASSWORD", pg.password, none, 0},
+                                         {"PGPASSFILE", std::nullopt, right, 0}}) {
+    SCOPED_TRACE(c.how);
+    EnvSetting password("PGPASSWORD", c.password);
+    EnvSetting passFile("PGPASSFILE", c.passFile.string());
+    const CommandResult r = RunQuorvex(here, With({"--csv", "accounts"}, place));
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out, csv);
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(r.err.starts_with("quorvex: " + place.shownName() + ": ")) << r.err;
+      EXPECT_TRUE(r.err.ends_with(" (error 70)\n")) << r.err;
+      EXPECT_NE(r.err.find("password"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("not-it"), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(ServerBookCommands, APasswordInTheAddressIsAMisuseAndNothingRuns) {
