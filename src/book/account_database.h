@@ -53,8 +53,7 @@ struct AccountBook {
 void LoadCurrentAccount(AccountBook& book);
 
 // Opens the book at `place` (the current folder by default). A folder's:
-// first
-// taking its lock shared (store::BookLock: other copies of the program work
+// first taking its lock shared (store::BookLock: other copies of the program work
 // on the book at the same time; store::BookInUse when an older program
 // holds it, store::LockFileUnusable for a lock file that cannot serve, and
 // nothing is touched; a book just created is locked before it is opened)
