@@ -93,6 +93,13 @@ TEST(ServerBookCommands, CheckSaysTheLayoutVersionAndTheKeyOrders) {
                        "record\n" +
                        book + ": sound, 2 accounts\n");
   EXPECT_EQ(r.status, 0);
+  const CommandResult json =
+      RunQuorvex(FreshDir("server-run"), With({"--check", "--json"}, server));
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"notes\": [\"server book of layout version 2\", \"key orders "
+                          "CusNameIndex and DebtorNameIndex checked against every record\"]"),
+            std::string::npos)
+      << json.out;
 }
 
 TEST(ServerBookCommands, ImportGoesIntoAServerBookButMakesNone) {
