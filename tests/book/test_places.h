@@ -43,7 +43,9 @@ class TestDatabases {
     const std::string test = std::string(info->test_suite_name()) + "." + info->name();
     if (test != held.test_) held.made_.clear();
     held.test_ = test;
-    held.made_.push_back(std::make_unique<PgTestDatabase>(*FindPgServer().server));
+    const PgServerLookup found = FindPgServer();
+    if (!found.server) throw std::runtime_error(found.why);
+    held.made_.push_back(std::make_unique<PgTestDatabase>(*found.server));
     return *held.made_.back();
   }
   // The database of a place FreshPlace made in this test.
