@@ -97,7 +97,7 @@ std::string Run(const std::filesystem::path& dir, const std::vector<std::string>
                 int want = 0) {
   std::ostringstream out, err;
   batch::BatchContext context;
-  context.directory = dir;
+  context.place = BookPlace(dir);
   context.today = DateSerial(1994, 1, 5);
   context.out = &out;
   context.err = &err;

@@ -7,7 +7,10 @@
 //   BM_ImportStore    the checked records added to a new book in one
 //                     transaction, against BM_CreateBook_Floor: a book
 //                     created with the same records inside its creation
-// Quote BM_ImportStore as a ratio to its floor.
+//   BM_CopyBook       --copy-book's work from a file book to a new folder:
+//                     the accounts read in the order they were added into
+//                     the new book, then the copy compared in both orders
+// Quote BM_ImportStore and BM_CopyBook as ratios to the floor.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/book_copy.h"
 #include "batch/book_export.h"
 #include "batch/book_import.h"
 #include "batch/book_reports.h"
@@ -144,6 +148,26 @@ void BM_CreateBook_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.records.size()));
 }
 BENCHMARK(BM_CreateBook_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CopyBook(benchmark::State& state) {
+  Transfer& t = TheTransfer();
+  const BookPlace from(t.freshFolder(-1));
+  CreateAccountBook(from, [&](store::RecordTable& table) {
+    for (const AccountRecord& r : t.records) table.insert(r.bytes());
+  });
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const BookPlace to(t.freshFolder(n++));
+    state.ResumeTiming();
+    auto source = OpenAccountDatabaseReadOnly(from, store::OpenMode::kReadOnly, std::string());
+    CreateAccountBook(to, [&](store::RecordTable& table) { batch::CopyAccounts(*source, table); });
+    auto copy = OpenAccountDatabaseReadOnly(to, store::OpenMode::kReadOnly, std::string());
+    if (batch::CopyDifference(*source, *copy)) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.records.size()));
+}
+BENCHMARK(BM_CopyBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quorvex

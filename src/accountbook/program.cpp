@@ -7,10 +7,11 @@
 
 namespace quorvex {
 
-Program::Program(ui::Toolkit& tk, std::string tail, std::filesystem::path dir)
+Program::Program(ui::Toolkit& tk, std::string tail, BookPlace place)
     : toolkit(tk),
       commandTail(std::move(tail)),
-      databaseDir(std::move(dir)),
+      bookPlace(std::move(place)),
+      databaseDir(bookPlace.folder),
       vemo(tk),
       dialogs(tk),
       help(tk),

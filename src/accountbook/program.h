@@ -11,6 +11,7 @@
 
 #include "accountbook/vemo.h"
 #include "book/account_database.h"
+#include "book/book_place.h"
 #include "book/ledger.h"
 #include "collection/collection.h"
 #include "desktools/calculator.h"
@@ -26,7 +27,7 @@ struct Program {
   // Builds the main form in its design state (BuildVemo); nothing is shown and
   // no file is touched until RunProgram.
   explicit Program(ui::Toolkit& toolkit, std::string commandTail = {},
-                   std::filesystem::path databaseDir = ".");
+                   BookPlace bookPlace = BookPlace());
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -34,7 +35,10 @@ struct Program {
 
   // The command tail (the text after the program's name): "25", "43" or "50".
   std::string commandTail;
-  // Where QUORVEX.MDB is looked for and created.
+  // Where the book is: QUORVEX.MDB's folder, or a server's database.
+  BookPlace bookPlace;
+  // Where QUORVEX.MDB is looked for and created, its backups kept and the
+  // help file looked for first: the book's folder, "." for a server book.
   std::filesystem::path databaseDir;
 
   // The account book: table People and RecordBuffer.

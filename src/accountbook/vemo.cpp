@@ -336,8 +336,10 @@ void WireVemoHandlers(Program& p) {
   v.Timer1->onTimer = Trapping(p, [](Program& p) { p.vemo.DateLabel->caption = TodayText(p); });
 }
 
-// The book's name as the user gave it: bare in the current folder.
+// The book's name as the user gave it: bare in the current folder, a
+// server book's address.
 std::filesystem::path BookFileName(const Program& p) {
+  if (p.bookPlace.onServer()) return p.bookPlace.shownName();
   return p.databaseDir == std::filesystem::path(".") ? std::filesystem::path(kAccountFileName)
                                                      : p.databaseDir / kAccountFileName;
 }
@@ -453,7 +455,7 @@ void StartUp(Program& p) {
   try {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
-    OpenAccountDatabase(p.book, p.databaseDir, BookBackupHook(p));
+    OpenAccountDatabase(p.book, p.bookPlace, BookBackupHook(p));
     // A store that waits for another copy's write says so; the caption
     // that follows the store replaces it.
     p.book.table->setWaitNotice([&p] {

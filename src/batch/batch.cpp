@@ -14,6 +14,7 @@
 
 #include "batch/account_pipeline.h"
 #include "batch/book_check.h"
+#include "batch/book_copy.h"
 #include "batch/book_export.h"
 #include "batch/book_import.h"
 #include "batch/book_reports.h"
@@ -21,10 +22,12 @@
 #include "batch/payoff_account.h"
 #include "batch/plan_command.h"
 #include "book/account_database.h"
+#include "book/server_book.h"
 #include "common/cp437.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
 #include "errors/errors.h"
+#include "platform/pgstore/pg_store.h"
 
 namespace quorvex::batch {
 
@@ -35,11 +38,6 @@ constexpr int kFailed = 1, kUsage = 2;
 int UsageError(std::ostream& err, const std::string& text) {
   err << "quorvex: " << text << "\nTry 'quorvex --help' for more information.\n";
   return kUsage;
-}
-
-// The book's name as the user knows it: QUORVEX.MDB, or with its folder.
-std::string BookName(const std::filesystem::path& dir) {
-  return dir == "." ? std::string(kAccountFileName) : (dir / kAccountFileName).string();
 }
 
 // A name typed on the command line in the program's code page; nullopt when
@@ -90,6 +88,10 @@ class Runner {
         return check();
       case Command::kImport:
         return import();
+      case Command::kInit:
+        return init();
+      case Command::kCopyBook:
+        return copyBook();
       default:
         return kUsage;
     }
@@ -105,7 +107,7 @@ class Runner {
   // Opens the book, or says why not (see bookError).
   std::unique_ptr<store::RecordTable> open() {
     try {
-      return OpenAccountDatabaseReadOnly(ctx_.directory);
+      return OpenAccountDatabaseReadOnly(ctx_.place);
     } catch (...) {
       bookError();
       return nullptr;
@@ -116,22 +118,43 @@ class Runner {
   // a catch block): what the store found when it says, else the error's
   // text. True when the book waits for a recovery, which no command may
   // make: one start of the program does.
-  bool bookError() {
+  bool bookError() { return placeError(ctx_.place); }
+
+  // The same for the book at `place`.
+  bool placeError(const BookPlace& place) {
+    const std::string book = place.shownName();
     try {
       throw;
     } catch (const store::UnfinishedChange&) {
-      err() << "quorvex: " << BookName(ctx_.directory)
+      err() << "quorvex: " << book
             << ": an unfinished change must be recovered: start quorvex once on this book\n";
       return true;
     } catch (const store::BookInUse& e) {
       // As the full-screen program says it: who holds the book.
-      err() << "quorvex: " << BookName(ctx_.directory) << ": in use by "
+      err() << "quorvex: " << book << ": in use by "
             << (e.holder() > 0 ? "process " + std::to_string(e.holder()) : "another program")
             << " (error " << e.code() << ")\n";
+    } catch (const pgstore::NoBookThere& e) {
+      // A database that is not there at all is told in libpq's words.
+      if (e.detail().empty() || e.detail() == e.note()) {
+        err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
+      } else {
+        err() << "quorvex: " << book << ": " << server_book::FaultText(e.detail(), place.address)
+              << " (error " << e.code() << ")\n";
+      }
     } catch (const store::Refusal& e) {
       err() << "quorvex: " << e.note() << " (error " << e.code() << ")\n";
+    } catch (const RuntimeError& e) {
+      // A server's fault in libpq's words: they say what to do (which host,
+      // which user) better than the number's text.
+      if (place.onServer() && !e.detail().empty()) {
+        err() << "quorvex: " << book << ": " << server_book::FaultText(e.detail(), place.address)
+              << " (error " << e.code() << ")\n";
+      } else {
+        err() << ErrorLine(book, e.code()) << '\n';
+      }
     } catch (...) {
-      err() << ErrorLine(BookName(ctx_.directory), CurrentErrorCode()) << '\n';
+      err() << ErrorLine(book, CurrentErrorCode()) << '\n';
     }
     return false;
   }
@@ -140,7 +163,7 @@ class Runner {
   // file is written in place. Raises RuntimeError.
   std::unique_ptr<Output> openOutput() {
     if (!c_.output) return std::make_unique<Output>(*ctx_.out);
-    auto out = std::make_unique<Output>(*c_.output, ctx_.directory);
+    auto out = std::make_unique<Output>(*c_.output, ctx_.place.folder);
     if (out->writesInPlace())
       err() << "quorvex: " << *c_.output
             << ": its folder takes no new file, so the file is written in place\n";
@@ -289,7 +312,7 @@ class Runner {
     if (!table) return std::nullopt;
     const PayoffChoice choice = ChoosePayoffAccount(*table, *name, debtor);
     if (choice.outcome == PayoffChoice::Outcome::kNoAccounts) {
-      err() << "quorvex: " << BookName(ctx_.directory) << " holds no account\n";
+      err() << "quorvex: " << ctx_.place.shownName() << " holds no account\n";
       return std::nullopt;
     }
     if (choice.outcome == PayoffChoice::Outcome::kRefused) {
@@ -363,7 +386,7 @@ class Runner {
     constexpr int kUnsound = 1, kUnreadable = 2;
     std::unique_ptr<store::RecordTable> table;
     try {
-      table = OpenAccountDatabaseReadOnly(ctx_.directory, store::OpenMode::kVerify);
+      table = OpenAccountDatabaseReadOnly(ctx_.place, store::OpenMode::kVerify);
     } catch (...) {
       // A book waiting for its recovery is not sound as it lies, whatever
       // the recovery will make of it.
@@ -378,9 +401,18 @@ class Runner {
       result.findings.push_back("reading stopped: " + ErrorText(code) + " (error " +
                                 std::to_string(code) + ")");
     }
+    if (ctx_.place.onServer()) {
+      // What the server's store checked beside the records, which a file
+      // book's check says nothing of.
+      result.notes.insert(
+          result.notes.begin(),
+          {"server book of layout version " + std::to_string(server_book::LayoutVersion()),
+           std::string("key orders ") + kCusNameIndex + " and " + kDebtorNameIndex +
+               " checked against every record"});
+    }
     std::ostream& out = *ctx_.out;
     errno = 0;
-    const std::string book = BookName(ctx_.directory);
+    const std::string book = ctx_.place.shownName();
     if (c_.json) {
       out << CheckJson(book, result, table->recordCount());
     } else {
@@ -455,23 +487,17 @@ class Runner {
             << " refused, so nothing was imported (--skip-bad imports the others)\n";
       return kFailed;
     }
-    const std::string book = BookName(ctx_.directory);
+    const std::string book = ctx_.place.shownName();
     if (!plan.accounts.empty()) {
       AccountBook opened;
       try {
-        const LocalSeconds now = ctx_.now;
-        const std::filesystem::path dir = ctx_.directory;
-        OpenAccountDatabase(opened, dir, [now, dir](const store::FirstWrite& write) {
-          BackUpBook(write.copyTo, dir, now);
-        });
+        OpenAccountDatabase(opened, ctx_.place, backupHook(ctx_.place));
         store::RecordTable& table = OpenTable(opened);
         table.inOneTransaction([&] {
           // The one empty account of a new book makes room for the imported ones.
-          AccountRecord blank, first;
-          if (table.recordCount() == 1) {
+          if (table.recordCount() == 1 && HoldsNoAccount(table)) {
             table.moveFirst();
-            table.retrieve(first.bytes());
-            if (first == blank) table.deleteCurrent();
+            table.deleteCurrent();
           }
           for (const AccountRecord& record : plan.accounts) table.insert(record.bytes());
         });
@@ -491,19 +517,119 @@ class Runner {
     return refused ? kFailed : written;
   }
 
+  // The backup before a command's first write to the folder book at
+  // `place`, as the program makes one before its first change.
+  store::FirstWriteHook backupHook(const BookPlace& place) const {
+    return [now = ctx_.now, dir = place.folder](const store::FirstWrite& write) {
+      BackUpBook(write.copyTo, dir, now);
+    };
+  }
+
+  int init() {
+    const BookPlace& place = ctx_.place;
+    try {
+      if (HoldsAccountBook(place)) {
+        err() << "quorvex: " << place.shownName() << ": a book is there already; nothing changed\n";
+        return kFailed;
+      }
+      CreateNewAccountBook(place);
+    } catch (...) {
+      bookError();
+      return kFailed;
+    }
+    return WriteOut(place.shownName() + ": a new book, with one empty account\n");
+  }
+
+  // --copy-book: the source read in the order its accounts were added, the
+  // target made with them (or an empty book given them) in one go, then the
+  // copy read back and compared.
+  int copyBook() {
+    const BookPlace from = BookPlaceOf(c_.copyFrom), to = BookPlaceOf(c_.copyTo);
+    // The error being handled, said of the book it came from.
+    const auto failed = [&](const BookPlace& place) {
+      try {
+        throw;
+      } catch (const SourceFault& fault) {
+        try {
+          std::rethrow_exception(fault.error);
+        } catch (...) {
+          placeError(from);
+        }
+      } catch (...) {
+        placeError(place);
+      }
+      return kFailed;
+    };
+    std::unique_ptr<store::RecordTable> source;
+    try {
+      source = OpenAccountDatabaseReadOnly(from, store::OpenMode::kReadOnly, std::string());
+    } catch (...) {
+      return failed(from);
+    }
+    std::int32_t copied = 0;
+    try {
+      if (HoldsAccountBook(to)) {
+        // An empty book takes the copy; one with accounts is left alone,
+        // looked at read-only so that not even an open's repair touches it.
+        if (const std::int32_t held = AccountsHeld(to)) return refuseTarget(to, held);
+        AccountBook target;
+        OpenAccountDatabase(target, to, backupHook(to));
+        store::RecordTable& table = OpenTable(target);
+        bool empty = true;
+        table.inOneTransaction([&] {
+          // Another program may have stored meanwhile: looked at again inside.
+          empty = HoldsNoAccount(table);
+          if (!empty) return;
+          if (table.recordCount() == 1) {
+            table.moveFirst();
+            table.deleteCurrent();
+          }
+          copied = CopyAccounts(*source, table);
+        });
+        if (!empty) return refuseTarget(to, AccountsHeld(to));
+      } else {
+        CreateAccountBook(
+            to, [&](store::RecordTable& table) { copied = CopyAccounts(*source, table); });
+      }
+    } catch (...) {
+      return failed(to);
+    }
+    std::optional<std::string> difference;
+    try {
+      const std::unique_ptr<store::RecordTable> copy =
+          OpenAccountDatabaseReadOnly(to, store::OpenMode::kReadOnly, std::string());
+      difference = CopyDifference(*source, *copy);
+    } catch (...) {
+      return failed(to);
+    }
+    if (difference) {
+      err() << "quorvex: " << to.shownName() << ": the copy of " << from.shownName()
+            << " is not the same: " << *difference << '\n';
+      return kFailed;
+    }
+    return WriteOut("copied " + std::to_string(copied) + (copied == 1 ? " account" : " accounts") +
+                    " from " + from.shownName() + " to " + to.shownName() + ", checked\n");
+  }
+
+  // The number of accounts of anyone's at `place` (0 for the one empty
+  // account of a new book), read without writing.
+  static std::int32_t AccountsHeld(const BookPlace& place) {
+    const std::unique_ptr<store::RecordTable> table = OpenAccountDatabaseReadOnly(place);
+    return HoldsNoAccount(*table) ? 0 : table->recordCount();
+  }
+
+  int refuseTarget(const BookPlace& to, std::int32_t held) {
+    err() << "quorvex: " << to.shownName() << ": holds " << held
+          << (held == 1 ? " account" : " accounts")
+          << " already; nothing was copied (the copy goes to an empty book only)\n";
+    return kFailed;
+  }
+
   const CommandLine& c_;
   const BatchContext& ctx_;
 };
 
 }  // namespace
-
-std::filesystem::path BookFolder(const std::filesystem::path& named) {
-  std::error_code ec;
-  if (named.filename() != kAccountFileName || std::filesystem::is_directory(named, ec))
-    return named;
-  const std::filesystem::path folder = named.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
 
 std::string ErrorLine(const std::string& what, int code) {
   return "quorvex: " + what + ": " + ErrorText(code) + " (error " + std::to_string(code) + ")";
@@ -524,7 +650,7 @@ std::optional<int> RunCommand(const CommandLine& command, const BatchContext& co
       // "Disk full"), not the end of the process with a file half written.
       std::signal(SIGXFSZ, SIG_IGN);
       BatchContext inBook = context;
-      if (command.bookFolder) inBook.directory = BookFolder(*command.bookFolder);
+      if (command.bookFolder) inBook.place = BookPlaceOf(*command.bookFolder);
       return Runner(command, inBook).run();
     }
   }

@@ -8,10 +8,12 @@
 #include <set>
 #include <string_view>
 
+#include "book/book_place.h"
+
 namespace quorvex::batch {
 
 const char* const kUsageText =
-    "Usage: quorvex [25|43|50] [-b DIR]\n"
+    "Usage: quorvex [25|43|50] [-b DIR|ADDRESS]\n"
     "       quorvex --statement [PREFIX] [-o FILE]\n"
     "       quorvex --csv [accounts|receipts] [--dates iso] [--no-formula-guard]\n"
     "                     [-o FILE]\n"
@@ -24,11 +26,19 @@ const char* const kUsageText =
     "       quorvex --check [--json]\n"
     "       quorvex --import FILE [--receipts FILE] [--skip-bad]\n"
     "                     [--no-formula-guard]\n"
-    "Keeps the book of debt accounts QUORVEX.MDB in the current folder.\n"
+    "       quorvex --init [-b DIR|ADDRESS]\n"
+    "       quorvex --copy-book FROM TO\n"
+    "Keeps the book of debt accounts QUORVEX.MDB in the current folder, or in a\n"
+    "PostgreSQL database.\n"
     "  25, 43, 50        the number of text lines of the screen (default: 25)\n"
     "  -b, --book DIR    the book in folder DIR (or DIR/QUORVEX.MDB named whole),\n"
     "                    not in the current folder (also the variable\n"
     "                    QUORVEX_BOOK); its backups and lock sit beside it\n"
+    "  -b, --book postgresql://[USER@]HOST[:PORT]/DBNAME[?OPTIONS]\n"
+    "                    the book in a PostgreSQL database (also postgres://; a\n"
+    "                    socket folder as ?host=/run/postgresql); never a password\n"
+    "                    in it: libpq takes it from ~/.pgpass, PGPASSFILE or\n"
+    "                    PGPASSWORD\n"
     "  --statement       the statement of every account whose creditor name begins\n"
     "                    with PREFIX (every account without it), in creditor order,\n"
     "                    as the print menu prints it on today's date\n"
@@ -73,6 +83,14 @@ const char* const kUsageText =
     "                    every row is checked as the form checks it and nothing\n"
     "                    is stored unless every row passes\n"
     "  --skip-bad        store the accounts that pass and list the others\n"
+    "  --init            make a new book with one empty account at --book's place;\n"
+    "                    status 1 and nothing changed when a book is there (the\n"
+    "                    full-screen program asks before it makes a server book,\n"
+    "                    and the other commands never make one)\n"
+    "  --copy-book FROM TO  copy every account of the book at FROM (a folder or a\n"
+    "                    server address) to TO, which must hold no account, in one\n"
+    "                    go, then compare the copy with FROM; status 1 when TO\n"
+    "                    holds accounts or the copy differs\n"
     "  -h, --help        show this help and end\n"
     "  -V, --version     show the version and end\n"
     "A value follows its option as --output FILE or --output=FILE; a long option\n"
@@ -84,11 +102,14 @@ const char* const kUsageText =
     "  quorvex --csv receipts -o receipts.csv\n"
     "  quorvex -b /srv/new --import accounts.csv --receipts receipts.csv\n"
     "  quorvex --json accounts --dates iso | jq .\n"
+    "  quorvex --init -b postgresql://clerk@db.example/books\n"
+    "  quorvex --copy-book . postgresql://clerk@db.example/books\n"
     "\n"
     "Backups: before the first change of each run (an import's included) Quorvex\n"
     "copies the book to QUORVEX.MDB.YYYYMMDD-HHMMSS.bak beside it and keeps the\n"
     "ten newest copies. To restore one, end Quorvex and copy it over the book, e.g.\n"
-    "  cp QUORVEX.MDB.20260105-093000.bak QUORVEX.MDB\n";
+    "  cp QUORVEX.MDB.20260105-093000.bak QUORVEX.MDB\n"
+    "A server book gets no such copies: its backups are the server's (pg_dump).\n";
 
 // The build passes the version of project() in CMakeLists.txt, so that
 // --version and the Debian package always agree.
@@ -120,6 +141,8 @@ enum : int {
   kFrom,
   kExtra,
   kOn,
+  kInit,
+  kCopyBook,
 };
 
 // Leading '-': the arguments that are no option come back in order as code
@@ -148,6 +171,8 @@ constexpr option kLongOptions[] = {
     {"from", required_argument, nullptr, kFrom},
     {"extra", required_argument, nullptr, kExtra},
     {"on", required_argument, nullptr, kOn},
+    {"init", no_argument, nullptr, kInit},
+    {"copy-book", required_argument, nullptr, kCopyBook},
     {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -174,7 +199,9 @@ std::string MissingValue(int code) {
       // --import's receipts file, or --plan's number of receipts.
       return "a file name (--import) or a number (--plan)";
     case 'b':
-      return "the book's folder";
+      return "the book's folder or server address";
+    case kCopyBook:
+      return "the book to copy (a folder or a server address)";
     case kDates:
       return "iso or mm-dd-yyyy";
     case kAsOf:
@@ -341,7 +368,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         break;
       case 'b':
         if (!*optarg) return NeedsValue(code);
+        if (const std::optional<std::string> misuse = PlaceMisuse(optarg))
+          return UsageError("option '--book': " + *misuse);
         c.bookFolder = optarg;
+        break;
+      case kCopyBook:
+        if (!*optarg) return NeedsValue(code);
+        c.copyFrom = optarg;
         break;
       case kPayoff:
       case kPlan:
@@ -382,14 +415,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                                       {kPayoff, Command::kPayoff},
                                       {kPlan, Command::kPlan},
                                       {kCheck, Command::kCheck},
-                                      {kImport, Command::kImport}}) {
+                                      {kImport, Command::kImport},
+                                      {kInit, Command::kInit},
+                                      {kCopyBook, Command::kCopyBook}}) {
     if (!has(code) || (code == kJson && jsonForm) || (code == kCsv && csvForm)) continue;
     ++commands;
     c.command = command;
   }
   if (commands > 1)
     return UsageError(
-        "only one of --statement, --csv, --json, --payoff, --plan, --check and --import");
+        "only one of --statement, --csv, --json, --payoff, --plan, --check, --import, --init "
+        "and --copy-book");
   c.json = jsonForm;
   c.plan.csv = csvForm;
   if (jsonForm && jsonValue)
@@ -415,6 +451,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return UsageError("option '--skip-bad' goes with --import");
   for (const int code : {kPayment, kClearBy, kEvery, kFrom, kExtra, kOn})
     if (has(code) && !plan) return UsageError("option " + Quoted(code) + " goes with --plan");
+  // Both books of a copy are named by it.
+  if (has('b') && c.command == Command::kCopyBook)
+    return UsageError("option '--book' does not go with --copy-book FROM TO");
   // --receipts: --import's file, or --plan's number.
   if (plan && c.receiptsFile) {
     c.plan.receipts = *c.receiptsFile;
@@ -441,6 +480,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return UsageError("option " + Quoted(c.command == Command::kCsv ? kCsv : kJson) +
                         " wants accounts or receipts, not '" + *what + "'");
     c.accounts = what && *what == "accounts";
+  } else if (c.command == Command::kCopyBook && !operands.empty()) {
+    c.copyTo = operands[0];
+    taken = 1;
   } else if (c.command == Command::kInteractive && !showOnly) {
     // The full-screen program's tail; a dash there is a typing error for an
     // option that would have done something else, so it starts nothing.
@@ -454,6 +496,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (taken < operands.size()) return UsageError("unexpected argument '" + operands[taken] + "'");
   if (c.command == Command::kPayoff && !has(kAsOf))
     return UsageError("option '--payoff' needs --as-of MM-DD-YYYY");
+  if (c.command == Command::kCopyBook) {
+    if (c.copyTo.empty())
+      return UsageError("option '--copy-book' needs the copy's place after the book's: FROM TO");
+    for (const std::string* place : {&c.copyFrom, &c.copyTo})
+      if (const std::optional<std::string> misuse = PlaceMisuse(*place))
+        return UsageError("option '--copy-book': " + *misuse);
+  }
   if (plan)
     if (const std::optional<std::string> misuse = PlanMisuse(c, given)) return UsageError(*misuse);
 

@@ -22,6 +22,8 @@ enum class Command {
   kCheck,       // --check [--json]
   kPlan,        // --plan NAME (--payment AMOUNT | --receipts N | --clear-by DATE) [...]
   kImport,      // --import FILE [--receipts FILE] [--skip-bad]
+  kInit,        // --init: a new book with one empty account, where none is
+  kCopyBook,    // --copy-book FROM TO
   kUsageError,  // `error` says what is wrong; the program ends with status 2
 };
 
@@ -55,9 +57,12 @@ struct CommandLine {
   std::string importFile;
   std::optional<std::string> receiptsFile;
   bool skipBad = false;
-  // --book: the folder of the book (every command and the full-screen
-  // program); unset: the current folder.
+  // --book: the book's place as typed, a folder or a server address (every
+  // command and the full-screen program; book/book_place.h); unset:
+  // QUORVEX_BOOK, else the current folder.
   std::optional<std::string> bookFolder;
+  // kCopyBook: the places of the book copied and of its copy, as typed.
+  std::string copyFrom, copyTo;
   // kUsageError: one line, without the program's name.
   std::string error;
 };
@@ -65,10 +70,11 @@ struct CommandLine {
 // Reads the arguments after the program's name, as getopt_long reads them:
 // "--output=FILE" or "--output FILE" (or "-o FILE"), a long option by any
 // unambiguous beginning of its name, "--" ending the options. Any of
-// --statement, --csv, --json, --payoff, --plan, --check and --import makes
-// the run a command: exactly one of them (--json with --payoff, --plan or
-// --check is their form, and --csv with --plan), with only its own options
-// and arguments. Without a command
+// --statement, --csv, --json, --payoff, --plan, --check, --import, --init
+// and --copy-book makes the run a command: exactly one of them (--json with
+// --payoff, --plan or --check is their form, and --csv with --plan), with
+// only its own options and arguments. A place that holds a password (a
+// server address with one) is a misuse. Without a command
 // the arguments are the tail. Every misuse is a usage error, whatever else
 // the line holds: an unknown option, a missing value or one an option does
 // not take, an option given twice, an argument nothing takes, an option

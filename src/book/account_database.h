@@ -1,13 +1,18 @@
-// The account book's file: QUORVEX.MDB with table People and its two indexes,
-// and the one record buffer through which every read and write passes.
+// The account book: table People and its two indexes, in the file
+// QUORVEX.MDB of a folder or in a database on a PostgreSQL server
+// (book/book_place.h), and the one record buffer through which every read
+// and write passes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "book/account_record.h"
+#include "book/book_place.h"
 #include "platform/store/book_lock.h"
 #include "platform/store/record_store.h"
 
@@ -20,12 +25,17 @@ inline constexpr const char* kCusNameIndex = "CusNameIndex";
 // DebtorName, DebtorState, DebtorCity.
 inline constexpr const char* kDebtorNameIndex = "DebtorNameIndex";
 
+// The key columns of the two indexes, the same on every back end.
+const std::vector<std::string>& CusNameKeyColumns();
+const std::vector<std::string>& DebtorNameKeyColumns();
+
 // The open book: the table People and `RecordBuffer`. The program's state
 // owns one; tests build their own, so nothing survives from one to the next.
 struct AccountBook {
   // The book's lock (store::BookLock), held shared while the table is open. Declared first, so that
   // it goes after the table: it keeps a descriptor of the book open, and closing that while
-  // SQLite's connection lives would drop SQLite's locks.
+  // SQLite's connection lives would drop SQLite's locks. A server book has none: the server
+  // serialises the writes.
   std::unique_ptr<store::BookLock> lock;
   // Open from OpenAccountDatabase until the program ends; null before.
   std::unique_ptr<store::RecordTable> table;
@@ -42,8 +52,8 @@ struct AccountBook {
 // Reads the current record into RecordBuffer and notes it as loaded.
 void LoadCurrentAccount(AccountBook& book);
 
-// Opens the book in `directory` (the current directory by default), first
-// taking its lock shared (store::BookLock: other copies of the program work
+// Opens the book at `place` (the current folder by default). A folder's:
+// first taking its lock shared (store::BookLock: other copies of the program work
 // on the book at the same time; store::BookInUse when an older program
 // holds it, store::LockFileUnusable for a lock file that cannot serve, and
 // nothing is touched; a book just created is locked before it is opened)
@@ -67,11 +77,36 @@ void LoadCurrentAccount(AccountBook& book);
 // (BookLock::holdAlone): with other copies on it the open is refused with
 // store::BookShared ("QUORVEX.MDB is in use by 2 other copies; the name
 // order cannot be rebuilt now", BookAloneWorkText) and nothing is written.
-// Every failure raises RuntimeError (see platform/store/record_store.h;
-// store::Refusal says what was found); `book.table` is then left null.
-void OpenAccountDatabase(AccountBook& book,
-                         const std::filesystem::path& directory = std::filesystem::path("."),
-                         store::FirstWriteHook beforeFirstWrite = {});
+// A server's: no lock and no leftovers (the server serialises and rolls
+// back); a database that holds no book gets one, with the one empty
+// account, only when `askCreate` is given and says yes (else
+// pgstore::NoBookThere); a book emptied elsewhere gets the empty account
+// as a folder's does. `beforeFirstWrite` does not run: a server book's
+// backups are the server's (ServerBackupText()).
+// Every failure raises RuntimeError (see platform/store/record_store.h and
+// platform/pgstore/pg_store.h; store::Refusal says what was found);
+// `book.table` is then left null.
+void OpenAccountDatabase(AccountBook& book, const BookPlace& place = BookPlace(),
+                         store::FirstWriteHook beforeFirstWrite = {},
+                         const std::function<bool()>& askCreate = {});
+
+// Whether `place` holds a book: QUORVEX.MDB in the folder (any kind of
+// file), or the book's table in the server's database. Raises RuntimeError
+// when that cannot be told (a folder that cannot be searched, a server
+// that cannot be reached).
+bool HoldsAccountBook(const BookPlace& place);
+
+// Makes a new book at `place` with table People and its two indexes,
+// holding the accounts that `fill` inserts (none: an empty table), all in
+// one go: a file appears under its name only when complete, a server's
+// tables in one transaction. 58 "File already exists" when the folder
+// holds QUORVEX.MDB, pgstore's refusal when the database holds a book.
+void CreateAccountBook(const BookPlace& place,
+                       const std::function<void(store::RecordTable&)>& fill);
+
+// A new book at `place` as a first start makes it: the one empty account
+// (every field empty, it sorts first). Fails as CreateAccountBook does.
+void CreateNewAccountBook(const BookPlace& place);
 
 // The end of the refusal of an open's own `work` while other copies hold
 // the book.
@@ -82,21 +117,32 @@ std::string BookAloneWorkText(store::OpenWork work);
 // never a null table.
 store::RecordTable& OpenTable(AccountBook& book);
 
-// Opens the book in `directory` read-only, for the command-line reports:
+// Opens the book at `place` read-only, for the command-line reports:
 // nothing is created, written or locked beyond SQLite's shared read lock, so
 // it works beside a running program. A missing QUORVEX.MDB gives 53 "File
-// not found", a damaged or foreign one 88 (store::Refusal), one with an
+// not found" (a server database without the book pgstore::NoBookThere), a
+// damaged or foreign one 88 (store::Refusal), one with an
 // unfinished change store::UnfinishedChange; CusNameIndex is current (83
-// without it). OpenMode::kVerify opens a damaged book too, for verify().
+// without it), or with `index` empty none: the moves then follow the order
+// in which the accounts were added. OpenMode::kVerify opens a damaged book
+// too, for verify().
 std::unique_ptr<store::RecordTable> OpenAccountDatabaseReadOnly(
-    const std::filesystem::path& directory = std::filesystem::path("."),
-    store::OpenMode mode = store::OpenMode::kReadOnly);
+    const BookPlace& place = BookPlace(), store::OpenMode mode = store::OpenMode::kReadOnly,
+    const std::string& index = kCusNameIndex);
 
-// Opens table People of the existing book in `directory` without its lock,
+// Opens table People of the existing book at `place` without its lock,
 // CusNameIndex current: for reading a book that a running program may hold
 // (a command-line tool, a test). 53 when there is no book. A write through
 // it is not kept from a running program's writes: take the lock to edit.
-std::unique_ptr<store::RecordTable> OpenAccountTable(
-    const std::filesystem::path& directory = std::filesystem::path("."));
+std::unique_ptr<store::RecordTable> OpenAccountTable(const BookPlace& place = BookPlace());
+
+// Whether `table` holds no account of anyone's: none at all, or only the one
+// empty account a new book starts with. Leaves no record current.
+bool HoldsNoAccount(store::RecordTable& table);
+
+// The one line the program says at a server book's first change, where a
+// folder's book would get its backup copy: the server's backups (pg_dump)
+// are the book's.
+std::string ServerBackupText();
 
 }  // namespace quorvex

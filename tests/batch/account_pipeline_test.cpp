@@ -1,6 +1,6 @@
-// The reports' accounts made on several threads: taken back in the walk's
-// order, the same as account by account on one thread, and stopped as the
-// walk or the taker stops.
+// The reports' accounts made on several threads, from a file book and a
+// server book: taken back in the walk's order, the same as account by
+// account on one thread, and stopped as the walk or the taker stops.
 #include "batch/account_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "batch/batch_support.h"
 #include "batch/book_reports.h"
 #include "book/account_database.h"
+#include "book/test_places.h"
 #include "errors/errors.h"
 
 namespace quorvex::testing {
@@ -21,25 +22,26 @@ namespace {
 
 using batch::MadeAccount;
 
-// 700 accounts, "Account 000" to "Account 699" added in a shuffled order;
-// every 37th one's figures cannot be made.
-fs::path SevenHundred() {
-  const fs::path dir = FreshDir("pipeline");
+// 700 accounts, "Account 000" to "Account 699" added in a shuffled order to
+// a new book at `place`; every 37th one's figures cannot be made.
+void SevenHundred(const BookPlace& place) {
   std::vector<int> order(700);
   for (int i = 0; i < 700; ++i) order[static_cast<std::size_t>(i)] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(3));
-  store::RecordStore::Create(
-      dir / kAccountFileName, kAccountTableName, AccountStoreColumns(), [&](store::RecordStore& s) {
-        s.createIndex(kCusNameIndex, true, {"CusName", "State", "City"});
-        s.createIndex(kDebtorNameIndex, true, {"DebtorName", "DebtorState", "DebtorCity"});
-        for (int i : order) {
-          char name[16];
-          std::snprintf(name, sizeof name, "Account %03d", i);
-          Account a = WorkedExample(name);
-          if (i % 37 == 0) a.Date = {"02-01-1993", "13-40-1993"};
-          s.insert(a.record().bytes());
-        }
-      });
+  CreateAccountBook(place, [&](store::RecordTable& t) {
+    for (int i : order) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Account %03d", i);
+      Account a = WorkedExample(name);
+      if (i % 37 == 0) a.Date = {"02-01-1993", "13-40-1993"};
+      t.insert(a.record().bytes());
+    }
+  });
+}
+
+fs::path SevenHundred() {
+  const fs::path dir = FreshDir("pipeline");
+  SevenHundred(BookPlace(dir));
   return dir;
 }
 
@@ -85,9 +87,13 @@ void OnOneProcessor(Body&& body) {
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
-TEST(AccountPipeline, TheAccountsComeBackInTheWalksOrderAsOnOneThread) {
-  const fs::path dir = SevenHundred();
-  auto table = OpenAccountDatabaseReadOnly(dir);
+class AccountPipelineOnEach : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(AccountPipelineOnEach, TheAccountsComeBackInTheWalksOrderAsOnOneThread) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  const BookPlace place = FreshPlace(GetParam());
+  SevenHundred(place);
+  auto table = OpenAccountDatabaseReadOnly(place);
   Taken alone;
   OnOneProcessor([&] {
     EXPECT_EQ(batch::PipelineWorkers(), 0);
@@ -107,8 +113,9 @@ TEST(AccountPipeline, TheAccountsComeBackInTheWalksOrderAsOnOneThread) {
   EXPECT_EQ(threaded.errors, alone.errors);
 }
 
-// A record removed behind the open handle's back: the walk stops at its
-// key, and every account before it is taken first.
+// A record removed behind the open file's back (a server's walk reads one
+// state): the walk stops at its key, and every account before it is taken
+// first.
 TEST(AccountPipeline, AWalkThatBreaksOffGivesWhatCameBeforeIt) {
   const fs::path dir = SevenHundred();
   auto table = OpenAccountDatabaseReadOnly(dir);
@@ -126,9 +133,11 @@ TEST(AccountPipeline, AWalkThatBreaksOffGivesWhatCameBeforeIt) {
   EXPECT_EQ(lines.back(), "500 Account 499");
 }
 
-TEST(AccountPipeline, WhatTheTakerThrowsEndsTheWalkAtOnce) {
-  const fs::path dir = SevenHundred();
-  auto table = OpenAccountDatabaseReadOnly(dir);
+TEST_P(AccountPipelineOnEach, WhatTheTakerThrowsEndsTheWalkAtOnce) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  const BookPlace place = FreshPlace(GetParam());
+  SevenHundred(place);
+  auto table = OpenAccountDatabaseReadOnly(place);
   int taken = 0;
   try {
     batch::MakeAccountsInOrder(*table, "", Make, [&](MadeAccount&&) {
@@ -140,6 +149,8 @@ TEST(AccountPipeline, WhatTheTakerThrowsEndsTheWalkAtOnce) {
   }
   EXPECT_EQ(taken, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, AccountPipelineOnEach, EachBackend(), BackendName);
 
 }  // namespace
 }  // namespace quorvex::testing

@@ -1,6 +1,7 @@
-// OpenAccountDatabase and the book file QUORVEX.MDB: first and later starts,
-// the two name orders, the stored widths, and the file as the stock sqlite3
-// client sees it.
+// OpenAccountDatabase on both back ends, a folder's QUORVEX.MDB and a
+// server's database: first and later starts, the two name orders, the stored
+// widths, several copies; and the file as the stock sqlite3 client sees it,
+// damaged, locked or left half made.
 #include "book/account_database.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
+#include "book/test_places.h"
 #include "errors/errors.h"
+#include "platform/pgstore/pg_store.h"
 #include "platform/store/store_test_support.h"
 
 namespace quorvex {
@@ -60,14 +65,37 @@ std::string Sqlite(const std::filesystem::path& file, const std::string& sql) {
   return r.out;
 }
 
-TEST(AccountDatabase, FirstStartMakesABookWithOneEmptyAccount) {
-  TempDir dir;
+// ---- Both back ends: a folder's file and a server's database ------------------
+
+class BookOnEach : public ::testing::TestWithParam<testing::Backend> {
+ protected:
+  bool onFile() const { return GetParam() == testing::Backend::kFile; }
+  // Opens the book at the test's place, a server's made when missing as
+  // after a yes to the program's question.
+  void open(AccountBook& book) {
+    OpenAccountDatabase(book, place(), {}, [] { return true; });
+  }
+  // The test's place, made at the first call (after QUORVEX_NEED_BACKEND).
+  const BookPlace& place() {
+    if (!place_) place_ = testing::FreshPlace(GetParam());
+    return *place_;
+  }
+
+ private:
+  std::optional<BookPlace> place_;
+};
+
+TEST_P(BookOnEach, FirstStartMakesABookWithOneEmptyAccount) {
+  QUORVEX_NEED_BACKEND(GetParam());
   AccountBook book;
-  OpenAccountDatabase(book, dir.path());
+  open(book);
   ASSERT_TRUE(book.table);
-  // The book, and its lock while it is open.
-  EXPECT_EQ(testing::FileNames(dir.path()),
-            (std::vector<std::string>{"QUORVEX.MDB", "QUORVEX.MDB.lock"}));
+  // The book, and its lock while it is open; a server book has no lock.
+  if (onFile()) {
+    EXPECT_EQ(testing::FileNames(place().folder),
+              (std::vector<std::string>{"QUORVEX.MDB", "QUORVEX.MDB.lock"}));
+  }
+  EXPECT_EQ(book.lock != nullptr, onFile());
   EXPECT_EQ(book.table->recordCount(), 1);
   EXPECT_EQ(book.table->currentIndex(), kCusNameIndex);
   book.table->moveFirst();
@@ -79,6 +107,201 @@ TEST(AccountDatabase, FirstStartMakesABookWithOneEmptyAccount) {
   book.table->setCurrentIndex(kDebtorNameIndex);
   EXPECT_EQ(Walk(book), std::vector<std::string>{"//"});
 }
+
+TEST_P(BookOnEach, LaterStartOpensTheBookInCreditorOrder) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  {
+    AccountBook book;
+    open(book);
+    Add(book, Account("Walker", "TX", "Waco", "Zane"));
+    Add(book, Account("adams", "OH", "Akron", "Young"));
+    Add(book, Account("Baker", "NY", "Albany", "Xavier"));
+  }
+  const std::string before = onFile() ? testing::ReadBytes(place().file()) : std::string();
+  AccountBook book;
+  open(book);
+  EXPECT_EQ(book.table->recordCount(), 4);
+  EXPECT_FALSE(book.table->hasCurrentRecord());
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "adams/OH/Akron", "Baker/NY/Albany",
+                                                  "Walker/TX/Waco"}));
+  book.table->setCurrentIndex(kDebtorNameIndex);
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Baker/NY/Albany", "adams/OH/Akron",
+                                                  "Walker/TX/Waco"}));
+  if (onFile()) {
+    EXPECT_EQ(testing::ReadBytes(place().file()), before) << "opening wrote to the book";
+  }
+}
+
+TEST_P(BookOnEach, CreditorNameOf41CharactersIsStoredAs40) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  const std::string name41 = "Amalgamated Consolidated Holdings of Ohi!";
+  ASSERT_EQ(name41.size(), 41u);
+  {
+    AccountBook book;
+    open(book);
+    Add(book, Account(name41));
+  }
+  AccountBook book;
+  open(book);
+  book.table->seekGreaterOrEqual("Amalgamated");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(book.RecordBuffer.get(AccountColumn::CusName), name41.substr(0, 40));
+  if (onFile()) {
+    EXPECT_EQ(Sqlite(place().file(), "SELECT length(CusName) FROM People WHERE CusName<>''"),
+              "40\n");
+  }
+}
+
+TEST_P(BookOnEach, NamesEqualButForCaseOrBlanksAreOrderedByStateThenCity) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  AccountBook book;
+  open(book);
+  Add(book, Account("SMITH   ", "OH", "Dayton"));
+  Add(book, Account("smith", "NY", "Utica"));
+  Add(book, Account("Smith", "OH", "akron"));
+  Add(book, Account("Smith ", "ny", "Albany"));
+  Add(book, Account("Smit", "ZZ", "Zoo"));
+  EXPECT_EQ(Walk(book),
+            (std::vector<std::string>{"//", "Smit/ZZ/Zoo", "Smith/ny/Albany", "smith/NY/Utica",
+                                      "Smith/OH/akron", "SMITH/OH/Dayton"}));
+}
+
+TEST_P(BookOnEach, StoringAfterASwitchOfOrderReplacesTheShownAccount) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  AccountBook book;
+  open(book);
+  Add(book, Account("Alpha", "", "", "Zulu"));
+  Add(book, Account("Bravo", "", "", "Alpha"));
+  book.table->seekGreaterOrEqual("Bravo");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  book.table->setCurrentIndex(kDebtorNameIndex);
+  book.RecordBuffer.set(AccountColumn::Addr, "1 Main St");
+  book.table->update(book.RecordBuffer.bytes());
+  book.table->setCurrentIndex(kCusNameIndex);
+  book.table->seekGreaterOrEqual("Alpha");
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::Addr)), "");
+  book.table->moveNext();
+  book.table->retrieve(book.RecordBuffer.bytes());
+  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::CusName)), "Bravo");
+  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::Addr)), "1 Main St");
+}
+
+TEST_P(BookOnEach, OpenTableIsTheOpenBooksTableAndElseError52) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  AccountBook book;
+  try {
+    OpenTable(book);
+    ADD_FAILURE() << "a table before the book was opened";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), kErrBadFileNameOrNumber);
+  }
+  open(book);
+  EXPECT_EQ(&OpenTable(book), book.table.get());
+  EXPECT_EQ(OpenTable(book).recordCount(), 1);
+}
+
+TEST_P(BookOnEach, ABookEmptiedElsewhereGetsTheOneEmptyAccountAtOpen) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  {
+    AccountBook book;
+    open(book);
+    Add(book, Account("Only"));
+    // Another program removed every account, the empty one included.
+    auto other = OpenAccountTable(place());
+    other->inOneTransaction([&] {
+      while (other->recordCount() > 0) {
+        other->moveFirst();
+        other->deleteCurrent();
+      }
+    });
+  }
+  AccountBook book;
+  open(book);
+  EXPECT_EQ(book.table->recordCount(), 1);
+  EXPECT_EQ(Walk(book), std::vector<std::string>{"//"});
+}
+
+TEST_P(BookOnEach, SeveralCopiesOpenOneBookAndSeeEachOthersWrites) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  AccountBook first;
+  open(first);
+  Add(first, Account("Held"));
+  // In this process (a second AccountBook) and from another process alike.
+  AccountBook second;
+  open(second);
+  EXPECT_EQ(Walk(second), (std::vector<std::string>{"//", "Held//"}));
+  if (onFile()) {
+    EXPECT_EQ(second.lock->otherHolders(), 1);
+  }
+  Add(second, Account("Second"));
+  const bool file = onFile();
+  const int child = testing::RunInChild([&] {
+    AccountBook other;
+    open(other);
+    if (file && other.lock->otherHolders() != 2) return 2;
+    Add(other, Account("Child"));
+    return 0;
+  });
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(first.table->recordCount(), 4);
+  EXPECT_EQ(Walk(first), (std::vector<std::string>{"//", "Child//", "Held//", "Second//"}));
+  if (!onFile()) return;
+  // Readers that take no lock still read it.
+  EXPECT_EQ(Sqlite(place().file(), "SELECT CusName FROM People ORDER BY CusName"),
+            "\nChild\nHeld\nSecond\n");
+
+  // The last copy to go takes the lock file with it.
+  first = AccountBook();
+  EXPECT_TRUE(std::filesystem::exists(store::BookLock::LockFileOf(place().file())));
+  second = AccountBook();
+  EXPECT_EQ(testing::FileNames(place().folder), std::vector<std::string>{"QUORVEX.MDB"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BookOnEach, testing::EachBackend(), testing::BackendName);
+
+// The program asks before it makes a server book; nothing else makes one.
+TEST(ServerBook, ADatabaseWithoutABookGetsOneOnlyAfterAYes) {
+  QUORVEX_NEED_BACKEND(testing::Backend::kServer);
+  const BookPlace place = testing::FreshPlace(testing::Backend::kServer);
+  struct Case {
+    const char* what;
+    bool ask, answer;
+  };
+  for (const Case& c : {Case{"nobody to ask", false, false}, Case{"a no", true, false}}) {
+    SCOPED_TRACE(c.what);
+    int asked = 0;
+    AccountBook book;
+    std::function<bool()> askCreate;
+    if (c.ask) askCreate = [&] { return ++asked, c.answer; };
+    try {
+      OpenAccountDatabase(book, place, {}, askCreate);
+      ADD_FAILURE() << "opened";
+    } catch (const pgstore::NoBookThere& e) {
+      EXPECT_EQ(e.code(), kErrFileNotFound);
+      EXPECT_EQ(e.note(), place.shownName() + " holds no book (no schema quorvex)");
+    }
+    EXPECT_EQ(asked, c.ask ? 1 : 0);
+    EXPECT_FALSE(book.table);
+    EXPECT_FALSE(HoldsAccountBook(place));
+  }
+  int asked = 0;
+  const auto yes = [&] { return ++asked, true; };
+  {
+    AccountBook book;
+    OpenAccountDatabase(book, place, {}, yes);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Walk(book), std::vector<std::string>{"//"});
+    Add(book, Account("Kept"));
+  }
+  // A book there is opened without a question.
+  AccountBook book;
+  OpenAccountDatabase(book, place, {}, yes);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Kept//"}));
+}
+
+// ---- The file's own: what the stock client sees, damage, locks, leftovers ------
 
 TEST(AccountDatabase, StockClientSeesTablePeopleWithItsTwentyColumns) {
   TempDir dir;
@@ -98,81 +321,6 @@ TEST(AccountDatabase, StockClientSeesTablePeopleWithItsTwentyColumns) {
   EXPECT_EQ(Sqlite(file, "SELECT City, DebtorName, Payment FROM People WHERE State='CA'"),
             "San José|Dürer|            250.00\n");
   EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check"), "ok\n");
-}
-
-TEST(AccountDatabase, LaterStartOpensTheBookInCreditorOrder) {
-  TempDir dir;
-  {
-    AccountBook book;
-    OpenAccountDatabase(book, dir.path());
-    Add(book, Account("Walker", "TX", "Waco", "Zane"));
-    Add(book, Account("adams", "OH", "Akron", "Young"));
-    Add(book, Account("Baker", "NY", "Albany", "Xavier"));
-  }
-  const std::string before = testing::ReadBytes(dir / "QUORVEX.MDB");
-  AccountBook book;
-  OpenAccountDatabase(book, dir.path());
-  EXPECT_EQ(book.table->recordCount(), 4);
-  EXPECT_FALSE(book.table->hasCurrentRecord());
-  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "adams/OH/Akron", "Baker/NY/Albany",
-                                                  "Walker/TX/Waco"}));
-  book.table->setCurrentIndex(kDebtorNameIndex);
-  EXPECT_EQ(Walk(book), (std::vector<std::string>{"//", "Baker/NY/Albany", "adams/OH/Akron",
-                                                  "Walker/TX/Waco"}));
-  EXPECT_EQ(testing::ReadBytes(dir / "QUORVEX.MDB"), before) << "opening wrote to the book";
-}
-
-TEST(AccountDatabase, CreditorNameOf41CharactersIsStoredAs40) {
-  TempDir dir;
-  const std::string name41 = "Amalgamated Consolidated Holdings of Ohi!";
-  ASSERT_EQ(name41.size(), 41u);
-  {
-    AccountBook book;
-    OpenAccountDatabase(book, dir.path());
-    Add(book, Account(name41));
-  }
-  AccountBook book;
-  OpenAccountDatabase(book, dir.path());
-  book.table->seekGreaterOrEqual("Amalgamated");
-  book.table->retrieve(book.RecordBuffer.bytes());
-  EXPECT_EQ(book.RecordBuffer.get(AccountColumn::CusName), name41.substr(0, 40));
-  EXPECT_EQ(Sqlite(dir / "QUORVEX.MDB", "SELECT length(CusName) FROM People WHERE CusName<>''"),
-            "40\n");
-}
-
-TEST(AccountDatabase, NamesEqualButForCaseOrBlanksAreOrderedByStateThenCity) {
-  TempDir dir;
-  AccountBook book;
-  OpenAccountDatabase(book, dir.path());
-  Add(book, Account("SMITH   ", "OH", "Dayton"));
-  Add(book, Account("smith", "NY", "Utica"));
-  Add(book, Account("Smith", "OH", "akron"));
-  Add(book, Account("Smith ", "ny", "Albany"));
-  Add(book, Account("Smit", "ZZ", "Zoo"));
-  EXPECT_EQ(Walk(book),
-            (std::vector<std::string>{"//", "Smit/ZZ/Zoo", "Smith/ny/Albany", "smith/NY/Utica",
-                                      "Smith/OH/akron", "SMITH/OH/Dayton"}));
-}
-
-TEST(AccountDatabase, StoringAfterASwitchOfOrderReplacesTheShownAccount) {
-  TempDir dir;
-  AccountBook book;
-  OpenAccountDatabase(book, dir.path());
-  Add(book, Account("Alpha", "", "", "Zulu"));
-  Add(book, Account("Bravo", "", "", "Alpha"));
-  book.table->seekGreaterOrEqual("Bravo");
-  book.table->retrieve(book.RecordBuffer.bytes());
-  book.table->setCurrentIndex(kDebtorNameIndex);
-  book.RecordBuffer.set(AccountColumn::Addr, "1 Main St");
-  book.table->update(book.RecordBuffer.bytes());
-  book.table->setCurrentIndex(kCusNameIndex);
-  book.table->seekGreaterOrEqual("Alpha");
-  book.table->retrieve(book.RecordBuffer.bytes());
-  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::Addr)), "");
-  book.table->moveNext();
-  book.table->retrieve(book.RecordBuffer.bytes());
-  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::CusName)), "Bravo");
-  EXPECT_EQ(Trim(book.RecordBuffer.get(AccountColumn::Addr)), "1 Main St");
 }
 
 TEST(AccountDatabase, BookMovedAwayGivesAFreshBookNextStart) {
@@ -215,20 +363,6 @@ TEST(AccountDatabase, BookWithoutCusNameIndexOrDamagedFailsTheStart) {
   }
   EXPECT_FALSE(book.table);
   EXPECT_EQ(std::filesystem::file_size(file), 0u) << "the empty file was made into a book";
-}
-
-TEST(AccountDatabase, OpenTableIsTheOpenBooksTableAndElseError52) {
-  AccountBook book;
-  try {
-    OpenTable(book);
-    ADD_FAILURE() << "a table before the book was opened";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.code(), kErrBadFileNameOrNumber);
-  }
-  TempDir dir;
-  OpenAccountDatabase(book, dir.path());
-  EXPECT_EQ(&OpenTable(book), book.table.get());
-  EXPECT_EQ(OpenTable(book).recordCount(), 1);
 }
 
 // Found by fuzzing the open: a book cut short inside its last page, whose
@@ -316,38 +450,6 @@ TEST(AccountDatabase, ABookWithoutAnIndexIsRefusedAsItIsEvenWhenItsKeysAreStale)
 }
 
 // ---- Several copies on one book, damaged files, leftovers ---------------------
-
-TEST(AccountDatabase, SeveralCopiesOpenOneBookAndSeeEachOthersWrites) {
-  TempDir dir;
-  const auto file = dir / "QUORVEX.MDB";
-  AccountBook first;
-  OpenAccountDatabase(first, dir.path());
-  Add(first, Account("Held"));
-  // In this process (a second AccountBook) and from another process alike.
-  AccountBook second;
-  OpenAccountDatabase(second, dir.path());
-  EXPECT_EQ(Walk(second), (std::vector<std::string>{"//", "Held//"}));
-  EXPECT_EQ(second.lock->otherHolders(), 1);
-  Add(second, Account("Second"));
-  const int child = testing::RunInChild([&] {
-    AccountBook other;
-    OpenAccountDatabase(other, dir.path());
-    if (other.lock->otherHolders() != 2) return 2;
-    Add(other, Account("Child"));
-    return 0;
-  });
-  EXPECT_EQ(child, 0);
-  EXPECT_EQ(first.table->recordCount(), 4);
-  EXPECT_EQ(Walk(first), (std::vector<std::string>{"//", "Child//", "Held//", "Second//"}));
-  // Readers that take no lock still read it.
-  EXPECT_EQ(Sqlite(file, "SELECT CusName FROM People ORDER BY CusName"), "\nChild\nHeld\nSecond\n");
-
-  // The last copy to go takes the lock file with it.
-  first = AccountBook();
-  EXPECT_TRUE(std::filesystem::exists(store::BookLock::LockFileOf(file)));
-  second = AccountBook();
-  EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"QUORVEX.MDB"});
-}
 
 TEST(AccountDatabase, AnOpenThatMustRebuildTheKeysBesideAnotherCopyIsRefusedAndTouchesNothing) {
   TempDir dir;

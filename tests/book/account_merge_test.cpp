@@ -1,5 +1,6 @@
 // Two copies on one account: the field-by-field merge (pure), and the
-// compared store and delete between two real books open on one file.
+// compared store and delete between two real books open on one file or one
+// server database.
 #include "book/account_merge.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "book/test_accounts.h"
+#include "book/test_places.h"
 #include "common/trim_blanks.h"
 #include "platform/store/store_test_support.h"
 
@@ -158,17 +160,17 @@ TEST(MergeAccounts, TheTotalsAreWorkedOutAgainFromTheMergedReceipts) {
   EXPECT_EQ(TrimBlanks(m.keepingMine.getSlot(C::CkNum, 0)), "1234");
 }
 
-// ---- Two books on one file ---------------------------------------------------------
+// ---- Two books on one file or one server database --------------------------------
 
 struct TwoCopies {
-  testing::TempDir dir;
+  BookPlace place;
   AccountBook a, b;
-  TwoCopies() {
+  explicit TwoCopies(testing::Backend backend) : place(testing::FreshPlace(backend)) {
     Account x = WorkedExample("Alpha");
     x.DebtorName = "Debtor";
-    testing::WriteBook(dir.path(), {x, WorkedExample("Beta")});
-    OpenAccountDatabase(a, dir.path());
-    OpenAccountDatabase(b, dir.path());
+    testing::WriteBook(place, {x, WorkedExample("Beta")});
+    OpenAccountDatabase(a, place);
+    OpenAccountDatabase(b, place);
     for (AccountBook* book : {&a, &b}) {
       book->table->moveFirst();
       LoadCurrentAccount(*book);
@@ -181,11 +183,26 @@ struct TwoCopies {
     edit(r);
     return r;
   }
-  AccountRecord stored(std::string_view name) { return testing::StoredAccount(dir.path(), name); }
+  AccountRecord stored(std::string_view name) { return testing::StoredAccount(place, name); }
+  // Every account's bytes, in creditor order.
+  std::string records() {
+    std::string all;
+    OpenAccountTable(place)->scan({}, [&](std::span<const char> r) {
+      all.append(r.begin(), r.end());
+      return true;
+    });
+    return all;
+  }
 };
 
-TEST(StoreAccount, DisjointChangesOfTwoCopiesAreBothStored) {
-  TwoCopies t;
+class StoreAccountOnEach : public ::testing::TestWithParam<testing::Backend> {
+ protected:
+  bool onFile() const { return GetParam() == testing::Backend::kFile; }
+};
+
+TEST_P(StoreAccountOnEach, DisjointChangesOfTwoCopiesAreBothStored) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  TwoCopies t(GetParam());
   const StoreResult first = StoreAccount(
       t.a, t.a.Loaded, t.a.LoadedRevision,
       TwoCopies::Edited(t.a, [](AccountRecord& r) { r.set(C::DebtorName, "New Debtor"); }));
@@ -203,10 +220,11 @@ TEST(StoreAccount, DisjointChangesOfTwoCopiesAreBothStored) {
   EXPECT_EQ(t.b.LoadedRevision, t.b.table->revision());
 }
 
-TEST(StoreAccount, AConflictStoresNothingUntilTheChoiceIsStored) {
+TEST_P(StoreAccountOnEach, AConflictStoresNothingUntilTheChoiceIsStored) {
+  QUORVEX_NEED_BACKEND(GetParam());
   for (bool keepMine : {true, false}) {
     SCOPED_TRACE(keepMine ? "keep mine" : "take theirs");
-    TwoCopies t;
+    TwoCopies t(GetParam());
     const auto receipt = [](const char* amount) {
       return [amount](AccountRecord& r) { r.setSlot(C::Payment, 0, amount); };
     };
@@ -214,12 +232,16 @@ TEST(StoreAccount, AConflictStoresNothingUntilTheChoiceIsStored) {
         StoreAccount(t.a, t.a.Loaded, t.a.LoadedRevision, TwoCopies::Edited(t.a, receipt("150.00")))
             .outcome,
         StoreOutcome::kStored);
-    const std::string before = testing::ReadBytes(t.dir / kAccountFileName);
+    const std::string file = onFile() ? testing::ReadBytes(t.place.file()) : std::string();
+    const std::string before = t.records();
     const StoreResult r = StoreAccount(t.b, t.b.Loaded, t.b.LoadedRevision,
                                        TwoCopies::Edited(t.b, receipt("160.00")));
     ASSERT_EQ(r.outcome, StoreOutcome::kConflict);
     EXPECT_EQ(Names(r.merge.conflicts), std::vector<std::string>{"receipt 1 (Payment)"});
-    EXPECT_TRUE(testing::ReadBytes(t.dir / kAccountFileName) == before) << "stored at once";
+    EXPECT_TRUE(t.records() == before) << "stored at once";
+    if (onFile()) {
+      EXPECT_TRUE(testing::ReadBytes(t.place.file()) == file) << "written at once";
+    }
     const AccountRecord& chosen = keepMine ? r.merge.keepingMine : r.merge.takingTheirs;
     EXPECT_EQ(StoreAccount(t.b, t.b.Loaded, r.theirRevision, chosen).outcome,
               StoreOutcome::kStored);
@@ -227,7 +249,8 @@ TEST(StoreAccount, AConflictStoresNothingUntilTheChoiceIsStored) {
   }
 }
 
-TEST(StoreAccount, DeletesAgainstEditsAndDeletes) {
+TEST_P(StoreAccountOnEach, DeletesAgainstEditsAndDeletes) {
+  QUORVEX_NEED_BACKEND(GetParam());
   struct Case {
     const char* name;
     bool aDeletes;  // else A stores a change
@@ -243,7 +266,7 @@ TEST(StoreAccount, DeletesAgainstEditsAndDeletes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TwoCopies t;
+    TwoCopies t(GetParam());
     if (c.aDeletes) {
       ASSERT_EQ(t.a.table->deleteIfRevision(t.a.LoadedRevision, 1), store::WriteOutcome::kWritten);
     } else {
@@ -264,16 +287,19 @@ TEST(StoreAccount, DeletesAgainstEditsAndDeletes) {
   }
 }
 
-TEST(StoreAccount, TwoCopiesDeletingTheLastTwoAccountsLeaveOne) {
-  TwoCopies t;
+TEST_P(StoreAccountOnEach, TwoCopiesDeletingTheLastTwoAccountsLeaveOne) {
+  QUORVEX_NEED_BACKEND(GetParam());
+  TwoCopies t(GetParam());
   // A is on Alpha, B moves to Beta; each book still counts two.
   t.b.table->moveLast();
   LoadCurrentAccount(t.b);
   ASSERT_EQ(t.a.table->recordCount(), 2);
   EXPECT_EQ(t.b.table->deleteIfRevision(t.b.LoadedRevision, 1), store::WriteOutcome::kWritten);
   EXPECT_EQ(t.a.table->deleteIfRevision(t.a.LoadedRevision, 1), store::WriteOutcome::kLast);
-  EXPECT_EQ(testing::CreditorNames(t.dir.path()), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(testing::CreditorNames(t.place), std::vector<std::string>{"Alpha"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, StoreAccountOnEach, testing::EachBackend(), testing::BackendName);
 
 }  // namespace
 }  // namespace quorvex

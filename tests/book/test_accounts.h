@@ -65,10 +65,11 @@ inline Account WorkedExample(std::string name = "Worked Example") {
   return a;
 }
 
-// Writes a book holding exactly `accounts` (one empty account when none).
-inline void WriteBook(const fs::path& dir, const std::vector<Account>& accounts) {
+// Writes a book holding exactly `accounts` (one empty account when none),
+// in a folder or on a server (made there when missing).
+inline void WriteBook(const BookPlace& place, const std::vector<Account>& accounts) {
   AccountBook book;
-  OpenAccountDatabase(book, dir);
+  OpenAccountDatabase(book, place, {}, [] { return true; });
   if (accounts.empty()) return;
   book.table->moveFirst();
   book.table->update(accounts.front().record().bytes());
@@ -78,8 +79,8 @@ inline void WriteBook(const fs::path& dir, const std::vector<Account>& accounts)
 
 // The names of all accounts in the book, in creditor order (read without
 // the lock, as the session's program may still hold it).
-inline std::vector<std::string> CreditorNames(const fs::path& dir) {
-  auto table = OpenAccountTable(dir);
+inline std::vector<std::string> CreditorNames(const BookPlace& place) {
+  auto table = OpenAccountTable(place);
   AccountRecord record;
   std::vector<std::string> names;
   for (table->moveFirst(); !table->endOfTable(); table->moveNext()) {
@@ -92,8 +93,8 @@ inline std::vector<std::string> CreditorNames(const fs::path& dir) {
 }
 
 // One stored account by creditor name (the first with it).
-inline AccountRecord StoredAccount(const fs::path& dir, std::string_view name) {
-  auto table = OpenAccountTable(dir);
+inline AccountRecord StoredAccount(const BookPlace& place, std::string_view name) {
+  auto table = OpenAccountTable(place);
   AccountRecord record;
   table->seekGreaterOrEqual(name);
   EXPECT_FALSE(table->endOfTable()) << name;

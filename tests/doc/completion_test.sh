@@ -42,7 +42,7 @@ check() {  # expected words (one a line) and a command line
 check $'accounts\nreceipts' quorvex --csv ''
 check accounts quorvex --json a
 check $'iso\nmm-dd-yyyy' quorvex --csv --dates ''
-check $'--check\n--clear-by\n--csv' quorvex --c
+check $'--check\n--clear-by\n--copy-book\n--csv' quorvex --c
 check $'2weeks\nmonth\nweek' quorvex --plan A --payment 100 --every ''
 check '' quorvex --plan ''
 check '' quorvex --plan A --payment ''
@@ -51,5 +51,7 @@ check '' quorvex --payoff ''
 
 mkdir "$work/dir" && touch "$work/file.csv"
 check "$work/dir" quorvex -b "$work/d"
+check "$work/dir" quorvex --copy-book "$work/d"
+check "$work/dir" quorvex --copy-book "$work/dir" "$work/d"
 check "$work/file.csv" quorvex --import "$work/f"
 echo "completion_test: ok (${#options[@]} options)"

@@ -183,9 +183,11 @@ print_to_file() {
 }
 
 # On the main form of a new book in folder $1: the beginning balance 1000 and
-# the creditor "Acme Loans", stored with Update; back once the book holds it.
+# the creditor "Acme Loans", stored with Update; back once the book holds it
+# (or, for a book elsewhere, once the command after $1 succeeds).
 store_acme_loans() {
   local book=$1
+  shift
   typed "1000"
   keys Tab
   wait_for "1000.00"
@@ -193,5 +195,6 @@ store_acme_loans() {
   typed "Acme Loans"
   keys M-u
   acme_stored() { [[ "$(sqlite3 "$book/QUORVEX.MDB" "select CusName from People" 2>/dev/null)" == "Acme Loans" ]]; }
-  until_ok "the book to hold the stored name" acme_stored
+  (($# > 0)) || set -- acme_stored
+  until_ok "the book to hold the stored name" "$@"
 }

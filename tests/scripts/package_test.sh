@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # dpkg-shlibdeps found the libraries the program links against.
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for lib in libc6 libncursesw6 libsqlite3-0 libstdc++6; do
+for lib in libc6 libncursesw6 libpq5 libsqlite3-0 libstdc++6; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 (($(field Description | wc -l) > 1)) || fail "no long description"
