@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "accountbook/handlers.h"
 #include "accountbook/program.h"
 #include "accountbook/report_menu.h"
+#include "accountbook/server_book_prompt.h"
 #include "collection/collection.h"
 #include "common/day_number.h"
 #include "common/format_mask.h"
@@ -452,10 +454,11 @@ void StartUp(Program& p) {
   FitLoanTablToScreen(p.collection, tk.screenRows(), p.displayAdapter > 2);
   tk.setColorSetting(17, kBrightWhite);
 
+  const auto declined = std::make_shared<bool>(false);
   try {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
-    OpenAccountDatabase(p.book, p.bookPlace, BookBackupHook(p));
+    OpenAccountDatabase(p.book, p.bookPlace, BookBackupHook(p), ServerBookQuestion(p, declined));
     // A store that waits for another copy's write says so; the caption
     // that follows the store replaces it.
     p.book.table->setWaitNotice([&p] {
@@ -500,8 +503,9 @@ void StartUp(Program& p) {
     EndAfterStartUpError(p);
   } catch (const store::Refusal& e) {
     // What was found in the book (a trigger of another program, damage)
-    // is what the user needs to know to go on.
-    ShowErrorBox(tk, e.code(), kErrorSeparator, e.note());
+    // is what the user needs to know to go on; a server book the user
+    // chose not to make needs no box to say so.
+    if (!*declined) ShowErrorBox(tk, e.code(), kErrorSeparator, e.note());
     p.exitMessage = e.note() + " (error " + std::to_string(e.code()) + ")";
     EndAfterStartUpError(p);
   } catch (...) {

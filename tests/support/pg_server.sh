@@ -79,12 +79,14 @@ stop_folder() {
 # the process that started it (ctest) has ended. Only its own folder: a
 # later run's server may be up by then.
 # The server of a cluster made by start, on its socket folder and no TCP
-# port; fsync off (a test cluster lost at a crash is made again anyway);
-# room for every test's connections at once.
+# port; fsync off (a test cluster lost at a crash of the machine is made
+# again anyway), but each commit written out before it returns, so that a
+# crash of the server itself (halt) loses nothing that was committed, as on
+# a real one; room for every test's connections at once.
 start_server() {
   local folder=$1
   if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    -o "-c listen_addresses='' -k $folder -c fsync=off -c full_page_writes=off -c max_connections=200" \
     start >/dev/null; then
     cat "$folder/server.log" >&2
     exit 1

@@ -98,6 +98,12 @@ void Connection::connect() {
   const char* values[] = {address_.c_str(), "UTF8", "quorvex", nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw RuntimeError(kErrOutOfMemory, "no memory for a connection to " + shown_);
+  // The server's notices and warnings ("terminating connection due to
+  // administrator command") would go to standard error, which is the
+  // full-screen program's terminal; what matters of them comes back as
+  // the failure of the statement.
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   if (PQstatus(conn_) != CONNECTION_OK) {
     const std::string message = OneLine(PQerrorMessage(conn_));
     const int code = CodeOfConnectFailure(conn_, message);
@@ -123,6 +129,17 @@ void Connection::reconnectIfLost() {
     throw store::Refusal(kErrDeviceIO, shown_ +
                                            ": the connection was lost inside a transaction; "
                                            "nothing of the transaction was kept");
+  if (conn_ && PQstatus(conn_) == CONNECTION_OK && !inTransaction_) {
+    // Between statements the server sends nothing unless it ended the
+    // session (a restart, an administrator's command): then the socket is
+    // readable, and reading it tells libpq the connection is gone, so the
+    // session is made again now rather than the user's next step failing.
+    // (The farewell notice and the end of the stream may take two reads.)
+    for (int read = 0; read < 8 && PQstatus(conn_) == CONNECTION_OK; ++read) {
+      pollfd p{PQsocket(conn_), POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !PQconsumeInput(conn_)) break;
+    }
+  }
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
   if (!conn_) {
     connect();
