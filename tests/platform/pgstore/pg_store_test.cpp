@@ -271,10 +271,41 @@ TEST_F(PgStore, ALostConnectionGives57AndTheNextCallGoesOn) {
   PgSession admin(db().conninfo());
   auto s = Open(address());
   s->seekGreaterOrEqual("Baker");
-  KillStoreConnection(admin);
-  EXPECT_EQ(RaisedBy([&] { s->moveNext(); }).code, kErrDeviceIO);
-  // Where it stood is kept: the next move reconnects and goes on from Baker.
+
+  // Lost during a statement (one waiting for the administrator's lock):
+  // 57, and the next move reconnects and goes on from where it stood.
+  admin.exec("BEGIN");
+  admin.exec("LOCK TABLE quorvex.\"Sample\" IN ACCESS EXCLUSIVE MODE");
+  std::thread killer([&] {
+    PgSession other(db().conninfo());
+    for (int i = 0; i < 500; ++i) {
+      const std::string pid =
+          other.query("SELECT pid FROM pg_stat_activity WHERE datname='" + db().name() +
+                      "' AND application_name='quorvex' AND wait_event_type='Lock'");
+      if (!pid.empty()) {
+        other.query("SELECT pg_terminate_backend(" + pid + ")");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const Raised lost = RaisedBy([&] { s->moveNext(); });
+  killer.join();
+  admin.exec("COMMIT");
+  EXPECT_EQ(lost.code, kErrDeviceIO) << lost.text;
   s->moveNext();
+  EXPECT_EQ(Current(*s), "Clark/MA/Boston/");
+
+  // Ended while idle: made again at the next call. When the end reaches
+  // this side only during that call, it gives 57 and the one after goes on;
+  // either way from where the handle stood.
+  s->seekGreaterOrEqual("Baker");
+  KillStoreConnection(admin);
+  const Raised idle = RaisedBy([&] { s->moveNext(); });
+  if (idle.code != 0) {
+    EXPECT_EQ(idle.code, kErrDeviceIO) << idle.text;
+    s->moveNext();
+  }
   EXPECT_EQ(Current(*s), "Clark/MA/Boston/");
 
   // Lost inside a transaction: nothing of it is kept, and the writes after
