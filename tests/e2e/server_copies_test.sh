@@ -106,11 +106,5 @@ keys M-u
 until_ok "the edits stored once the server is back" name_is $'Acme Loans\nBeta Loans'
 wait_for "Records:  2"
 
-for s in "$A" "$B"; do
-  SESSION=$s
-  keys Escape
-  wait_for " Exit program "
-  keys Enter
-  [[ $(wait_status) == 0 ]] || fail "a copy did not end cleanly"
-done
+exit_copies "$A" "$B"
 echo "server book in two copies e2e: ok"

@@ -74,12 +74,6 @@ keys Enter
 until_ok "B's receipt in the book" sh -c "sqlite3 '$BOOK/QUORVEX.MDB' 'select Payment from People' | grep -q '^ *160.00'"
 [[ "$(field CusName)" == Alpha ]] || fail "the name is $(field CusName)"
 
-for s in "$A" "$B"; do
-  SESSION=$s
-  keys Escape
-  wait_for " Exit program "
-  keys Enter
-  [[ $(wait_status) == 0 ]] || fail "a copy did not end cleanly"
-done
+exit_copies "$A" "$B"
 [[ "$(sqlite3 "$BOOK/QUORVEX.MDB" "pragma integrity_check")" == ok ]] || fail "the book is damaged"
 echo "shared book e2e: ok"

@@ -29,6 +29,8 @@
 #                             form, from Begin Balance to "Balance $815.46"
 #   print_to_file NAME        in the open print target dialog: File, NAME, OK;
 #                             waits for the finished document $BOOK/NAME
+#   exit_copies SESSION...    each program left by Escape and Exit's Enter; fails
+#                             unless each ends with status 0
 #   fail MESSAGE              ends the test, showing the screen
 # Every wait polls for up to $WAIT_SECONDS: long enough for a loaded machine
 # and a sanitizer build, and no longer than the thing waited for takes.
@@ -172,6 +174,17 @@ type_worked_example() {
   enter_text "Cash" "Cash"
   enter_text "03011993" "03-01-1993"
   wait_for "Balance \$815.46"
+}
+
+exit_copies() {
+  local s
+  for s in "$@"; do
+    SESSION=$s
+    keys Escape
+    wait_for " Exit program "
+    keys Enter
+    [[ $(wait_status) == 0 ]] || fail "a copy did not end cleanly"
+  done
 }
 
 print_to_file() {
