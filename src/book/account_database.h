@@ -118,8 +118,10 @@ std::string BookAloneWorkText(store::OpenWork work);
 store::RecordTable& OpenTable(AccountBook& book);
 
 // Opens the book at `place` read-only, for the command-line reports:
-// nothing is created, written or locked beyond SQLite's shared read lock, so
-// it works beside a running program. A missing QUORVEX.MDB gives 53 "File
+// nothing is created, written or locked beyond SQLite's shared read lock
+// (and, beside a running program that has written, its log's shared memory
+// file, which SQLite reads the log through), so it works beside a running
+// program without holding its writes off. A missing QUORVEX.MDB gives 53 "File
 // not found" (a server database without the book pgstore::NoBookThere), a
 // damaged or foreign one 88 (store::Refusal), one with an
 // unfinished change store::UnfinishedChange; CusNameIndex is current (83
