@@ -74,10 +74,12 @@ TEST_P(RecordTableContract, MovesWalkTheIndexAndSetEndAndBeginningFlags) {
   EXPECT_EQ(Current(s), "Clark/MA/Boston/c");
   s.moveNext();  // from the last
   EXPECT_TRUE(s.endOfTable());
+  EXPECT_FALSE(s.beginningOfTable());
   EXPECT_FALSE(s.hasCurrentRecord());
   s.moveNext();  // stays past the end
   EXPECT_TRUE(s.endOfTable());
   s.movePrevious();  // back in from past the end
+  EXPECT_FALSE(s.endOfTable());
   EXPECT_EQ(Current(s), "Clark/MA/Boston/c");
   s.movePrevious();
   EXPECT_EQ(Current(s), "Baker/NY/Albany/b");
@@ -97,7 +99,8 @@ TEST_P(RecordTableContract, SeekFindsTheFirstRecordAtOrAfterTheFirstKeyColumn) {
       {"ADAMS   ", "Adams/OH/Akron/a-oh"},  // case and trailing blanks ignored
       {"Ad", "Adams/OH/Akron/a-oh"},        // a beginning of a name
       {"Adamz", "Baker/NY/Albany/b"},       // between names
-      {"{", "Adams/OH/Akron/a-oh"},         // non-letters before every letter
+      {"b", "Baker/NY/Albany/b"},
+      {"{", "Adams/OH/Akron/a-oh"},  // non-letters before every letter
       {"Clark", "Clark/MA/Boston/c"},
       {"Clarke", ""},  // after the last
       {"zz", ""},
@@ -163,6 +166,8 @@ TEST_P(RecordTableContract, UpdateWithAMovedKeyKeepsTheRecordCurrent) {
   RecordTable& s = MakeBook();
   s.moveFirst();  // Adams OH
   s.update(SampleRecord("Young", "OH", "Akron", "moved"));
+  EXPECT_FALSE(s.endOfTable());
+  EXPECT_FALSE(s.beginningOfTable());
   EXPECT_EQ(Current(s), "Young/OH/Akron/moved");
   s.movePrevious();
   EXPECT_EQ(Current(s), "Clark/MA/Boston/c");

@@ -1,5 +1,8 @@
-// The record store's operations: moves, seek, end and beginning of table,
-// insert, update, delete, index switches, record count, reopening.
+// What the file's record store adds to the record table's contract (whose
+// moves, seeks, index switches, inserts and deletes are walked on both back
+// ends in tests/platform/pgstore/record_table_contract_test.cpp): indexes
+// made on a table with records, wrong calls, the table's layout, texts cut
+// to their width, rows changed by another program, reopening.
 #include "platform/store/record_store.h"
 
 #include <gtest/gtest.h>
@@ -67,127 +70,6 @@ class RecordStoreTest : public ::testing::Test {
   std::unique_ptr<RecordStore> store_;
 };
 
-TEST_F(RecordStoreTest, MovesWalkTheIndexAndSetEndAndBeginningFlags) {
-  s().moveFirst();
-  EXPECT_EQ(Current(s()), "Adams/OH/Akron/a-oh");
-  EXPECT_FALSE(s().beginningOfTable());
-  s().movePrevious();  // from the first
-  EXPECT_TRUE(s().beginningOfTable());
-  EXPECT_FALSE(s().endOfTable());
-  EXPECT_FALSE(s().hasCurrentRecord());
-  EXPECT_EQ(ErrorOf([&] { Current(s()); }), kErrNoCurrentRecord);
-  s().moveNext();  // back in from before the start
-  EXPECT_EQ(Current(s()), "Adams/OH/Akron/a-oh");
-  s().moveNext();
-  EXPECT_EQ(Current(s()), "Adams/TX/Austin/a-tx");
-
-  s().moveLast();
-  EXPECT_EQ(Current(s()), "Clark/MA/Boston/c");
-  s().moveNext();  // from the last
-  EXPECT_TRUE(s().endOfTable());
-  EXPECT_FALSE(s().beginningOfTable());
-  EXPECT_FALSE(s().hasCurrentRecord());
-  s().moveNext();  // stays past the end
-  EXPECT_TRUE(s().endOfTable());
-  s().movePrevious();  // back in from past the end
-  EXPECT_FALSE(s().endOfTable());
-  EXPECT_EQ(Current(s()), "Clark/MA/Boston/c");
-  s().movePrevious();
-  EXPECT_EQ(Current(s()), "Baker/NY/Albany/b");
-}
-
-TEST_F(RecordStoreTest, SeekFindsFirstRecordAtOrAfterTheFirstKeyColumn) {
-  struct SeekCase {
-    std::string value, found;  // empty found: end of table
-  };
-  const std::vector<SeekCase> cases = {
-      {"", "Adams/OH/Akron/a-oh"},          // every key is at or after blank
-      {"adams", "Adams/OH/Akron/a-oh"},     // the first of equal names (lowest state)
-      {"ADAMS   ", "Adams/OH/Akron/a-oh"},  // case and trailing blanks ignored
-      {"Ad", "Adams/OH/Akron/a-oh"},        // a beginning of a name
-      {"Adamz", "Baker/NY/Albany/b"},       // between names
-      {"b", "Baker/NY/Albany/b"},
-      {"{", "Adams/OH/Akron/a-oh"},  // non-letters before every letter
-      {"Clark", "Clark/MA/Boston/c"},
-      {"Clarke", ""},  // after the last
-      {"zz", ""},
-  };
-  for (const SeekCase& c : cases) {
-    s().seekGreaterOrEqual(c.value);
-    if (c.found.empty()) {
-      EXPECT_TRUE(s().endOfTable()) << c.value;
-      EXPECT_FALSE(s().hasCurrentRecord()) << c.value;
-    } else {
-      EXPECT_FALSE(s().endOfTable()) << c.value;
-      EXPECT_EQ(Current(s()), c.found) << c.value;
-    }
-  }
-  // Moves go on from the found record.
-  s().seekGreaterOrEqual("adams");
-  s().moveNext();
-  EXPECT_EQ(Current(s()), "Adams/TX/Austin/a-tx");
-  // After a seek past the end, previous comes back to the last record.
-  s().seekGreaterOrEqual("zz");
-  s().movePrevious();
-  EXPECT_EQ(Current(s()), "Clark/MA/Boston/c");
-}
-
-TEST_F(RecordStoreTest, UpdateWithMovedKeyKeepsTheRecordCurrent) {
-  s().moveFirst();  // Adams OH
-  s().update(SampleRecord("Young", "OH", "Akron", "moved"));
-  EXPECT_FALSE(s().endOfTable());
-  EXPECT_FALSE(s().beginningOfTable());
-  EXPECT_EQ(Current(s()), "Young/OH/Akron/moved");
-  // It now stands last: next leaves the table, previous is the one before.
-  s().movePrevious();
-  EXPECT_EQ(Current(s()), "Clark/MA/Boston/c");
-  s().moveNext();
-  EXPECT_EQ(Current(s()), "Young/OH/Akron/moved");
-  s().moveNext();
-  EXPECT_TRUE(s().endOfTable());
-  EXPECT_EQ(WalkForward(s()),
-            (std::vector<std::string>{"Adams/TX/Austin/a-tx", "Baker/NY/Albany/b",
-                                      "Clark/MA/Boston/c", "Young/OH/Akron/moved"}));
-  EXPECT_EQ(s().recordCount(), 4);
-}
-
-TEST_F(RecordStoreTest, SwitchingIndexKeepsTheSameRecordAndUpdatesOnlyIt) {
-  s().createIndex("ByCity", true, {"City"});
-  s().seekGreaterOrEqual("Baker");
-  s().setCurrentIndex("ByCity");
-  EXPECT_EQ(s().currentIndex(), "ByCity");
-  EXPECT_EQ(Current(s()), "Baker/NY/Albany/b");
-  // Moves now follow the city order from where the record stands.
-  s().moveNext();
-  EXPECT_EQ(Current(s()), "Adams/TX/Austin/a-tx");
-  s().movePrevious();
-  s().update(SampleRecord("Baker", "NY", "Albany", "changed"));
-  s().setCurrentIndex("ByName");
-  EXPECT_EQ(Current(s()), "Baker/NY/Albany/changed");
-  EXPECT_EQ(WalkForward(s()),
-            (std::vector<std::string>{"Adams/OH/Akron/a-oh", "Adams/TX/Austin/a-tx",
-                                      "Baker/NY/Albany/changed", "Clark/MA/Boston/c"}));
-}
-
-TEST_F(RecordStoreTest, InsertMakesTheNewRecordCurrentAndDeleteLeavesAGap) {
-  s().insert(SampleRecord("Benson", "VT", "Barre", "new"));
-  EXPECT_EQ(Current(s()), "Benson/VT/Barre/new");
-  EXPECT_EQ(s().recordCount(), 5);
-  s().moveNext();
-  EXPECT_EQ(CurrentName(s()), "Clark");
-
-  s().seekGreaterOrEqual("Baker");
-  s().deleteCurrent();
-  EXPECT_FALSE(s().hasCurrentRecord());
-  EXPECT_EQ(s().recordCount(), 4);
-  EXPECT_EQ(ErrorOf([&] { s().deleteCurrent(); }), kErrNoCurrentRecord);
-  EXPECT_EQ(ErrorOf([&] { s().update(SampleRecord("X")); }), kErrNoCurrentRecord);
-  s().moveNext();  // from where Baker stood
-  EXPECT_EQ(CurrentName(s()), "Benson");
-  s().movePrevious();
-  EXPECT_EQ(Current(s()), "Adams/TX/Austin/a-tx");
-}
-
 TEST_F(RecordStoreTest, EveryIndexFollowsInsertUpdateAndDelete) {
   s().createIndex("ByNote", true, {"Note"});
   s().seekGreaterOrEqual("Clark");
@@ -205,19 +87,6 @@ TEST_F(RecordStoreTest, EveryIndexFollowsInsertUpdateAndDelete) {
             (std::vector<std::string>{"Adams/OH/Akron/a-oh", "Adams/TX/Austin/a-tx",
                                       "Clark/MA/Boston/0-first", "Dunn/ME/Bangor/zz-last"}));
   EXPECT_EQ(s().recordCount(), 4);
-}
-
-TEST_F(RecordStoreTest, EmptyTableSetsBothFlags) {
-  for (s().moveFirst(); s().hasCurrentRecord(); s().moveFirst()) s().deleteCurrent();
-  EXPECT_EQ(s().recordCount(), 0);
-  for (auto move : {&RecordStore::moveFirst, &RecordStore::moveLast}) {
-    (s().*move)();
-    EXPECT_TRUE(s().endOfTable());
-    EXPECT_TRUE(s().beginningOfTable());
-    EXPECT_FALSE(s().hasCurrentRecord());
-  }
-  s().seekGreaterOrEqual("");
-  EXPECT_TRUE(s().endOfTable());
 }
 
 TEST_F(RecordStoreTest, UniqueIndexRefusesADuplicateAndStoresNothing) {
@@ -268,22 +137,6 @@ TEST_F(RecordStoreTest, AnotherLayoutOfTheTableIsRefused) {
   columns = SampleColumns();
   columns.pop_back();
   EXPECT_EQ(ErrorOf([&] { RecordStore(file_, "Sample", columns); }), kErrDatabaseNeedsRepair);
-}
-
-TEST_F(RecordStoreTest, MovesBeforeAnIndexIsSetFollowTheOrderOfAdding) {
-  store_.reset();
-  RecordStore fresh(file_, "Sample", SampleColumns());
-  EXPECT_EQ(fresh.currentIndex(), "");
-  std::vector<std::string> names;
-  for (fresh.moveFirst(); !fresh.endOfTable(); fresh.moveNext())
-    names.push_back(CurrentName(fresh));
-  EXPECT_EQ(names, (std::vector<std::string>{"Baker", "Adams", "Clark", "Adams"}));
-  EXPECT_EQ(ErrorOf([&] { fresh.seekGreaterOrEqual("A"); }), kErrIndexNotFound);
-  // The record found that way stays current when an index is set.
-  fresh.moveFirst();
-  fresh.setCurrentIndex("ByName");
-  fresh.moveNext();
-  EXPECT_EQ(CurrentName(fresh), "Clark");
 }
 
 TEST_F(RecordStoreTest, TextsSurviveByteForByteAndCutToTheirWidth) {
