@@ -9,13 +9,13 @@ std::string ServerBookQuestionText(const std::string& shownAddress) {
   return shownAddress + std::string(kNewServerBookQuestion) + "\n\r" + ServerBackupText() + ".";
 }
 
-std::function<bool()> ServerBookQuestion(Program& p, const std::shared_ptr<bool>& declined) {
+std::function<bool()> ServerBookQuestion(Program& p, bool& declined) {
   Program* program = &p;
-  return [program, declined] {
+  return [program, &declined] {
     const bool yes =
         ui::MessageBox(program->toolkit, ServerBookQuestionText(program->bookPlace.shownName()),
                        ui::kMbYesNo, kNewServerBookTitle) == ui::kIdYes;
-    *declined = !yes;
+    declined = !yes;
     return yes;
   };
 }

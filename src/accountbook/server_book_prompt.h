@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +20,8 @@ inline constexpr std::string_view kNewServerBookQuestion =
 // What OpenAccountDatabase asks through (askCreate): the question above,
 // Yes makes the book. `declined` is set when the user said No, so that the
 // start ends without an error box for what the user chose.
-std::function<bool()> ServerBookQuestion(Program& p, const std::shared_ptr<bool>& declined);
+// Used only during that open, which is when `declined` must live.
+std::function<bool()> ServerBookQuestion(Program& p, bool& declined);
 
 // The question's text for the book at `shownAddress`.
 std::string ServerBookQuestionText(const std::string& shownAddress);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -454,7 +453,7 @@ void StartUp(Program& p) {
   FitLoanTablToScreen(p.collection, tk.screenRows(), p.displayAdapter > 2);
   tk.setColorSetting(17, kBrightWhite);
 
-  const auto declined = std::make_shared<bool>(false);
+  bool declined = false;
   try {
     v.form.left = (tk.screenCols() - v.form.width) / 2;
     v.form.top = (tk.screenRows() - v.form.height) / 2;
@@ -505,7 +504,7 @@ void StartUp(Program& p) {
     // What was found in the book (a trigger of another program, damage)
     // is what the user needs to know to go on; a server book the user
     // chose not to make needs no box to say so.
-    if (!*declined) ShowErrorBox(tk, e.code(), kErrorSeparator, e.note());
+    if (!declined) ShowErrorBox(tk, e.code(), kErrorSeparator, e.note());
     p.exitMessage = e.note() + " (error " + std::to_string(e.code()) + ")";
     EndAfterStartUpError(p);
   } catch (...) {

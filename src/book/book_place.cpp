@@ -40,10 +40,6 @@ BookPlace ChosenBookPlace(const std::optional<std::string>& bookOption) {
   return BookPlace();
 }
 
-}  // namespace quorvex
-
-namespace quorvex {
-
 std::optional<std::string> PlaceMisuse(std::string_view named) {
   if (!server_book::IsAddress(named)) return std::nullopt;
   return server_book::Misuse(named);
