@@ -56,9 +56,11 @@ std::string ErrorText(int code) {
   return it != table.end() ? it->second : table.at(255);
 }
 
-std::string ErrorBoxMessage(int code, const std::string& separator) {
+std::string ErrorBoxMessage(int code, const std::string& separator, const std::string& note) {
   std::string sign = code >= 0 ? " " : "";
-  return ErrorText(code) + separator + "Error # " + sign + std::to_string(code);
+  std::string text = ErrorText(code) + separator + "Error # " + sign + std::to_string(code);
+  if (!note.empty()) text.append("\n\r").append(note);
+  return text;
 }
 
 RuntimeError::RuntimeError(int code, std::string detail)

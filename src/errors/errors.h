@@ -54,8 +54,9 @@ std::string ErrorText(int code);
 
 // The message of the common error box: the error's text, the separator,
 // "Error # " and the code as signed text (a positive code gets a leading
-// blank), e.g. "File not found        Error #  53".
-std::string ErrorBoxMessage(int code, const std::string& separator);
+// blank), e.g. "File not found        Error #  53"; a `note` (RuntimeError's)
+// on a line of its own under it.
+std::string ErrorBoxMessage(int code, const std::string& separator, const std::string& note = {});
 
 // The title of the common error box: "Error" and three blanks.
 inline constexpr const char* kErrorBoxTitle = "Error   ";

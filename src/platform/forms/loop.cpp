@@ -133,9 +133,7 @@ void Toolkit::Impl::guarded(F&& step) {
   focus.pending = nullptr;
   mouse.capture = nullptr;
   menus.close();
-  std::string text = ErrorBoxMessage(code, "        ");
-  if (!note.empty()) text.append("\n\r").append(note);
-  MessageBox(tk, text, kMbOk, std::string(kErrorBoxTitle));
+  MessageBox(tk, ErrorBoxMessage(code, "        ", note), kMbOk, std::string(kErrorBoxTitle));
 }
 
 void Toolkit::Impl::settleAndFireTimers() {
